@@ -1,0 +1,123 @@
+#include "app/file_io.hpp"
+
+#include "lang/added_messages.hpp"
+#include "app/text_rules.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vellicor {
+namespace {
+
+Failure Not_Writable(const std::filesystem::path& path, const std::string& reason) {
+    return Failure::Text(Msg_File_Not_Writable).literal(Path_Utf8(path) + ": " + reason);
+}
+
+std::filesystem::path Temporary_Beside(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temporary = path;
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return temporary;
+}
+
+// Writes and flushes `content` into a new file `temporary`.
+Status Write_New_File(const std::filesystem::path& final_path,
+                      const std::filesystem::path& temporary, std::string_view content) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return Not_Writable(final_path, std::strerror(errno));
+    }
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return Not_Writable(final_path, reason);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return Not_Writable(final_path, reason);
+    }
+    return {};
+}
+
+} // namespace
+
+Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content) {
+    return Write_Files_Atomic({{path, std::string(content)}});
+}
+
+Status Write_Files_Atomic(const std::vector<File_Content>& files) {
+    std::vector<std::filesystem::path> temporaries;
+    const auto discard = [&temporaries] {
+        for (const auto& t : temporaries) {
+            ::unlink(t.c_str());
+        }
+    };
+    for (const auto& file : files) {
+        if (Folder_Exists(file.path)) {
+            discard();
+            return Not_Writable(file.path, "a folder of that name exists");
+        }
+        const auto temporary = Temporary_Beside(file.path);
+        if (Status written = Write_New_File(file.path, temporary, file.content); !written) {
+            discard();
+            return written;
+        }
+        temporaries.push_back(temporary);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
+            const std::string reason = std::strerror(errno);
+            for (std::size_t k = i; k < temporaries.size(); ++k) {
+                ::unlink(temporaries[k].c_str());
+            }
+            return Not_Writable(files[i].path, reason);
+        }
+    }
+    return {};
+}
+
+Result<std::string> Read_File(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return Failure::Text(Msg_File_Not_Readable)
+            .literal(Path_Utf8(path) + ": " + std::strerror(errno));
+    }
+    std::string content;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        content.append(buffer, n);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return Failure::Text(Msg_File_Not_Readable).literal(Path_Utf8(path) + ": read error");
+    }
+    return content;
+}
+
+bool File_Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool Folder_Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+} // namespace vellicor

@@ -1,0 +1,77 @@
+#include "app/file_io.hpp"
+
+#include "lang/added_messages.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace vellicor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vellicor-file-io-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+    std::size_t Entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    }
+    fs::path dir_;
+};
+
+TEST_F(FileIo, ReplacesWholeAndLeavesNoTemporary) {
+    const auto path = dir_ / "a.xml";
+    ASSERT_TRUE(Write_File_Atomic(path, "old"));
+    ASSERT_TRUE(Write_File_Atomic(path, "new content"));
+    EXPECT_EQ(Read_File(path).value(), "new content");
+    EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(FileIo, MissingFolderFailsAndIsReported) {
+    const Status status = Write_File_Atomic(dir_ / "missing" / "a.xml", "x");
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().pieces[0].text_index, Msg_File_Not_Writable);
+}
+
+TEST_F(FileIo, SeveralFilesAreReplacedTogetherOrNotAtAll) {
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "1.bin", "old1"));
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "2.bin", "old2"));
+    fs::create_directory(dir_ / "3.bin"); // a folder in the way of the third file
+    const Status status = Write_Files_Atomic(
+        {{dir_ / "1.bin", "new1"}, {dir_ / "2.bin", "new2"}, {dir_ / "3.bin", "new3"}});
+    ASSERT_FALSE(status);
+    EXPECT_EQ(Read_File(dir_ / "1.bin").value(), "old1");
+    EXPECT_EQ(Read_File(dir_ / "2.bin").value(), "old2");
+    EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(FileIo, ReadOnlyFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "old"));
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(Write_File_Atomic(dir_ / "a.xml", "new"));
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(Read_File(dir_ / "a.xml").value(), "old");
+}
+
+TEST_F(FileIo, ReadingAMissingFileFails) {
+    const auto content = Read_File(dir_ / "none");
+    ASSERT_FALSE(content);
+    EXPECT_EQ(content.error().pieces[0].text_index, Msg_File_Not_Readable);
+}
+
+} // namespace
+} // namespace vellicor

@@ -1,0 +1,99 @@
+#include "app/text_rules.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vellicor {
+namespace {
+
+struct Int_Case {
+    const char* text;
+    std::optional<std::int64_t> expected32;
+    std::optional<std::int64_t> expected64;
+};
+
+TEST(TextRules_IntegerText, ConvertsEveryFormOfTheRule) {
+    const Int_Case cases[] = {
+        {"0", 0, 0},
+        {"42", 42, 42},
+        {"   42", 42, 42},
+        {"42 ", std::nullopt, std::nullopt}, // a trailing blank makes the text invalid
+        {"+7", 7, 7},
+        {"-7", -7, -7},
+        {"007", 7, 7},
+        {"", std::nullopt, std::nullopt},
+        {" ", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"1.5", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"2147483647", 2147483647, 2147483647},
+        {"-2147483648", -2147483648LL, -2147483648LL},
+        {"2147483648", std::nullopt, 2147483648LL},
+        {"4294967295", std::nullopt, 4294967295LL},
+        {"$10", 16, 16},
+        {"x1f", 31, 31},
+        {"X1F", 31, 31},
+        {"0x1F", 31, 31},
+        {"0XaB", 171, 171},
+        {"$FFFFFFFF", -1, 0xFFFFFFFFLL},
+        {"$80000000", -2147483648LL, 0x80000000LL},
+        {"$100000000", std::nullopt, 0x100000000LL},
+        {"-$10", -16, -16},
+        {"$", std::nullopt, std::nullopt},
+        {"0x", std::nullopt, std::nullopt},
+        {"$1G", std::nullopt, std::nullopt},
+        {"9223372036854775807", std::nullopt, 9223372036854775807LL},
+        {"9223372036854775808", std::nullopt, std::nullopt},
+        {"$FFFFFFFFFFFFFFFF", std::nullopt, -1},
+    };
+    for (const auto& c : cases) {
+        const auto v32 = Parse_Int32(c.text);
+        ASSERT_EQ(v32.has_value(), c.expected32.has_value()) << '"' << c.text << '"';
+        if (v32) {
+            EXPECT_EQ(*v32, *c.expected32) << '"' << c.text << '"';
+        }
+        const auto v64 = Parse_Int64(c.text);
+        ASSERT_EQ(v64.has_value(), c.expected64.has_value()) << '"' << c.text << '"';
+        if (v64) {
+            EXPECT_EQ(*v64, *c.expected64) << '"' << c.text << '"';
+        }
+    }
+    EXPECT_EQ(Text_To_Int32("fast", 4800), 4800);
+    EXPECT_EQ(Text_To_Int64("", -1), -1);
+}
+
+TEST(TextRules_RealText, UsesTheGivenDecimalSeparator) {
+    EXPECT_DOUBLE_EQ(Text_To_Real("1.5", '.'), 1.5);
+    EXPECT_DOUBLE_EQ(Text_To_Real("1,5", ','), 1.5);
+    EXPECT_DOUBLE_EQ(Text_To_Real("1.5", ','), 0.0);
+    EXPECT_DOUBLE_EQ(Text_To_Real(" -2.25e1 ", '.'), -22.5);
+    EXPECT_DOUBLE_EQ(Text_To_Real("+3", '.'), 3.0);
+    EXPECT_DOUBLE_EQ(Text_To_Real("abc", '.'), 0.0);
+    EXPECT_DOUBLE_EQ(Text_To_Real("", '.'), 0.0);
+    EXPECT_FALSE(Parse_Real("e5", '.').has_value());
+}
+
+TEST(TextRules_Trims, BlanksAndControlsAreDifferentRules) {
+    EXPECT_EQ(Trim_Blanks("  a b  "), "a b");
+    EXPECT_EQ(Trim_Blanks("\ta\t"), "\ta\t");
+    EXPECT_EQ(Trim_Blanks_And_Controls("\t a \r\n"), "a");
+    EXPECT_EQ(Trim_Blanks_And_Controls("   "), "");
+    EXPECT_EQ(Trim_Blanks(""), "");
+}
+
+TEST(TextRules_UpperAscii, ChangesAsciiLettersOnly) {
+    EXPECT_EQ(Upper_Ascii("Alarm\u2019s 90\u00b0 \u00e9a"), "ALARM\u2019S 90\u00b0 \u00e9A");
+}
+
+TEST(TextRules_Utf16, CountsCodeUnits) {
+    EXPECT_EQ(Utf8_To_Utf16("A\u00e9\u20ac"), (std::u16string{u'A', u'\u00e9', u'\u20ac'}));
+    EXPECT_EQ(Utf8_To_Utf16("\U0001F600").size(), 2u);
+    EXPECT_EQ(Utf8_To_Utf16("\xff"), std::u16string(1, u'\uFFFD'));
+}
+
+TEST(TextRules_JoinPath, JoinsWithTheSeparator) {
+    EXPECT_EQ(Join_Path("/opt/x", "PROJECTS"), std::filesystem::path("/opt/x/PROJECTS"));
+    EXPECT_EQ(Path_Utf8(Join_Path("/a", "\u00e9")), "/a/\u00e9");
+}
+
+} // namespace
+} // namespace vellicor

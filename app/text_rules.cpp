@@ -1,0 +1,286 @@
+#include "app/text_rules.hpp"
+
+#include <charconv>
+#include <clocale>
+#include <limits>
+
+namespace vellicor {
+namespace {
+
+int Hex_Digit_Value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Shared by both widths: `bits` is 32 or 64.
+std::optional<std::int64_t> Parse_Integer(std::string_view text, int bits) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::string_view rest = text.substr(i);
+    if (rest.empty()) {
+        return std::nullopt;
+    }
+
+    bool hex = false;
+    if (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X') {
+        hex = true;
+        rest.remove_prefix(1);
+    } else if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        hex = true;
+        rest.remove_prefix(2);
+    }
+    if (rest.empty()) {
+        return std::nullopt;
+    }
+
+    if (hex) {
+        const std::uint64_t limit =
+            bits == 32 ? std::uint64_t{0xFFFFFFFFu} : std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t pattern = 0;
+        for (char c : rest) {
+            const int digit = Hex_Digit_Value(c);
+            if (digit < 0 || pattern > (limit >> 4)) {
+                return std::nullopt;
+            }
+            pattern = (pattern << 4) | static_cast<std::uint64_t>(digit);
+        }
+        std::int64_t value = bits == 32
+                                 ? static_cast<std::int64_t>(static_cast<std::int32_t>(
+                                       static_cast<std::uint32_t>(pattern)))
+                                 : static_cast<std::int64_t>(pattern);
+        if (negative) {
+            // Negation wraps like the bit pattern it came from.
+            const auto magnitude = static_cast<std::uint64_t>(value);
+            value = static_cast<std::int64_t>(~magnitude + 1u);
+            if (bits == 32) {
+                value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+            }
+        }
+        return value;
+    }
+
+    const std::uint64_t max_magnitude =
+        (bits == 32 ? std::uint64_t{0x7FFFFFFFu} : std::uint64_t{0x7FFFFFFFFFFFFFFFu}) +
+        (negative ? 1u : 0u);
+    std::uint64_t magnitude = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (magnitude > (max_magnitude - digit) / 10u) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10u + digit;
+    }
+    if (negative) {
+        return static_cast<std::int64_t>(~magnitude + 1u);
+    }
+    return static_cast<std::int64_t>(magnitude);
+}
+
+bool Is_Blank_Or_Control(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+} // namespace
+
+std::optional<std::int32_t> Parse_Int32(std::string_view text) {
+    const auto value = Parse_Integer(text, 32);
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+std::optional<std::int64_t> Parse_Int64(std::string_view text) { return Parse_Integer(text, 64); }
+
+std::int32_t Text_To_Int32(std::string_view text, std::int32_t fallback) {
+    return Parse_Int32(text).value_or(fallback);
+}
+
+std::int64_t Text_To_Int64(std::string_view text, std::int64_t fallback) {
+    return Parse_Int64(text).value_or(fallback);
+}
+
+std::optional<double> Parse_Real(std::string_view text, char decimal_separator) {
+    std::string_view t = text;
+    while (!t.empty() && t.front() == ' ') {
+        t.remove_prefix(1);
+    }
+    while (!t.empty() && t.back() == ' ') {
+        t.remove_suffix(1);
+    }
+    if (t.empty()) {
+        return std::nullopt;
+    }
+    // from_chars takes no leading "+" and always reads "." as the separator.
+    std::string normal;
+    normal.reserve(t.size());
+    std::size_t i = 0;
+    if (t[0] == '+' || t[0] == '-') {
+        if (t[0] == '-') {
+            normal.push_back('-');
+        }
+        i = 1;
+    }
+    bool seen_digit = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == decimal_separator) {
+            normal.push_back('.');
+        } else if (c == '.' || c == ',') {
+            return std::nullopt; // the other separator is not this user's
+        } else if ((c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-') {
+            seen_digit = seen_digit || (c >= '0' && c <= '9');
+            normal.push_back(c);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!seen_digit) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const char* first = normal.data();
+    const char* last = normal.data() + normal.size();
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc{} || end != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+double Text_To_Real(std::string_view text, char decimal_separator) {
+    return Parse_Real(text, decimal_separator).value_or(0.0);
+}
+
+char User_Decimal_Separator() {
+    const std::lconv* conventions = std::localeconv();
+    if (conventions != nullptr && conventions->decimal_point != nullptr &&
+        conventions->decimal_point[0] != '\0' && conventions->decimal_point[1] == '\0') {
+        return conventions->decimal_point[0];
+    }
+    return '.';
+}
+
+std::string Trim_Blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Trim_Blanks_And_Controls(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && Is_Blank_Or_Control(text[first])) {
+        ++first;
+    }
+    while (last > first && Is_Blank_Or_Control(text[last - 1])) {
+        --last;
+    }
+    return std::string(text.substr(first, last - first));
+}
+
+std::string Upper_Ascii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return result;
+}
+
+std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string_view name) {
+    return folder / Utf8_Path(name);
+}
+
+std::filesystem::path Utf8_Path(std::string_view utf8) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Path_Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::u16string Utf8_To_Utf16(std::string_view text) {
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t i = 0;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    while (i < text.size()) {
+        const unsigned char lead = byte(i);
+        char32_t code = 0xFFFD;
+        std::size_t length = 1;
+        std::size_t needed = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            needed = 1;
+            code = lead & 0x1Fu;
+            minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            needed = 2;
+            code = lead & 0x0Fu;
+            minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            needed = 3;
+            code = lead & 0x07u;
+            minimum = 0x10000;
+        } else {
+            needed = 0;
+        }
+        if (lead >= 0x80) {
+            bool ok = needed > 0;
+            for (std::size_t k = 1; ok && k <= needed; ++k) {
+                if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
+                    ok = false;
+                } else {
+                    code = (code << 6) | (byte(i + k) & 0x3Fu);
+                }
+            }
+            if (ok && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+                ok = false;
+            }
+            if (ok) {
+                length = needed + 1;
+            } else {
+                code = 0xFFFD;
+                length = 1;
+            }
+        }
+        if (code >= 0x10000) {
+            const char32_t v = code - 0x10000;
+            result.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+            result.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+        } else {
+            result.push_back(static_cast<char16_t>(code));
+        }
+        i += length;
+    }
+    return result;
+}
+
+std::string Decimal_Text(std::int64_t value) { return std::to_string(value); }
+
+} // namespace vellicor

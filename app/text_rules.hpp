@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellicor {
+
+// Integer texts: leading blanks, an optional sign, then decimal digits or a hexadecimal prefix
+// ("$", "x", "X", "0x", "0X") and hexadecimal digits; nothing may follow. Decimal values must fit
+// the signed range; hexadecimal values are a bit pattern of the type's width.
+// Returns the value, or nothing when the text does not convert.
+std::optional<std::int32_t> Parse_Int32(std::string_view text);
+std::optional<std::int64_t> Parse_Int64(std::string_view text);
+
+// The same, yielding `fallback` when the text does not convert.
+std::int32_t Text_To_Int32(std::string_view text, std::int32_t fallback);
+std::int64_t Text_To_Int64(std::string_view text, std::int64_t fallback);
+
+// A real number written with `decimal_separator` (optional blanks around it, a sign, digits,
+// the separator, digits, an exponent). Returns nothing when the text is not a number.
+std::optional<double> Parse_Real(std::string_view text, char decimal_separator);
+
+// The same, yielding 0.0 when the text is not a number.
+double Text_To_Real(std::string_view text, char decimal_separator);
+
+// The decimal separator of the user's locale as the C library sees it ("." until the program
+// adopts the user's locale).
+char User_Decimal_Separator();
+
+// Removes blanks (' ') from both ends.
+std::string Trim_Blanks(std::string_view text);
+
+// Removes blanks and control characters (every code up to U+0020) from both ends.
+std::string Trim_Blanks_And_Controls(std::string_view text);
+
+// Upper-cases the ASCII letters a to z; every other character, multi-byte ones included, stays.
+std::string Upper_Ascii(std::string_view text);
+
+// The path of `name` inside `folder`, joined with the platform's separator.
+std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string_view name);
+
+// A UTF-8 text as a file-system path and back, whatever the platform's path encoding.
+std::filesystem::path Utf8_Path(std::string_view utf8);
+std::string Path_Utf8(const std::filesystem::path& path);
+
+// The UTF-16 code units of a UTF-8 text; an ill-formed byte becomes U+FFFD.
+std::u16string Utf8_To_Utf16(std::string_view text);
+
+// The decimal text of a number, without leading zeros.
+std::string Decimal_Text(std::int64_t value);
+
+} // namespace vellicor

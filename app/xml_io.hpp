@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/failure.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace vellicor {
+
+// The text of the top-level comment that configuration files carry after their root.
+inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
+
+// Parses a file keeping every node: the declaration, comments, processing instructions and a
+// text of blanks that is an element's only content stay nodes of their own.
+// Fails with Msg_Xml_Not_Well_Formed (path, the parser's description, line, column and offset)
+// or Msg_File_Not_Readable; the document is then empty.
+Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document);
+
+// The same for a text already in memory; `path` only names it in the message.
+Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
+                     pugi::xml_document& document);
+
+// The document's first top-level node, whatever it is (a declaration or a comment included),
+// as readers of configuration files take their root. Empty node for an empty document.
+pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document);
+
+// The first top-level element, passing over a declaration, comments and processing
+// instructions before it. Empty node when there is none.
+pugi::xml_node First_Top_Level_Element(const pugi::xml_document& document);
+
+// The first child of `parent` whose name equals `name` exactly. Empty node when there is none.
+pugi::xml_node Child_Named(pugi::xml_node parent, std::string_view name);
+
+// A key's value: the text of the first child element named `name` when that element has no
+// child (empty text) or exactly one text or CDATA child. Nothing when the key is unreadable.
+std::optional<std::string> Read_Key(pugi::xml_node parent, std::string_view name);
+
+// An attribute's value, or nothing when the element has no attribute of that exact name.
+std::optional<std::string> Read_Attribute(pugi::xml_node element, std::string_view name);
+
+// Appends an element holding `text` (no child node when the text is empty).
+pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,
+                                   std::string_view text);
+
+// Serialises the document as UTF-8 without declaration and byte-order mark, indented.
+std::string Xml_Text(const pugi::xml_document& document);
+
+// Writes the document with Xml_Text through Write_File_Atomic.
+Status Save_Xml_File(const pugi::xml_document& document, const std::filesystem::path& path);
+
+} // namespace vellicor

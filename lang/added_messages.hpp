@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace vellicor {
+
+// Messages that the configurator adds to the string table for failures of file handling and of
+// the image build. They take indices that are otherwise blank, so that language files may
+// translate them like any other entry. The README lists them.
+inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
+inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
+inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason
+inline constexpr int Msg_Folder_Not_Created = 1563;  // + path
+inline constexpr int Msg_Too_Many_Nmea_Listeners = 1564;
+inline constexpr int Msg_Nmea_Rows_Dropped = 1565; // + path
+inline constexpr int Msg_Too_Many_EtherCAT_Variables = 1570;
+inline constexpr int Msg_EtherCAT_Row = 1571;           // + row number + Msg_EtherCAT_String_Length
+inline constexpr int Msg_EtherCAT_String_Length = 1572; // follows Msg_EtherCAT_Row and the row
+inline constexpr int Msg_EtherCAT_Bank_Too_Large = 1573;
+inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574; // + path
+
+struct Added_Message {
+    int index;
+    std::string_view text;
+};
+
+inline constexpr std::array<Added_Message, 11> Added_Messages{{
+    {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
+    {Msg_File_Not_Readable, "Error! The file cannot be read: "},
+    {Msg_File_Not_Writable, "Error! The file cannot be written: "},
+    {Msg_Folder_Not_Created, "Error! The folder cannot be created: "},
+    {Msg_Too_Many_Nmea_Listeners,
+     "Error! More than 128 NMEA 0183 listener rows can be compiled, but the NMEA bank holds "
+     "128. Nothing was written."},
+    {Msg_Nmea_Rows_Dropped, "Warning! The file holds more than 100 rows: only the first 100 are "
+                            "shown, and saving keeps only those. File: "},
+    {Msg_Too_Many_EtherCAT_Variables,
+     "Error! More than 512 EtherCAT Slave variables are enabled, but the EtherCAT bank holds "
+     "512. Nothing was written."},
+    {Msg_EtherCAT_Row, "Error EtherCAT Slave row "},
+    {Msg_EtherCAT_String_Length, "!! String Length must be between 0 and 255. Nothing was written."},
+    {Msg_EtherCAT_Bank_Too_Large, "Error! The EtherCAT bank exceeds 131072 bytes: shorten the "
+                                  "variable names. Nothing was written."},
+    {Msg_EtherCAT_Rows_Dropped, "Warning! A table of the file holds more than 256 rows: only the "
+                                "first 256 are shown, and saving keeps only those. File: "},
+}};
+
+} // namespace vellicor
