@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/failure.hpp"
+#include "image/ethercat_identity.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vellicor {
+
+inline constexpr std::size_t EtherCAT_Bank_Capacity = 512;
+inline constexpr std::size_t EtherCAT_Entry_Size = 36;
+inline constexpr std::size_t EtherCAT_Header_Size = 40;
+inline constexpr std::size_t EtherCAT_Empty_Name_Offset =
+    EtherCAT_Header_Size + EtherCAT_Bank_Capacity * EtherCAT_Entry_Size; // 18472
+inline constexpr std::uint32_t EtherCAT_Bank_Address = 0xA0000;
+
+// One process-data variable of bank 3.
+struct TEtherCAT_pd {
+    std::uint8_t Data_Type = 0;
+    std::uint8_t length = 0;
+    std::uint8_t access = 0;
+    std::uint8_t bit_address = 0;
+    std::uint32_t position = 0;
+    std::uint32_t subindex = 0;
+    std::uint32_t entry_index = 0;
+    std::uint32_t ethercat_offset = 0;
+    std::array<std::uint8_t, 8> init_value{};
+    std::string name;
+    std::uint32_t name_length = 0;
+    std::uint32_t name_add = 0;
+};
+
+struct EtherCAT_Bank {
+    EtherCAT_Identity Identity;
+    std::uint32_t Entry_Count = 0;
+    std::uint32_t First_Entry_Address = 0;
+    std::array<TEtherCAT_pd, EtherCAT_Bank_Capacity> Entries{};
+};
+
+// Sets the header, the identity and all 512 entries to zero or empty.
+void Init_EtherCAT_Bank(EtherCAT_Bank& bank);
+
+struct EtherCAT_Type {
+    std::uint8_t code = 0;
+    std::uint8_t fixed_length = 0; // 0: the length comes from the row's Length
+};
+
+// The type code and fixed length of a type text (exact, case-sensitive names).
+EtherCAT_Type EtherCAT_Type_Code(std::string_view type_text);
+
+// Fills `entry.init_value` from a text by the entry's type code; `decimal_separator` is the
+// user's, for Float32.
+void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_separator);
+
+// Fills the entries from the Slave To Master table of "EtherCAT_Slave.xml" at
+// `file_ethercat_slave` (a missing file is no error), for a bank that starts at device address
+// `start_address`. Fails with the parser's message for a file that is not well-formed XML, with
+// Msg_Too_Many_EtherCAT_Variables beyond 512 enabled rows, and with Msg_EtherCAT_Row + row +
+// Msg_EtherCAT_String_Length for a length outside 0 to 255.
+Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
+                          std::uint32_t start_address, char decimal_separator,
+                          EtherCAT_Bank& bank);
+
+// Writes the image to `buffer` from `position` on and returns the position after its last
+// byte. Fails with Msg_EtherCAT_Bank_Too_Large, writing nothing, when it does not fit.
+Result<std::size_t> Put_EtherCAT_Bank(const EtherCAT_Bank& bank, std::size_t position,
+                                      std::span<std::uint8_t> buffer);
+
+// Writes one name (UTF-8 bytes and a zero byte; nothing for an empty name) at `position` and
+// returns the position after it. The caller provides room for it.
+std::size_t Put_Name(std::string_view name, std::size_t position, std::span<std::uint8_t> buffer);
+
+} // namespace vellicor
