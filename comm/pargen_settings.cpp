@@ -1,0 +1,197 @@
+#include "comm/pargen_settings.hpp"
+
+#include "app/text_rules.hpp"
+#include "app/xml_io.hpp"
+
+#include <pugixml.hpp>
+#include <span>
+#include <system_error>
+
+namespace vellicor {
+namespace {
+
+enum class Key_Kind { Text, Flag, Baud, Parity, Stop_Bits };
+
+// One key of the file and the field that holds it; exactly one member pointer is set.
+struct Key_Entry {
+    std::string_view name;
+    Key_Kind kind;
+    std::string TParGen_Settings::*text = nullptr;
+    bool TParGen_Settings::*flag = nullptr;
+    int TParGen_Settings::*position = nullptr;
+};
+
+constexpr Key_Entry Text_Key(std::string_view name, std::string TParGen_Settings::*field) {
+    return {name, Key_Kind::Text, field, nullptr, nullptr};
+}
+constexpr Key_Entry Flag_Key(std::string_view name, bool TParGen_Settings::*field) {
+    return {name, Key_Kind::Flag, nullptr, field, nullptr};
+}
+constexpr Key_Entry List_Key(std::string_view name, Key_Kind kind, int TParGen_Settings::*field) {
+    return {name, kind, nullptr, nullptr, field};
+}
+
+using S = TParGen_Settings;
+
+// File order.
+constexpr std::array<Key_Entry, ParGen_Key_Count> Keys{{
+    Text_Key("Eth_Conn_Device_Name", &S::Eth_Conn_Device_Name),
+    Flag_Key("Eth_Conn_DHCP_Cable", &S::Eth_Conn_DHCP_Cable),
+    Flag_Key("Eth_Conn_DHCP_WiFi", &S::Eth_Conn_DHCP_WiFi),
+    Flag_Key("Eth_Conn_Enable_DNS", &S::Eth_Conn_Enable_DNS),
+    Text_Key("Eth_Conn_Primary_DNS1", &S::Eth_Conn_Primary_DNS1),
+    Text_Key("Eth_Conn_Primary_DNS2", &S::Eth_Conn_Primary_DNS2),
+    Text_Key("Eth_Conn_Primary_DNS3", &S::Eth_Conn_Primary_DNS3),
+    Text_Key("Eth_Conn_Primary_DNS4", &S::Eth_Conn_Primary_DNS4),
+    Text_Key("Eth_Conn_Secondary_DNS1", &S::Eth_Conn_Secondary_DNS1),
+    Text_Key("Eth_Conn_Secondary_DNS2", &S::Eth_Conn_Secondary_DNS2),
+    Text_Key("Eth_Conn_Secondary_DNS3", &S::Eth_Conn_Secondary_DNS3),
+    Text_Key("Eth_Conn_Secondary_DNS4", &S::Eth_Conn_Secondary_DNS4),
+    Flag_Key("RS232_ENABLE", &S::RS232_ENABLE),
+    List_Key("RS232_BAUDRATE", Key_Kind::Baud, &S::RS232_BAUDRATE),
+    List_Key("RS232_PARITY", Key_Kind::Parity, &S::RS232_PARITY),
+    List_Key("RS232_STOP_BITS", Key_Kind::Stop_Bits, &S::RS232_STOP_BITS),
+    Flag_Key("RS485_1_ENABLE", &S::RS485_1_ENABLE),
+    List_Key("RS485_1_BAUDRATE", Key_Kind::Baud, &S::RS485_1_BAUDRATE),
+    List_Key("RS485_1_PARITY", Key_Kind::Parity, &S::RS485_1_PARITY),
+    List_Key("RS485_1_STOP_BITS", Key_Kind::Stop_Bits, &S::RS485_1_STOP_BITS),
+    Text_Key("EtherCAT_Slave_Revision_Number", &S::EtherCAT_Slave_Revision_Number),
+    Text_Key("EtherCAT_Slave_Name", &S::EtherCAT_Slave_Name),
+    Text_Key("EtherCAT_Slave_Node_Address", &S::EtherCAT_Slave_Node_Address),
+    Text_Key("Ethernet_IP1", &S::Ethernet_IP1),
+    Text_Key("Ethernet_IP2", &S::Ethernet_IP2),
+    Text_Key("Ethernet_IP3", &S::Ethernet_IP3),
+    Text_Key("Ethernet_IP4", &S::Ethernet_IP4),
+    Text_Key("Ethernet_SM1", &S::Ethernet_SM1),
+    Text_Key("Ethernet_SM2", &S::Ethernet_SM2),
+    Text_Key("Ethernet_SM3", &S::Ethernet_SM3),
+    Text_Key("Ethernet_SM4", &S::Ethernet_SM4),
+    Text_Key("Ethernet_GAT1", &S::Ethernet_GAT1),
+    Text_Key("Ethernet_GAT2", &S::Ethernet_GAT2),
+    Text_Key("Ethernet_GAT3", &S::Ethernet_GAT3),
+    Text_Key("Ethernet_GAT4", &S::Ethernet_GAT4),
+    Flag_Key("Ethernet_EN_GAT", &S::Ethernet_EN_GAT),
+}};
+
+std::span<const std::string_view> List_Of(Key_Kind kind) {
+    switch (kind) {
+    case Key_Kind::Baud:
+        return Baud_List;
+    case Key_Kind::Parity:
+        return Parity_List;
+    case Key_Kind::Stop_Bits:
+        return Stop_Bits_List;
+    default:
+        return {};
+    }
+}
+
+int List_Position(Key_Kind kind, std::string_view text) {
+    switch (kind) {
+    case Key_Kind::Baud:
+        return Baud_to_Index(text);
+    case Key_Kind::Parity:
+        return Parity_to_Index(text);
+    default:
+        return StopBits_to_Index(text);
+    }
+}
+
+void Read_Field(pugi::xml_node root, const Key_Entry& key, TParGen_Settings& settings) {
+    const std::optional<std::string> value = Read_Key(root, key.name);
+    if (!value) {
+        return; // the field keeps its default
+    }
+    switch (key.kind) {
+    case Key_Kind::Text:
+        settings.*key.text = *value;
+        break;
+    case Key_Kind::Flag:
+        settings.*key.flag = *value == "1";
+        break;
+    default:
+        settings.*key.position = List_Position(key.kind, *value);
+        break;
+    }
+}
+
+std::string_view Field_Text(const Key_Entry& key, const TParGen_Settings& settings) {
+    switch (key.kind) {
+    case Key_Kind::Text:
+        return settings.*key.text;
+    case Key_Kind::Flag:
+        return settings.*key.flag ? "1" : "0";
+    default: {
+        const std::span<const std::string_view> list = List_Of(key.kind);
+        const int position = settings.*key.position;
+        if (position >= 0 && static_cast<std::size_t>(position) < list.size()) {
+            return list[static_cast<std::size_t>(position)];
+        }
+        static const TParGen_Settings defaults;
+        return list[static_cast<std::size_t>(defaults.*key.position)];
+    }
+    }
+}
+
+bool Nothing_At(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
+}
+
+} // namespace
+
+Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
+    TParGen_Settings settings;
+    if (Nothing_At(path)) {
+        return settings;
+    }
+    pugi::xml_document document;
+    if (Status loaded = Load_Xml_File(path, document); !loaded) {
+        return loaded.error();
+    }
+    const pugi::xml_node root = First_Top_Level_Node(document);
+    for (const Key_Entry& key : Keys) {
+        if (key.flag != &TParGen_Settings::Eth_Conn_DHCP_WiFi) {
+            Read_Field(root, key, settings);
+        }
+    }
+    settings.Eth_Conn_DHCP_WiFi = false;
+    return settings;
+}
+
+Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(std::string(ParGen_Root_Name).c_str());
+    document.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());
+    for (const Key_Entry& key : Keys) {
+        Append_Text_Element(root, key.name, Field_Text(key, settings));
+    }
+    return Save_Xml_File(document, path);
+}
+
+int Baud_to_Index(std::string_view text) {
+    const std::int32_t rate = Text_To_Int32(text, 4800);
+    for (std::size_t i = 0; i < Baud_Rates.size(); ++i) {
+        if (Baud_Rates[i] == rate) {
+            return static_cast<int>(i);
+        }
+    }
+    return 2;
+}
+
+int Parity_to_Index(std::string_view text) {
+    const std::string upper = Upper_Ascii(text);
+    if (upper == "ODD") {
+        return 1;
+    }
+    if (upper == "EVEN") {
+        return 2;
+    }
+    return 0;
+}
+
+int StopBits_to_Index(std::string_view text) {
+    return Upper_Ascii(text) == "2 BITS" ? 1 : 0;
+}
+
+} // namespace vellicor
