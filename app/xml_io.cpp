@@ -35,11 +35,22 @@ Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
                      pugi::xml_document& document) {
     const pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), Parse_Options, pugi::encoding_auto);
-    if (!result) {
+    std::string problem = result ? std::string{} : std::string(result.description());
+    std::ptrdiff_t offset = result.offset;
+    // The parser accepts a second root element; a well-formed document has one.
+    int elements = 0;
+    for (pugi::xml_node node = document.first_child(); node && problem.empty();
+         node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && ++elements > 1) {
+            problem = "More than one root element";
+            offset = node.offset_debug();
+        }
+    }
+    if (!problem.empty()) {
         document.reset();
         return Failure::Text(Msg_Xml_Not_Well_Formed)
-            .literal(Path_Utf8(path) + ": " + result.description() + " (" +
-                     Position_Text(text, result.offset) + ")");
+            .literal(Path_Utf8(path) + ": " + problem + " (" + Position_Text(text, offset) +
+                     ")");
     }
     return {};
 }

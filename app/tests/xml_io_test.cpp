@@ -50,6 +50,10 @@ TEST(XmlIo_Errors, MalformedTextReportsWhereItBroke) {
     EXPECT_NE(status.error().pieces[1].literal.find("bad.xml: "), std::string::npos);
     EXPECT_NE(status.error().pieces[1].literal.find("line 2"), std::string::npos);
     EXPECT_FALSE(document.first_child());
+
+    for (const char* text : {"<a/><b/>", "", "<?xml version=\"1.0\"?>"}) {
+        EXPECT_FALSE(Load_Xml_Text(text, "bad.xml", document)) << text;
+    }
 }
 
 TEST(XmlIo_Write, WritesUtf8WithoutDeclarationAndEscapes) {
