@@ -1,7 +1,7 @@
 #include "app/file_io.hpp"
 
-#include "lang/added_messages.hpp"
 #include "app/text_rules.hpp"
+#include "lang/added_messages.hpp"
 
 #include <atomic>
 #include <cerrno>

@@ -59,10 +59,9 @@ std::optional<std::int64_t> Parse_Integer(std::string_view text, int bits) {
             }
             pattern = (pattern << 4) | static_cast<std::uint64_t>(digit);
         }
-        std::int64_t value = bits == 32
-                                 ? static_cast<std::int64_t>(static_cast<std::int32_t>(
-                                       static_cast<std::uint32_t>(pattern)))
-                                 : static_cast<std::int64_t>(pattern);
+        std::int64_t value = bits == 32 ? static_cast<std::int64_t>(static_cast<std::int32_t>(
+                                              static_cast<std::uint32_t>(pattern)))
+                                        : static_cast<std::int64_t>(pattern);
         if (negative) {
             // Negation wraps like the bit pattern it came from.
             const auto magnitude = static_cast<std::uint64_t>(value);
@@ -94,7 +93,9 @@ std::optional<std::int64_t> Parse_Integer(std::string_view text, int bits) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-bool Is_Blank_Or_Control(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool Is_Blank_Or_Control(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 } // namespace
 
@@ -106,7 +107,9 @@ std::optional<std::int32_t> Parse_Int32(std::string_view text) {
     return static_cast<std::int32_t>(*value);
 }
 
-std::optional<std::int64_t> Parse_Int64(std::string_view text) { return Parse_Integer(text, 64); }
+std::optional<std::int64_t> Parse_Int64(std::string_view text) {
+    return Parse_Integer(text, 64);
+}
 
 std::int32_t Text_To_Int32(std::string_view text, std::int32_t fallback) {
     return Parse_Int32(text).value_or(fallback);
@@ -281,6 +284,8 @@ std::u16string Utf8_To_Utf16(std::string_view text) {
     return result;
 }
 
-std::string Decimal_Text(std::int64_t value) { return std::to_string(value); }
+std::string Decimal_Text(std::int64_t value) {
+    return std::to_string(value);
+}
 
 } // namespace vellicor

@@ -49,8 +49,7 @@ Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
     if (!problem.empty()) {
         document.reset();
         return Failure::Text(Msg_Xml_Not_Well_Formed)
-            .literal(Path_Utf8(path) + ": " + problem + " (" + Position_Text(text, offset) +
-                     ")");
+            .literal(Path_Utf8(path) + ": " + problem + " (" + Position_Text(text, offset) + ")");
     }
     return {};
 }

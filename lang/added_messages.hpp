@@ -39,7 +39,8 @@ inline constexpr std::array<Added_Message, 11> Added_Messages{{
      "Error! More than 512 EtherCAT Slave variables are enabled, but the EtherCAT bank holds "
      "512. Nothing was written."},
     {Msg_EtherCAT_Row, "Error EtherCAT Slave row "},
-    {Msg_EtherCAT_String_Length, "!! String Length must be between 0 and 255. Nothing was written."},
+    {Msg_EtherCAT_String_Length,
+     "!! String Length must be between 0 and 255. Nothing was written."},
     {Msg_EtherCAT_Bank_Too_Large, "Error! The EtherCAT bank exceeds 131072 bytes: shorten the "
                                   "variable names. Nothing was written."},
     {Msg_EtherCAT_Rows_Dropped, "Warning! A table of the file holds more than 256 rows: only the "

@@ -23,11 +23,21 @@ const Grid::Cell& Grid::At(int column, int row) const {
     return const_cast<Grid*>(this)->At(column, row);
 }
 
-const std::string& Grid::Text(int column, int row) const { return At(column, row).text; }
-void Grid::Set_Text(int column, int row, std::string text) { At(column, row).text = std::move(text); }
-bool Grid::Checked(int column, int row) const { return At(column, row).checked; }
-void Grid::Set_Checked(int column, int row, bool checked) { At(column, row).checked = checked; }
-bool Grid::Read_Only(int column, int row) const { return At(column, row).read_only; }
+const std::string& Grid::Text(int column, int row) const {
+    return At(column, row).text;
+}
+void Grid::Set_Text(int column, int row, std::string text) {
+    At(column, row).text = std::move(text);
+}
+bool Grid::Checked(int column, int row) const {
+    return At(column, row).checked;
+}
+void Grid::Set_Checked(int column, int row, bool checked) {
+    At(column, row).checked = checked;
+}
+bool Grid::Read_Only(int column, int row) const {
+    return At(column, row).read_only;
+}
 void Grid::Set_Read_Only(int column, int row, bool read_only) {
     At(column, row).read_only = read_only;
 }

@@ -1,5 +1,4 @@
 #include "app/file_io.hpp"
-
 #include "lang/added_messages.hpp"
 
 #include <fstream>

@@ -1,5 +1,4 @@
 #include "app/xml_io.hpp"
-
 #include "lang/added_messages.hpp"
 
 #include <gtest/gtest.h>
