@@ -1,0 +1,147 @@
+#include "image/nmea_bank.hpp"
+
+#include "app/file_io.hpp"
+#include "app/text_rules.hpp"
+#include "app/xml_io.hpp"
+#include "image/bank_bytes.hpp"
+#include "lang/added_messages.hpp"
+#include "nmea/nmea_catalogue.hpp"
+#include "nmea/nmea_listener.hpp"
+
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+
+namespace vellicor {
+namespace {
+
+constexpr std::uint8_t Port_RS232 = 0x01;
+constexpr std::uint8_t Port_RS485_1 = 0x02;
+constexpr std::uint8_t Port_RS485_2 = 0x04;
+
+constexpr std::uint8_t Swap_All_Bit = 0x01;
+constexpr std::uint8_t Swap_16_Bit = 0x02;
+
+std::string Trimmed(pugi::xml_node row, std::string_view name) {
+    return Trim_Blanks_And_Controls(Read_Attribute(row, name).value_or(std::string{}));
+}
+
+std::string Trimmed_Upper(pugi::xml_node row, std::string_view name) {
+    return Upper_Ascii(Trimmed(row, name));
+}
+
+// The record of one listener row, or nothing when the row is skipped.
+std::optional<TNMEA_Bank_Item> Compile_Row(pugi::xml_node row, std::uint8_t mask) {
+    const std::optional<std::string> enable = Read_Attribute(row, "Enable");
+    if (!enable || *enable != "Y") {
+        return std::nullopt;
+    }
+    const std::string sentence_text = Trimmed_Upper(row, "Sentence");
+    const std::string field_text = Trimmed_Upper(row, "DataField");
+    // This model has one serial port: whatever the file names, the row listens on RS232.
+    const int serial = Serial_Name_To_Code(SerialChannel_Names[0], mask);
+    if (serial < 0) {
+        return std::nullopt;
+    }
+    const int sentence = GetIndexSentence(sentence_text);
+    if (!Sentence_Supported(sentence)) {
+        return std::nullopt;
+    }
+    const int field = GetIndexDataField(sentence, field_text);
+    if (field < 0) {
+        return std::nullopt;
+    }
+
+    TNMEA_Bank_Item item;
+    item.Sentence_No = static_cast<std::uint16_t>(sentence);
+    item.Serial_Code = static_cast<std::uint8_t>(serial);
+    item.Field_No = static_cast<std::uint8_t>(field);
+    if (Index_Range_Of(sentence, field)) {
+        item.Index = static_cast<std::uint8_t>(
+            static_cast<std::uint32_t>(Text_To_Int32(Trimmed(row, "Index"), 0)) & 0xFFu);
+    }
+    item.Post_Ope = static_cast<std::uint8_t>(GetIndexPostOperation(Trimmed(row, "PortOperation")));
+    if (Trimmed_Upper(row, "SwapAll") == "Y") {
+        item.Swap_Flags |= Swap_All_Bit;
+    }
+    if (Trimmed_Upper(row, "Swap16") == "Y") {
+        item.Swap_Flags |= Swap_16_Bit;
+    }
+    item.Position = static_cast<std::uint16_t>(
+        static_cast<std::uint32_t>(Text_To_Int32(Trimmed(row, "Position"), 0)) & 0xFFFFu);
+    return item;
+}
+
+} // namespace
+
+void Clear_NMEA_Bank(NMEA_Bank& bank) {
+    bank = NMEA_Bank{};
+}
+
+int Serial_Name_To_Code(std::string_view name, std::uint8_t mask) {
+    if (name == "RS232" && (mask & Port_RS232) != 0) {
+        return 0;
+    }
+    if ((name == "RS485 1" || name == "RS485 / RS422") && (mask & Port_RS485_1) != 0) {
+        return 1;
+    }
+    if (name == "RS485 2" && (mask & Port_RS485_2) != 0) {
+        return 2;
+    }
+    return -1;
+}
+
+Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Bank& bank,
+                         Parameter_Bank& parameters) {
+    // Compiled aside and committed whole, so that a refused file leaves no partial bank.
+    NMEA_Bank compiled;
+    if (File_Exists(file_nmea_access)) {
+        pugi::xml_document document;
+        if (Status loaded = Load_Xml_File(file_nmea_access, document); !loaded) {
+            return loaded;
+        }
+        const pugi::xml_node listener =
+            Child_Named(First_Top_Level_Element(document), "NMEA_Listener");
+        for (pugi::xml_node row = listener.first_child(); row; row = row.next_sibling()) {
+            if (row.type() != pugi::node_element || std::string_view(row.name()) != "row") {
+                continue;
+            }
+            const std::optional<TNMEA_Bank_Item> item =
+                Compile_Row(row, parameters.Serial_Port_Mask);
+            if (!item) {
+                continue;
+            }
+            if (compiled.NMEA_Bank_Count == NMEA_Bank_Capacity) {
+                return Failure::Text(Msg_Too_Many_Nmea_Listeners);
+            }
+            compiled.NMEA_Bank_Items[compiled.NMEA_Bank_Count++] = *item;
+        }
+    }
+    bank = compiled;
+    Put_U32(parameters.Bytes, Parameter_Offset_NMEA_Count,
+            static_cast<std::uint32_t>(bank.NMEA_Bank_Count));
+    return {};
+}
+
+std::size_t Write_NMEA_Bank(const NMEA_Bank& bank, std::size_t position,
+                            std::span<std::uint8_t> buffer) {
+    if (position > buffer.size() || buffer.size() - position < NMEA_Bank_Size) {
+        return position; // no room: writing past the buffer would corrupt memory
+    }
+    std::size_t at = position;
+    for (const TNMEA_Bank_Item& item : bank.NMEA_Bank_Items) {
+        Put_U16(buffer, at + 0, item.Sentence_No);
+        Put_U16(buffer, at + 2, item.Position);
+        Put_U8(buffer, at + 4, item.Serial_Code);
+        Put_U8(buffer, at + 5, item.Field_No);
+        Put_U8(buffer, at + 6, item.Post_Ope);
+        Put_U8(buffer, at + 7, item.Swap_Flags);
+        Put_U8(buffer, at + 8, item.Index);
+        Put_U8(buffer, at + 9, 0);
+        Put_U16(buffer, at + 10, 0);
+        at += NMEA_Bank_Item_Size;
+    }
+    return at;
+}
+
+} // namespace vellicor

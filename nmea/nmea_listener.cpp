@@ -1,0 +1,262 @@
+#include "nmea/nmea_listener.hpp"
+
+#include "app/file_io.hpp"
+#include "app/text_rules.hpp"
+#include "app/xml_io.hpp"
+#include "lang/added_messages.hpp"
+#include "nmea/nmea_catalogue.hpp"
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+namespace vellicor {
+namespace {
+
+constexpr std::string_view Root_Name = "NMEA_0183";
+constexpr std::string_view Listener_Name = "NMEA_Listener";
+constexpr std::string_view Row_Name = "row";
+
+// Sentence numbers of the sentences whose fields repeat (see Sentence_Takes_Index).
+constexpr int Sentence_GSV = 10;
+constexpr int Sentence_VDM = 25;
+constexpr int Sentence_XDR = 34;
+constexpr int Sentence_PJELA = 35;
+constexpr int Sentence_VTHA0 = 41;
+constexpr int Sentence_VTHS0 = 47;
+
+std::string Attribute_Or_Empty(pugi::xml_node row, std::string_view name) {
+    return Read_Attribute(row, name).value_or(std::string{});
+}
+
+void Load_Row(pugi::xml_node element, Grid& grid, int row) {
+    const std::optional<std::string> enable = Read_Attribute(element, "Enable");
+    grid.Set_Checked(Col_Enable, row, !(enable && *enable == "N"));
+    grid.Set_Text(Col_Serial_Channel, row, std::string(Offered_SerialChannel_Names[0]));
+
+    const std::string sentence = Get_Sentence(Attribute_Or_Empty(element, "Sentence"));
+    grid.Set_Text(Col_Sentence, row, sentence);
+    grid.Set_Text(Col_Index, row, Attribute_Or_Empty(element, "Index"));
+    grid.Set_Text(Col_DataField, row,
+                  Get_DataField(Attribute_Or_Empty(element, "DataField"), sentence));
+    grid.Set_Text(Col_PostOpe, row, Get_PostOperatin(Attribute_Or_Empty(element, "PortOperation")));
+    grid.Set_Checked(Col_SwapAll, row, Attribute_Or_Empty(element, "SwapAll") == "Y");
+    grid.Set_Checked(Col_Swap16, row, Attribute_Or_Empty(element, "Swap16") == "Y");
+    grid.Set_Text(Col_Position, row, Attribute_Or_Empty(element, "Position"));
+    grid.Set_Text(Col_Mnemonic, row, Attribute_Or_Empty(element, "Mnemonic"));
+    Apply_Index_Rule(grid, row);
+}
+
+NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const std::filesystem::path& path,
+                           Grid& grid) {
+    Reset_NMEA_Listener_Grid(grid);
+    NMEA_Load_Result result;
+    const pugi::xml_node listener = Child_Named(First_Top_Level_Element(document), Listener_Name);
+    for (pugi::xml_node element = listener.first_child(); element;
+         element = element.next_sibling()) {
+        if (element.type() != pugi::node_element || Row_Name != element.name()) {
+            continue;
+        }
+        if (result.Rows_Loaded == grid.Data_Rows()) {
+            result.Rows_Dropped = true;
+            break;
+        }
+        ++result.Rows_Loaded;
+        Load_Row(element, grid, result.Rows_Loaded);
+    }
+    if (result.Rows_Dropped) {
+        result.Warning = Failure::Text(Msg_Nmea_Rows_Dropped).literal(Path_Utf8(path));
+    }
+    return result;
+}
+
+std::string Box_Text(bool checked) {
+    return checked ? "Y" : "N";
+}
+
+void Build_Document(const Grid& grid, pugi::xml_document& document) {
+    pugi::xml_node root = document.append_child(std::string(Root_Name).c_str());
+    pugi::xml_node listener = root.append_child(std::string(Listener_Name).c_str());
+    for (int row = 1; row <= grid.Data_Rows(); ++row) {
+        if (Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty()) {
+            break;
+        }
+        pugi::xml_node element = listener.append_child(std::string(Row_Name).c_str());
+        auto put = [&element](const char* name, const std::string& value) {
+            element.append_attribute(name).set_value(value.c_str());
+        };
+        put("Enable", Box_Text(grid.Checked(Col_Enable, row)));
+        put("Serial_Channel", std::string(Offered_SerialChannel_Names[0]));
+        put("Sentence", grid.Text(Col_Sentence, row));
+        put("Index", grid.Text(Col_Index, row));
+        put("DataField", grid.Text(Col_DataField, row));
+        put("PortOperation", grid.Text(Col_PostOpe, row));
+        put("SwapAll", Box_Text(grid.Checked(Col_SwapAll, row)));
+        put("Swap16", Box_Text(grid.Checked(Col_Swap16, row)));
+        put("Position", grid.Text(Col_Position, row));
+        put("Mnemonic", grid.Text(Col_Mnemonic, row));
+    }
+    document.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());
+}
+
+} // namespace
+
+Grid Make_NMEA_Listener_Grid() {
+    std::vector<bool> check_columns(NMEA_Listener_Columns, false);
+    for (const int column : {Col_Enable, Col_SwapAll, Col_Swap16}) {
+        check_columns[static_cast<std::size_t>(column - 1)] = true;
+    }
+    Grid grid(NMEA_Listener_Rows, std::move(check_columns));
+    Reset_NMEA_Listener_Grid(grid);
+    return grid;
+}
+
+void Reset_NMEA_Listener_Grid(Grid& grid) {
+    grid.Clear(true);
+    for (int row = 1; row <= grid.Data_Rows(); ++row) {
+        grid.Set_Read_Only(Col_Index, row, true);
+    }
+}
+
+int GetIndexPostOperation(std::string_view PostOpe) {
+    for (std::size_t code = 0; code < PostOpe_Names.size(); ++code) {
+        if (PostOpe_Names[code] == PostOpe) {
+            return static_cast<int>(code);
+        }
+    }
+    return 0;
+}
+
+std::string Get_Serial_Channel(std::string_view Ser_Chan, std::span<const std::string> offered) {
+    const bool found = std::find(offered.begin(), offered.end(), Ser_Chan) != offered.end();
+    return found ? std::string(Ser_Chan) : std::string{};
+}
+
+std::string Get_Sentence(std::string_view Sentence) {
+    return Sentence_Supported(GetIndexSentence(Sentence)) ? std::string(Sentence) : std::string{};
+}
+
+std::string Get_DataField(std::string_view DataField, std::string_view Sentence) {
+    for (const TFieldSentence& field : Sentence_Fields(GetIndexSentence(Sentence))) {
+        if (field.Field == DataField) {
+            return std::string(DataField);
+        }
+    }
+    return {};
+}
+
+std::string Get_PostOperatin(std::string_view PostOpe) {
+    const bool found =
+        std::find(PostOpe_Names.begin(), PostOpe_Names.end(), PostOpe) != PostOpe_Names.end();
+    return found ? std::string(PostOpe) : std::string{};
+}
+
+bool Sentence_Takes_Index(int Ind_Sent) {
+    return Ind_Sent == Sentence_GSV || Ind_Sent == Sentence_VDM || Ind_Sent == Sentence_XDR ||
+           Ind_Sent == Sentence_PJELA || (Ind_Sent >= Sentence_VTHA0 && Ind_Sent <= Sentence_VTHS0);
+}
+
+void Apply_Index_Rule(Grid& grid, int row) {
+    const bool editable = Sentence_Takes_Index(GetIndexSentence(grid.Text(Col_Sentence, row)));
+    grid.Set_Read_Only(Col_Index, row, !editable);
+}
+
+std::optional<Index_Range> Index_Range_Of(int Ind_Sent, int Ind_Field) {
+    if (Ind_Field < 0) {
+        return std::nullopt;
+    }
+    if (Ind_Sent == Sentence_GSV) {
+        if (Ind_Field == 1) {
+            return Index_Range{1, 9};
+        }
+        if (Ind_Field >= 3 && Ind_Field <= 6) {
+            return Index_Range{1, 36};
+        }
+        return std::nullopt;
+    }
+    if (Ind_Sent == Sentence_VDM) {
+        if (Ind_Field >= 1 && Ind_Field <= 5) {
+            return Index_Range{1, 9};
+        }
+        return std::nullopt;
+    }
+    if (Ind_Sent == Sentence_XDR) {
+        return Index_Range{1, 10};
+    }
+    if (Ind_Sent == Sentence_PJELA) {
+        return Index_Range{1, 50};
+    }
+    if (Ind_Sent >= Sentence_VTHA0 && Ind_Sent <= Sentence_VTHS0) {
+        return Index_Range{1, 32};
+    }
+    return std::nullopt;
+}
+
+Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
+                                                 const std::filesystem::path& path, Grid& grid) {
+    pugi::xml_document document;
+    if (Status loaded = Load_Xml_Text(text, path, document); !loaded) {
+        return loaded.error();
+    }
+    return Fill_Grid(document, path, grid);
+}
+
+Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, Grid& grid) {
+    if (!File_Exists(path)) {
+        Reset_NMEA_Listener_Grid(grid);
+        return NMEA_Load_Result{};
+    }
+    pugi::xml_document document;
+    if (Status loaded = Load_Xml_File(path, document); !loaded) {
+        return loaded.error();
+    }
+    return Fill_Grid(document, path, grid);
+}
+
+std::string NMEA_Listener_Xml(const Grid& grid) {
+    pugi::xml_document document;
+    Build_Document(grid, document);
+    return Xml_Text(document);
+}
+
+Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path) {
+    pugi::xml_document document;
+    Build_Document(grid, document);
+    return Save_Xml_File(document, path);
+}
+
+std::int64_t Get_Last_Position(const Grid& grid, int ARow) {
+    for (int row = std::min(ARow - 1, grid.Data_Rows()); row >= 1; --row) {
+        if (!grid.Checked(Col_Enable, row)) {
+            continue;
+        }
+        const int sentence = GetIndexSentence(grid.Text(Col_Sentence, row));
+        if (sentence < 1) {
+            continue;
+        }
+        const int field = GetIndexDataField(sentence, Upper_Ascii(grid.Text(Col_DataField, row)));
+        if (field < 0) {
+            continue;
+        }
+        return std::int64_t{Text_To_Int32(grid.Text(Col_Position, row), 0)} +
+               Field_Dimension(sentence, field);
+    }
+    return 0;
+}
+
+void Set_Position(Grid& grid, int ARow, std::string_view Sentence, std::string_view DataField) {
+    if (ARow < 1 || ARow > grid.Data_Rows()) {
+        return;
+    }
+    std::int64_t position = Get_Last_Position(grid, ARow);
+    const int sentence = GetIndexSentence(Sentence);
+    if (sentence >= 1) {
+        const int dimension =
+            Field_Dimension(sentence, GetIndexDataField(sentence, Upper_Ascii(DataField)));
+        if (dimension == 1 || dimension == 3) {
+            ++position;
+        }
+    }
+    grid.Set_Text(Col_Position, ARow, Decimal_Text(position));
+}
+
+} // namespace vellicor

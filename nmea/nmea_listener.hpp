@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/failure.hpp"
+#include "tables/grid.hpp"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellicor {
+
+// The NMEA listener table (rows of "NMEA_0183_Set_Access.xml") held in a Grid, every value as
+// text and the three boxes as check-box cells. The editor and the row operations drive the same
+// grid; nothing here knows the widget that shows it.
+
+inline constexpr std::string_view NMEA_Access_File_Name = "NMEA_0183_Set_Access.xml";
+inline constexpr int NMEA_Listener_Rows = 100;
+
+// Data columns of the listener grid, in the editor's order.
+inline constexpr int Col_Enable = 1;
+inline constexpr int Col_Serial_Channel = 2;
+inline constexpr int Col_Sentence = 3;
+inline constexpr int Col_Index = 4;
+inline constexpr int Col_DataField = 5;
+inline constexpr int Col_PostOpe = 6;
+inline constexpr int Col_SwapAll = 7;
+inline constexpr int Col_Swap16 = 8;
+inline constexpr int Col_Position = 9;
+inline constexpr int Col_Mnemonic = 10;
+inline constexpr int NMEA_Listener_Columns = 10;
+
+// The post-operation names; the position in the list is the code the NMEA bank stores.
+inline constexpr std::array<std::string_view, 9> PostOpe_Names{
+    "None", ": 10", ": 100", ": 1000", ": 10000", "x 10", "x 100", "x 1000", "x 10000"};
+
+// The serial channel names of the file format, by code.
+inline constexpr std::array<std::string_view, 3> SerialChannel_Names{"RS232", "RS485 / RS422",
+                                                                     "RS485 2"};
+
+// The serial channels this model offers.
+inline constexpr std::array<std::string_view, 1> Offered_SerialChannel_Names{"RS232"};
+
+// A blank listener grid: 100 rows of 10 columns, check boxes in Enable, Swap All and Swap 16,
+// reset as by Reset_NMEA_Listener_Grid.
+Grid Make_NMEA_Listener_Grid();
+
+// Empties every row of a listener grid: Enable checked, other boxes unchecked, texts empty,
+// Index cells read-only. Cannot fail.
+void Reset_NMEA_Listener_Grid(Grid& grid);
+
+// The code (0 to 8) of the post-operation named exactly `PostOpe`; 0 ("None") when none is.
+int GetIndexPostOperation(std::string_view PostOpe);
+
+// `Ser_Chan` when it is exactly one of `offered`, else the empty text.
+std::string Get_Serial_Channel(std::string_view Ser_Chan, std::span<const std::string> offered);
+
+// `Sentence` when it is exactly the Name of a supported sentence, else the empty text.
+std::string Get_Sentence(std::string_view Sentence);
+
+// `DataField` when `Sentence` names a catalogue sentence and `DataField` equals one of its
+// field texts exactly, else the empty text.
+std::string Get_DataField(std::string_view DataField, std::string_view Sentence);
+
+// `PostOpe` when it is exactly one of the nine post-operation names, else the empty text.
+std::string Get_PostOperatin(std::string_view PostOpe);
+
+// True when a row naming sentence number `Ind_Sent` lets the user type an Index: "GSV", "VDM",
+// "XDR", "$PJELA" and "$VTHA0" to "$VTHS0".
+bool Sentence_Takes_Index(int Ind_Sent);
+
+// The Index editability rule: makes the Index cell of `row` editable exactly when its Sentence
+// cell names a sentence that takes an Index; the cell keeps its text. Cannot fail.
+void Apply_Index_Rule(Grid& grid, int row);
+
+struct Index_Range {
+    int Low = 0;
+    int High = 0;
+};
+
+// The allowed Index of field `Ind_Field` of sentence `Ind_Sent`, or nothing when that field
+// takes no Index (the Index is then neither validated nor compiled).
+std::optional<Index_Range> Index_Range_Of(int Ind_Sent, int Ind_Field);
+
+struct NMEA_Load_Result {
+    int Rows_Loaded = 0;
+    bool Rows_Dropped = false;      // the file held more than 100 rows
+    std::optional<Failure> Warning; // Msg_Nmea_Rows_Dropped + path when rows were dropped
+};
+
+// Resets `grid` and fills it from the listener file at `path` with the load's normalising
+// rules, applying the Index rule to every row. A missing file leaves the table empty; a file
+// with more than 100 rows fills the table and reports the dropped rows. Fails with the parser's
+// message for a file that is not well-formed XML (or Msg_File_Not_Readable); the grid is then
+// unchanged.
+Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, Grid& grid);
+
+// The same from a text already in memory; `path` only names it in messages.
+Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
+                                                 const std::filesystem::path& path, Grid& grid);
+
+// The file's text for the grid: rows 1 up to the first whose trimmed Sentence is empty, ten
+// attributes each, then the version comment. Cannot fail.
+std::string NMEA_Listener_Xml(const Grid& grid);
+
+// Replaces the file at `path` atomically with NMEA_Listener_Xml. Fails with
+// Msg_File_Not_Writable; the old file then stays whole.
+Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path);
+
+// The base Position for `ARow`: 0 for row 1 (or less); otherwise the Position (as an integer
+// text, 0 when not one) plus the field size of the nearest row above that is enabled and whose
+// Sentence and upper-cased Data Field match the catalogue; 0 when no row above qualifies.
+std::int64_t Get_Last_Position(const Grid& grid, int ARow);
+
+// Writes into the Position cell of `ARow` the base of Get_Last_Position, plus 1 when `Sentence`
+// and the upper-cased `DataField` name a catalogue field of 1 or 3 bytes. Cannot fail.
+void Set_Position(Grid& grid, int ARow, std::string_view Sentence, std::string_view DataField);
+
+} // namespace vellicor
