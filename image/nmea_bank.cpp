@@ -30,26 +30,34 @@ std::string Trimmed_Upper(pugi::xml_node row, std::string_view name) {
     return Upper_Ascii(Trimmed(row, name));
 }
 
-// The record of one listener row, or nothing when the row is skipped.
-std::optional<TNMEA_Bank_Item> Compile_Row(pugi::xml_node row, std::uint8_t mask) {
+Failure Out_Of_Range(std::size_t row_number, int message) {
+    return Failure::Text(Msg_Nmea_Row).literal(std::to_string(row_number)).text(message);
+}
+
+// The record of one listener row (`row_number` counts the file's rows from 1), nothing when the
+// row is skipped, or a failure for a value its field cannot hold: a hand-edited Position or
+// Index that would be cut to its low bits sends the value to the wrong place in the device.
+Result<std::optional<TNMEA_Bank_Item>> Compile_Row(pugi::xml_node row, std::size_t row_number,
+                                                   std::uint8_t mask) {
+    constexpr std::optional<TNMEA_Bank_Item> skipped;
     const std::optional<std::string> enable = Read_Attribute(row, "Enable");
     if (!enable || *enable != "Y") {
-        return std::nullopt;
+        return skipped;
     }
     const std::string sentence_text = Trimmed_Upper(row, "Sentence");
     const std::string field_text = Trimmed_Upper(row, "DataField");
     // This model has one serial port: whatever the file names, the row listens on RS232.
     const int serial = Serial_Name_To_Code(SerialChannel_Names[0], mask);
     if (serial < 0) {
-        return std::nullopt;
+        return skipped;
     }
     const int sentence = GetIndexSentence(sentence_text);
     if (!Sentence_Supported(sentence)) {
-        return std::nullopt;
+        return skipped;
     }
     const int field = GetIndexDataField(sentence, field_text);
     if (field < 0) {
-        return std::nullopt;
+        return skipped;
     }
 
     TNMEA_Bank_Item item;
@@ -57,8 +65,11 @@ std::optional<TNMEA_Bank_Item> Compile_Row(pugi::xml_node row, std::uint8_t mask
     item.Serial_Code = static_cast<std::uint8_t>(serial);
     item.Field_No = static_cast<std::uint8_t>(field);
     if (Index_Range_Of(sentence, field)) {
-        item.Index = static_cast<std::uint8_t>(
-            static_cast<std::uint32_t>(Text_To_Int32(Trimmed(row, "Index"), 0)) & 0xFFu);
+        const std::int32_t index = Text_To_Int32(Trimmed(row, "Index"), 0);
+        if (index < 0 || index > 0xFF) {
+            return Out_Of_Range(row_number, Msg_Nmea_Index_Range);
+        }
+        item.Index = static_cast<std::uint8_t>(index);
     }
     item.Post_Ope = static_cast<std::uint8_t>(GetIndexPostOperation(Trimmed(row, "PortOperation")));
     if (Trimmed_Upper(row, "SwapAll") == "Y") {
@@ -67,9 +78,12 @@ std::optional<TNMEA_Bank_Item> Compile_Row(pugi::xml_node row, std::uint8_t mask
     if (Trimmed_Upper(row, "Swap16") == "Y") {
         item.Swap_Flags |= Swap_16_Bit;
     }
-    item.Position = static_cast<std::uint16_t>(
-        static_cast<std::uint32_t>(Text_To_Int32(Trimmed(row, "Position"), 0)) & 0xFFFFu);
-    return item;
+    const std::int32_t position = Text_To_Int32(Trimmed(row, "Position"), 0);
+    if (position < 0 || position > 0xFFFF) {
+        return Out_Of_Range(row_number, Msg_Nmea_Position_Range);
+    }
+    item.Position = static_cast<std::uint16_t>(position);
+    return std::optional<TNMEA_Bank_Item>(item);
 }
 
 } // namespace
@@ -102,19 +116,23 @@ Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Ban
         }
         const pugi::xml_node listener =
             Child_Named(First_Top_Level_Element(document), "NMEA_Listener");
+        std::size_t row_number = 0;
         for (pugi::xml_node row = listener.first_child(); row; row = row.next_sibling()) {
             if (row.type() != pugi::node_element || std::string_view(row.name()) != "row") {
                 continue;
             }
-            const std::optional<TNMEA_Bank_Item> item =
-                Compile_Row(row, parameters.Serial_Port_Mask);
+            const Result<std::optional<TNMEA_Bank_Item>> item =
+                Compile_Row(row, ++row_number, parameters.Serial_Port_Mask);
             if (!item) {
+                return item.error();
+            }
+            if (!item.value()) {
                 continue;
             }
             if (compiled.NMEA_Bank_Count == NMEA_Bank_Capacity) {
                 return Failure::Text(Msg_Too_Many_Nmea_Listeners);
             }
-            compiled.NMEA_Bank_Items[compiled.NMEA_Bank_Count++] = *item;
+            compiled.NMEA_Bank_Items[compiled.NMEA_Bank_Count++] = *item.value();
         }
     }
     bank = compiled;

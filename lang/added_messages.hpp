@@ -14,6 +14,9 @@ inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason
 inline constexpr int Msg_Folder_Not_Created = 1563;  // + path
 inline constexpr int Msg_Too_Many_Nmea_Listeners = 1564;
 inline constexpr int Msg_Nmea_Rows_Dropped = 1565; // + path
+inline constexpr int Msg_Nmea_Row = 1566;          // + row number + one of the two below
+inline constexpr int Msg_Nmea_Position_Range = 1567;
+inline constexpr int Msg_Nmea_Index_Range = 1568;
 inline constexpr int Msg_Too_Many_EtherCAT_Variables = 1570;
 inline constexpr int Msg_EtherCAT_Row = 1571;           // + row number + Msg_EtherCAT_String_Length
 inline constexpr int Msg_EtherCAT_String_Length = 1572; // follows Msg_EtherCAT_Row and the row
@@ -25,7 +28,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 11> Added_Messages{{
+inline constexpr std::array<Added_Message, 14> Added_Messages{{
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
@@ -35,6 +38,9 @@ inline constexpr std::array<Added_Message, 11> Added_Messages{{
      "128. Nothing was written."},
     {Msg_Nmea_Rows_Dropped, "Warning! The file holds more than 100 rows: only the first 100 are "
                             "shown, and saving keeps only those. File: "},
+    {Msg_Nmea_Row, "Error NMEA 0183 listener row "},
+    {Msg_Nmea_Position_Range, "!! Position must be between 0 and 65535. Nothing was written."},
+    {Msg_Nmea_Index_Range, "!! Index must be between 0 and 255. Nothing was written."},
     {Msg_Too_Many_EtherCAT_Variables,
      "Error! More than 512 EtherCAT Slave variables are enabled, but the EtherCAT bank holds "
      "512. Nothing was written."},

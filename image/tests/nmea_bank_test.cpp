@@ -109,8 +109,6 @@ TEST_F(NmeaBank, RecordFieldsFromAttributes) {
         {"Position trimmed", Row("GGA", GGA_Lat, R"(Position=" 12 ")"), Off_Position, 12},
         {"Position not a number", Row("GGA", GGA_Lat, R"(Position="abc")"), Off_Position, 0},
         {"Position absent", Row("GGA", GGA_Lat), Off_Position, 0},
-        {"Position low 16 bits", Row("GGA", GGA_Lat, R"(Position="70000")"), Off_Position,
-         70000u & 0xFFFFu},
         {"lower-case sentence", Row("$pjela", "Alarm [character]"), Off_Sentence_No, 35},
         {"field trimmed and upper-cased", Row(" gga\t", "  latitude, minutes [FLOATING point] "),
          Off_Field_No, 6},
@@ -136,7 +134,6 @@ TEST_F(NmeaBank, RecordFieldsFromAttributes) {
         {"XDR empty Index", Row("XDR", "Measurement data [floating point]", R"(Index="")"),
          Off_Index, 0},
         {"$VTHS0 Index", Row("$VTHS0", "Alarm, Value [decimal]", R"(Index="32")"), Off_Index, 32},
-        {"Index low 8 bits", Row("$PJELA", "Alarm [character]", R"(Index="300")"), Off_Index, 44},
         {"GGA ignores Index", Row("GGA", GGA_Lat, R"(Index="7")"), Off_Index, 0},
         {"PortOperation x 1000", Row("GGA", GGA_Lat, R"(PortOperation="x 1000")"), Off_Post_Ope, 7},
         {"PortOperation trimmed", Row("GGA", GGA_Lat, R"(PortOperation=" : 10 ")"), Off_Post_Ope,
@@ -258,6 +255,37 @@ TEST_F(NmeaBank, MoreThan128CompilableRowsAreRefused) {
     EXPECT_EQ(status.error().pieces.at(0).text_index, Msg_Too_Many_Nmea_Listeners);
     EXPECT_EQ(bank_.NMEA_Bank_Count, before.NMEA_Bank_Count);
     EXPECT_EQ(Stored_Count(), 0xDEADBEEFu);
+}
+
+TEST_F(NmeaBank, ValuesTheRecordCannotHoldAreRefusedNamingTheRow) {
+    struct Case {
+        std::string more;
+        int message;
+    };
+    const Case cases[] = {
+        {R"(Position="65536")", Msg_Nmea_Position_Range},
+        {R"(Position="-1")", Msg_Nmea_Position_Range},
+        {R"(Position="70000")", Msg_Nmea_Position_Range},
+        {R"(Index="256" Position="4")", Msg_Nmea_Index_Range},
+        {R"(Index="-3" Position="4")", Msg_Nmea_Index_Range},
+    };
+    for (const auto& c : cases) {
+        const std::string sentence = c.message == Msg_Nmea_Index_Range ? "XDR" : "GGA";
+        const std::string field =
+            c.message == Msg_Nmea_Index_Range ? "Transducer type [character]" : GGA_Lat;
+        const Status status = Compile(Row("GGA", GGA_Lat) + Row(sentence, field, c.more));
+        ASSERT_FALSE(status) << c.more;
+        ASSERT_EQ(status.error().pieces.size(), 3u);
+        EXPECT_EQ(status.error().pieces[0].text_index, Msg_Nmea_Row);
+        EXPECT_EQ(status.error().pieces[1].literal, "2") << c.more;
+        EXPECT_EQ(status.error().pieces[2].text_index, c.message) << c.more;
+        EXPECT_EQ(Stored_Count(), 0xDEADBEEFu);
+    }
+    // The largest values the fields hold still compile, and an unused Index is not judged.
+    ASSERT_TRUE(Compile(Row("GGA", GGA_Lat, R"(Index="999" Position="65535")") +
+                        Row("XDR", "Transducer type [character]", R"(Index="255")")));
+    EXPECT_EQ(U16(0, Off_Position), 65535u);
+    EXPECT_EQ(Byte(1, Off_Index), 255u);
 }
 
 TEST_F(NmeaBank, RecompilingLeavesNoStaleSlots) {
