@@ -23,6 +23,8 @@ public:
     // Replaces entry `index`; an index outside 0 to 1599 changes nothing.
     void Set(int index, std::string text);
 
+    friend bool operator==(const Lang_Strings&, const Lang_Strings&) = default;
+
 private:
     std::array<std::string, Lang_String_Count> texts_;
 };
@@ -42,5 +44,18 @@ void Load_Language(const std::filesystem::path& language_dir, std::string& langu
 
 // A failure's pieces joined without separators, table texts taken from `strings`.
 std::string Compose_Message(const Failure& failure, const Lang_Strings& strings);
+
+// The steps of Load_Language_File, for callers that hold the bytes already.
+
+// The bytes of a language file as UTF-8: a UTF-8 or UTF-16 (LE or BE) byte-order mark selects
+// that encoding, anything else is read as Windows-1252. Ill-formed input becomes U+FFFD.
+std::string Language_File_Utf8(std::string_view bytes);
+
+// Applies one line of a language file; returns whether it changed an entry. Lines that do not
+// have the form "STR<index> = <text>" are skipped and change nothing.
+bool Apply_Language_Line(std::string_view line, Lang_Strings& strings);
+
+// Applies every line of a UTF-8 text, split at CR LF, LF and lone CR; later lines win.
+void Apply_Language_Text(std::string_view utf8, Lang_Strings& strings);
 
 } // namespace vellicor

@@ -1,0 +1,318 @@
+#include "lang/lang_strings.hpp"
+
+#include "app/file_io.hpp"
+#include "app/text_rules.hpp"
+#include "lang/added_messages.hpp"
+#include "lang/builtin_strings.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+namespace vellicor {
+namespace {
+
+// A function-local object, so that tables built during static initialisation can use it.
+const std::string& Blank_Entry() {
+    static const std::string blank = " ";
+    return blank;
+}
+constexpr std::string_view Pilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
+constexpr std::string_view Comment_Mark = "/#/";
+
+// No language file comes near this; a larger one is refused rather than read into memory.
+constexpr std::uintmax_t Max_Language_File_Size = 64u * 1024u * 1024u;
+
+bool Valid_Index(int index) {
+    return index >= 0 && index < Lang_String_Count;
+}
+
+void Append_Utf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+constexpr char32_t Replacement = 0xFFFD;
+
+// Copies UTF-8, replacing each byte that does not start a well-formed sequence by U+FFFD.
+std::string Checked_Utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, code = lead & 0x1Fu, minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, code = lead & 0x0Fu, minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, code = lead & 0x07u, minimum = 0x10000;
+        }
+        bool ok = length != 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            ok = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        ok = ok && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (ok) {
+            out.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            Append_Utf8(out, Replacement);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit_at = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+    };
+    std::size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        const char32_t unit = unit_at(i);
+        i += 2;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < bytes.size()) {
+            const char32_t low = unit_at(i);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                Append_Utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        Append_Utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? Replacement : unit);
+    }
+    if (i < bytes.size()) {
+        Append_Utf8(out, Replacement); // an odd byte at the end
+    }
+    return out;
+}
+
+// Windows-1252 above 0x7F; the five undefined codes map to the C1 controls, as Windows does.
+constexpr char32_t Cp1252_High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string Cp1252_To_Utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else if (byte < 0xA0) {
+            Append_Utf8(out, Cp1252_High[byte - 0x80]);
+        } else {
+            Append_Utf8(out, byte);
+        }
+    }
+    return out;
+}
+
+// A decimal integer with an optional sign, within 0 to 1599.
+std::optional<int> Entry_Index(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - '0');
+        if (value >= Lang_String_Count) {
+            return std::nullopt; // also keeps the value from overflowing
+        }
+    }
+    if (negative && value != 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// `text` without its last character (a whole UTF-8 sequence).
+std::string_view Without_Last_Character(std::string_view text) {
+    if (text.empty()) {
+        return text;
+    }
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+// Only a plain file name may name a language: anything else would reach outside the folder.
+bool Plain_File_Name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+} // namespace
+
+Lang_Strings::Lang_Strings() {
+    Build_Default_Strings(*this);
+}
+
+const std::string& Lang_Strings::operator[](int index) const {
+    return Valid_Index(index) ? texts_[static_cast<std::size_t>(index)] : Blank_Entry();
+}
+
+void Lang_Strings::Set(int index, std::string text) {
+    if (Valid_Index(index)) {
+        texts_[static_cast<std::size_t>(index)] = std::move(text);
+    }
+}
+
+void Build_Default_Strings(Lang_Strings& strings) {
+    for (int i = 0; i < Lang_String_Count; ++i) {
+        strings.Set(i, Blank_Entry());
+    }
+    for (const auto& entry : Builtin_Window_Texts()) {
+        strings.Set(entry.index, std::string(entry.text));
+    }
+    for (const auto& message : Added_Messages) {
+        strings.Set(message.index, std::string(message.text));
+    }
+}
+
+std::string Language_File_Utf8(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        return Checked_Utf8(bytes.substr(3));
+    }
+    if (bytes.starts_with("\xFF\xFE")) {
+        return Utf16_To_Utf8(bytes.substr(2), false);
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        return Utf16_To_Utf8(bytes.substr(2), true);
+    }
+    return Cp1252_To_Utf8(bytes);
+}
+
+bool Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings) {
+    const std::string line = Trim_Blanks_And_Controls(raw_line);
+    if (!line.starts_with("STR")) {
+        return false;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        return false;
+    }
+    // The index stands between "STR" and the one character (a blank) before "=".
+    const std::string_view before_equals = std::string_view(line).substr(3, equals - 3);
+    const auto index = Entry_Index(Trim_Blanks(Without_Last_Character(before_equals)));
+    if (!index) {
+        return false;
+    }
+    std::string text = Trim_Blanks_And_Controls(std::string_view(line).substr(equals + 1));
+    if (text.empty()) {
+        return false;
+    }
+    if (const std::size_t comment = text.find(Comment_Mark); comment != std::string::npos) {
+        text = Trim_Blanks(std::string_view(text).substr(0, comment));
+        if (text.empty()) {
+            return false;
+        }
+    }
+    if (text.starts_with(Pilcrow)) {
+        text.erase(0, Pilcrow.size());
+    }
+    if (const std::size_t end = text.find(Pilcrow); end != std::string::npos) {
+        text.resize(end);
+    }
+    strings.Set(*index, std::move(text));
+    return true;
+}
+
+void Apply_Language_Text(std::string_view utf8, Lang_Strings& strings) {
+    std::size_t start = 0;
+    while (start <= utf8.size()) {
+        const std::size_t end = utf8.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            Apply_Language_Line(utf8.substr(start), strings);
+            break;
+        }
+        Apply_Language_Line(utf8.substr(start, end - start), strings);
+        start = end + 1;
+        if (utf8[end] == '\r' && start < utf8.size() && utf8[start] == '\n') {
+            ++start;
+        }
+    }
+}
+
+Status Load_Language_File(const std::filesystem::path& path, Lang_Strings& strings) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > Max_Language_File_Size) {
+        return Failure::Text(Msg_File_Not_Readable)
+            .literal(Path_Utf8(path) + ": the file is too large for a language file");
+    }
+    const Result<std::string> bytes = Read_File(path);
+    if (!bytes) {
+        return bytes.error();
+    }
+    Apply_Language_Text(Language_File_Utf8(bytes.value()), strings);
+    return {};
+}
+
+void Load_Language(const std::filesystem::path& language_dir, std::string& language_name,
+                   Lang_Strings& strings) {
+    Build_Default_Strings(strings);
+    if (Plain_File_Name(language_name)) {
+        const auto chosen = Join_Path(language_dir, language_name + ".lng");
+        if (File_Exists(chosen)) {
+            // A file that cannot be read leaves the built-in texts; start-up goes on.
+            (void)Load_Language_File(chosen, strings);
+            return;
+        }
+    }
+    language_name = "English";
+    const auto english = Join_Path(language_dir, "English.lng");
+    if (File_Exists(english)) {
+        (void)Load_Language_File(english, strings);
+    }
+}
+
+std::string Compose_Message(const Failure& failure, const Lang_Strings& strings) {
+    std::string message;
+    for (const auto& piece : failure.pieces) {
+        message += piece.text_index >= 0 ? strings[piece.text_index] : piece.literal;
+    }
+    return message;
+}
+
+} // namespace vellicor
