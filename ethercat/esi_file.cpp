@@ -1,0 +1,455 @@
+#include "ethercat/esi_file.hpp"
+
+#include "app/file_io.hpp"
+#include "app/text_rules.hpp"
+#include "app/xml_io.hpp"
+#include "comm/revision_number.hpp"
+#include "ethercat/esi_text.hpp"
+#include "lang/added_messages.hpp"
+
+#include <array>
+#include <optional>
+#include <system_error>
+
+namespace vellicor {
+namespace {
+
+constexpr std::string_view Vendor_Id = VELLICOR_VENDOR_ID;
+
+// 16 by 14 pixels, 8 bits per pixel with a 16-colour palette: a blue frame holding an orange
+// arrow to the right (inputs of the master) over a green arrow to the left (outputs). The file
+// size is 345 bytes; the three bytes after the pixel array are zero.
+constexpr std::string_view Device_Icon =
+    "424d59010000000000007600000028000000100000000e0000000100080000000000e0000000130b0000130b00"
+    "001000000010000000ffffff006e3a1f00f2e6dc001e8cf00046a02e0000000000000000000000000000000000"
+    "000000000000000000000000000000000000000000000000000000000001010101010101010101010101010000"
+    "010202020202020202020202020100000102020202040202020202020201000001020202040404040404040402"
+    "010000010202040404040404040404020100000102020204040404040404040201000001020202020402020202"
+    "020202010000010202020202020203020202020100000102030303030303030302020201000001020303030303"
+    "030303030202010000010203030303030303030202020100000102020202020202030202020201000001020202"
+    "020202020202020202010000010101010101010101010101010100000000";
+static_assert(Device_Icon.size() == 690);
+static_assert(Vendor_Id.size() == 8);
+
+std::string Hex_Upper(std::uint64_t value, int min_digits) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xFu]);
+        value >>= 4;
+    } while (value != 0);
+    while (static_cast<int>(digits.size()) < min_digits) {
+        digits.insert(digits.begin(), '0');
+    }
+    return digits;
+}
+
+std::string Three_Digits(int value) {
+    std::string digits = Decimal_Text(value);
+    while (digits.size() < 3) {
+        digits.insert(digits.begin(), '0');
+    }
+    return digits;
+}
+
+// The code point of the UTF-8 sequence at `i` and its length; nothing for an ill-formed one.
+std::optional<char32_t> Decode_Utf8(std::string_view text, std::size_t i, std::size_t& length) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    length = 1;
+    if (lead < 0x80) {
+        return lead;
+    }
+    std::size_t needed = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        needed = 1;
+        code = lead & 0x1Fu;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        needed = 2;
+        code = lead & 0x0Fu;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        needed = 3;
+        code = lead & 0x07u;
+        minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k <= needed; ++k) {
+        if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        code = (code << 6) | (byte(i + k) & 0x3Fu);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    length = needed + 1;
+    return code;
+}
+
+// Free text as element content: the reserved characters as entities, tab and line ends as
+// character references (so an entry stays on its line), ill-formed UTF-8 as U+FFFD, and the
+// characters XML 1.0 cannot hold at all left out.
+std::string Escape_Text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+        if (!code) {
+            out += "\xEF\xBF\xBD";
+        } else if (*code == '&') {
+            out += "&amp;";
+        } else if (*code == '<') {
+            out += "&lt;";
+        } else if (*code == '>') {
+            out += "&gt;";
+        } else if (*code == '\t' || *code == '\n' || *code == '\r') {
+            out += "&#" + Decimal_Text(static_cast<std::int64_t>(*code)) + ";";
+        } else if (*code < 0x20 || *code == 0xFFFE || *code == 0xFFFF) {
+            // not a character of XML 1.0
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+class Line_Writer {
+public:
+    void Line(int level, std::string_view text) {
+        lines_.push_back(std::string(static_cast<std::size_t>(2 * level), ' ') + std::string(text));
+    }
+    void Tabbed(int tabs, std::string_view text) {
+        lines_.push_back(std::string(static_cast<std::size_t>(tabs), '\t') + std::string(text));
+    }
+    void Empty() { lines_.emplace_back(); }
+    // `<name>text</name>`; `text` is written as given.
+    void Element(int level, std::string_view name, std::string_view text) {
+        Line(level,
+             "<" + std::string(name) + ">" + std::string(text) + "</" + std::string(name) + ">");
+    }
+    std::vector<std::string> Take() { return std::move(lines_); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+struct PDO_Section {
+    std::string_view element;
+    std::string_view sm;
+    std::uint32_t pdo_index_base;
+    std::string_view name_prefix;
+    std::uint32_t entry_index_base;
+};
+
+void Write_Padding(Line_Writer& out, int bits) {
+    out.Tabbed(5, "<Entry>");
+    out.Tabbed(6, "<Index>#x0</Index>");
+    out.Tabbed(6, "<SubIndex>0</SubIndex>");
+    out.Tabbed(6, "<BitLen>" + Decimal_Text(bits) + "</BitLen>");
+    out.Tabbed(5, "</Entry>");
+    out.Empty();
+}
+
+void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rules,
+                       const PDO_Section& section) {
+    const std::string close = "</" + std::string(section.element) + ">";
+    int pdo = 0;
+    int free_bits = 8;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (i % 16 == 0) {
+            out.Line(4, "<" + std::string(section.element) +
+                            " Mandatory=\"true\" Fixed=\"true\" Sm=\"" + std::string(section.sm) +
+                            "\">");
+            out.Element(5, "Index",
+                        "#x" +
+                            Hex_Upper(section.pdo_index_base + static_cast<std::uint64_t>(pdo), 4));
+            out.Element(5, "Name", std::string(section.name_prefix) + Three_Digits(pdo));
+            out.Empty();
+            ++pdo;
+        }
+        const TEtherCAT_Rule& rule = rules[i];
+        out.Line(5, "<Entry>");
+        out.Element(6, "Index", "#x" + Hex_Upper(section.entry_index_base + i, 4));
+        out.Line(6, "<SubIndex>0</SubIndex>");
+        out.Element(6, "BitLen", Decimal_Text(rule.Length));
+        out.Element(6, "Name", Escape_Text(rule.Name));
+        out.Element(6, "DataType", rule.DataType);
+        out.Line(5, "</Entry>");
+        out.Empty();
+
+        if (rule.DataType == "BIT") {
+            free_bits -= 1;
+            if (free_bits == 0) {
+                free_bits = 8;
+            } else if (i + 1 == rules.size() || rules[i + 1].DataType != "BIT") {
+                Write_Padding(out, free_bits);
+                free_bits = 8;
+            }
+        } else {
+            free_bits = 8;
+        }
+        if (i % 16 == 15) {
+            out.Line(4, close);
+        }
+    }
+    if (rules.size() % 16 != 0) {
+        out.Line(4, close);
+    }
+}
+
+// The device's EtherCAT bank holds 512 variables; more would also run the entry indexes of
+// the inputs into those of the outputs.
+constexpr std::size_t Max_Rules = 512;
+
+// Appends the enabled rows of one table as rules; counts the input size for Slave To Master.
+Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEtherCAT_Rule>& rules,
+                     std::uint64_t* input_size) {
+    bool run = false;
+    int bit = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const EtherCAT_Variable& row = rows[i];
+        if (row.Enable != "Y") {
+            continue;
+        }
+        if (rules.size() == Max_Rules) {
+            return Failure::Text(Msg_Too_Many_EtherCAT_Variables);
+        }
+        const std::int32_t length = Text_To_Int32(row.Length, 0);
+        ESI_Type type = ESI_Data_Type(row.Type, length);
+        if (type.DataType == "STRING(n)" && (length < 0 || length > 255)) {
+            // The device holds a String of at most 255 bytes; a negative one has no size at all.
+            return Failure::Text(Msg_EtherCAT_Row)
+                .literal(Decimal_Text(static_cast<std::int64_t>(i) + 1))
+                .text(Msg_EtherCAT_String_Length);
+        }
+        if (input_size != nullptr) {
+            if (type.DataType == "BIT") {
+                if (run) {
+                    bit += 1;
+                    if (bit > 8) {
+                        bit = 1;
+                        *input_size += 1;
+                    }
+                } else {
+                    run = true;
+                    bit = 1;
+                    *input_size += 1;
+                }
+            } else {
+                run = false;
+                bit = 0;
+                *input_size += static_cast<std::uint64_t>(type.Bit_Length / 8);
+            }
+        }
+        rules.push_back({std::move(type.DataType), type.Bit_Length, row.Name});
+    }
+    return {};
+}
+
+} // namespace
+
+std::string_view ESI_Vendor_Id() {
+    return Vendor_Id;
+}
+
+std::string_view ESI_Device_Icon() {
+    return Device_Icon;
+}
+
+ESI_Type ESI_Data_Type(std::string_view type_text, int length) {
+    const std::string type = Upper_Ascii(Trim_Blanks_And_Controls(type_text));
+    if (type == "BOOL") {
+        return {"BIT", 1};
+    }
+    if (type == "INT8") {
+        return {"SINT", 8};
+    }
+    if (type == "INT16") {
+        return {"INT", 16};
+    }
+    if (type == "INT32") {
+        return {"DINT", 32};
+    }
+    if (type == "UINT8") {
+        return {"USINT", 8};
+    }
+    if (type == "UINT16") {
+        return {"UINT", 16};
+    }
+    if (type == "UINT32") {
+        return {"UDINT", 32};
+    }
+    if (type == "FLOAT32") {
+        return {"REAL", 32};
+    }
+    if (type == "STRING") {
+        // Callers keep the length within 0 to 255; the clamp only keeps the product in range.
+        const int bytes = length < 0 ? 0 : (length > 0xFFFFFF ? 0xFFFFFF : length);
+        return {"STRING(n)", bytes * 8};
+    }
+    return {"BIT", 1};
+}
+
+Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
+                               const std::filesystem::path& file_ethercat_slave) {
+    ESI_Data data;
+    std::error_code error;
+    if (std::filesystem::exists(file_pargen, error)) {
+        pugi::xml_document document;
+        if (Status loaded = Load_Xml_File(file_pargen, document); !loaded) {
+            return loaded.error();
+        }
+        const pugi::xml_node root = First_Top_Level_Node(document);
+        if (std::optional<std::string> name = Read_Key(root, "EtherCAT_Slave_Name")) {
+            data.Device_Name = std::move(*name);
+        }
+        data.Revision_Number =
+            Revision_Number_Value(Read_Key(root, "EtherCAT_Slave_Revision_Number"));
+        if (const std::optional<std::string> node = Read_Key(root, "EtherCAT_Slave_Node_Address")) {
+            if (const std::optional<std::int32_t> value = Parse_Int32(*node)) {
+                data.Node_Address =
+                    static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFFu);
+            }
+        }
+    }
+
+    Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(file_ethercat_slave);
+    if (!rows) {
+        return rows.error();
+    }
+    if (Status s =
+            Collect_Rules(rows.value().Slave_To_Master, data.Slave_To_Master, &data.Input_Size);
+        !s) {
+        return s.error();
+    }
+    if (Status s = Collect_Rules(rows.value().Master_To_Slave, data.Master_To_Slave, nullptr); !s) {
+        return s.error();
+    }
+    return data;
+}
+
+std::vector<std::string> ESI_Lines(const ESI_Data& data) {
+    Line_Writer out;
+    const std::string icon(Device_Icon);
+    const std::string name = Escape_Text(data.Device_Name);
+    // Three buffers of inputs from 0x1000 on; the outputs follow on a 4-byte boundary.
+    const std::uint64_t outputs = 0x1000 + 4 * ((3 * data.Input_Size + 3) / 4);
+    const std::string config_data = "800F00CC8813ff00" + Hex_Upper(data.Node_Address & 0xFFu, 2) +
+                                    Hex_Upper(static_cast<unsigned>(data.Node_Address >> 8), 2) +
+                                    "00800000";
+
+    out.Line(0, "<?xml version=\"1.0\"?>");
+    out.Line(0, "<EtherCATInfo xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                "xsi:noNamespaceSchemaLocation=\"EtherCATInfo.xsd\" Version=\"1.6\">");
+    out.Line(1, "<Vendor>");
+    out.Element(2, "Id", "#x" + std::string(Vendor_Id));
+    out.Line(2, "<Name>Tessaro</Name>");
+    out.Element(2, "ImageData16x14", icon);
+    out.Line(1, "</Vendor>");
+    out.Line(1, "<Descriptions>");
+    out.Line(2, "<Groups>");
+    out.Line(3, "<Group SortOrder=\"0\">");
+    out.Line(4, "<Type>Tessaro Slaves</Type>");
+    out.Line(4, "<Name LcId=\"1031\">Tessaro Slaves</Name>");
+    out.Line(4, "<Name LcId=\"1033\">Tessaro Slaves</Name>");
+    out.Element(4, "ImageData16x14", icon);
+    out.Line(3, "</Group>");
+    out.Line(2, "</Groups>");
+    out.Line(2, "<Devices>");
+    out.Line(3, "<Device Physics=\"YY\">");
+    out.Line(4, "<Type ProductCode=\"#x" + data.Product_Code + "\" RevisionNo=\"#x" +
+                    Hex_Upper(data.Revision_Number, 2) + "\">" + name + "</Type>");
+    out.Line(4, "<Name LcId=\"1033\">" + name + "</Name>");
+    out.Line(4, "<Name LcId=\"1031\">" + name + "</Name>");
+    out.Line(4, "<Info>");
+    out.Line(5, "<StateMachine>");
+    out.Line(6, "<Timeout>");
+    out.Line(7, "<PreopTimeout>2000</PreopTimeout>");
+    out.Line(7, "<SafeopOpTimeout>9000</SafeopOpTimeout>");
+    out.Line(7, "<BackToInitTimeout>5000</BackToInitTimeout>");
+    out.Line(7, "<BackToSafeopTimeout>200</BackToSafeopTimeout>");
+    out.Line(6, "</Timeout>");
+    out.Line(5, "</StateMachine>");
+    out.Line(5, "<Mailbox>");
+    out.Line(6, "<Timeout>");
+    out.Line(7, "<RequestTimeout>100</RequestTimeout>");
+    out.Line(7, "<ResponseTimeout>2000</ResponseTimeout>");
+    out.Line(6, "</Timeout>");
+    out.Line(5, "</Mailbox>");
+    out.Line(5, "<IdentificationReg134>true</IdentificationReg134>");
+    out.Line(4, "</Info>");
+    out.Line(4, "<GroupType>Tessaro Slaves</GroupType>");
+    out.Line(4, "<Fmmu>Outputs</Fmmu>");
+    out.Line(4, "<Fmmu>Inputs</Fmmu>");
+    out.Line(4, "<Sm MinSize=\"0\" MaxSize=\"0\" DefaultSize=\"0\" StartAddress=\"#x1FFF\" "
+                "ControlByte=\"#x26\" Enable=\"0\">MBoxOut</Sm>");
+    out.Line(4, "<Sm MinSize=\"0\" MaxSize=\"0\" DefaultSize=\"0\" StartAddress=\"#x1FFF\" "
+                "ControlByte=\"#x22\" Enable=\"0\">MBoxIn</Sm>");
+    out.Line(4, "<Sm StartAddress=\"#x" + Hex_Upper(outputs, 4) +
+                    "\" ControlByte=\"#x64\" DefaultSize=\"1\" Enable=\"1\">Outputs</Sm>");
+    out.Line(4, "<Sm StartAddress=\"#x1000\" ControlByte=\"#x20\" DefaultSize=\"1\" "
+                "Enable=\"1\">Inputs</Sm>");
+    Write_PDO_Section(out, data.Master_To_Slave, {"RxPdo", "2", 0x1600, "Outputs_", 0x7000});
+    Write_PDO_Section(out, data.Slave_To_Master, {"TxPdo", "3", 0x1A00, "Inputs_", 0x6000});
+    out.Line(4, "<Mailbox DataLinkLayer=\"true\">");
+    out.Line(5, "<EoE />");
+    out.Line(5, "<CoE SdoInfo=\"true\" SegmentedSdo=\"true\" CompleteAccess=\"true\" />");
+    out.Line(5, "<FoE />");
+    out.Line(4, "</Mailbox>");
+    out.Line(4, "<Dc>");
+    for (const auto& [mode, desc, assign] :
+         {std::array<std::string_view, 3>{"Synchron", "SM-Synchron", "#x0"},
+          std::array<std::string_view, 3>{"DC", "DC-Synchron", "#x300"}}) {
+        out.Line(5, "<OpMode>");
+        out.Element(6, "Name", mode);
+        out.Element(6, "Desc", desc);
+        out.Element(6, "AssignActivate", assign);
+        out.Line(6, "<CycleTimeSync0 Factor=\"1\">0</CycleTimeSync0>");
+        out.Line(6, "<ShiftTimeSync0>0</ShiftTimeSync0>");
+        out.Line(6, "<CycleTimeSync1 Factor=\"1\">0</CycleTimeSync1>");
+        out.Line(5, "</OpMode>");
+    }
+    out.Line(4, "</Dc>");
+    out.Line(4, "<Eeprom>");
+    out.Line(5, "<ByteSize>2048</ByteSize>");
+    out.Element(5, "ConfigData", config_data);
+    out.Line(4, "</Eeprom>");
+    out.Element(4, "ImageData16x14", icon);
+    out.Line(3, "</Device>");
+    out.Line(2, "</Devices>");
+    out.Line(1, "</Descriptions>");
+    out.Line(0, "</EtherCATInfo>");
+    return out.Take();
+}
+
+std::string ESI_Text(const ESI_Data& data) {
+    std::string text;
+    for (const std::string& line : ESI_Lines(data)) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
+    return Write_File_Atomic(esi_path, ESI_Text(data));
+}
+
+Status Create_ESI_File(const std::filesystem::path& file_pargen,
+                       const std::filesystem::path& file_ethercat_slave,
+                       const std::filesystem::path& esi_path) {
+    Result<ESI_Data> data = Load_ESI_Data(file_pargen, file_ethercat_slave);
+    if (!data) {
+        return data.error();
+    }
+    return Write_ESI_Text(data.value(), esi_path);
+}
+
+} // namespace vellicor

@@ -1,0 +1,15 @@
+# Validates one generated ESI file against the ETG schema: cmake -DXMLLINT= -DSCHEMA= -DFILE= -P
+if(NOT EXISTS "${SCHEMA}")
+  message("ESI schema check skipped: no schema at ${SCHEMA}")
+  return()
+endif()
+if(NOT XMLLINT)
+  message("ESI schema check skipped: xmllint (libxml2-utils) is not installed")
+  return()
+endif()
+execute_process(COMMAND ${XMLLINT} --noout --schema ${SCHEMA} ${FILE}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+message("${output}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${FILE} does not validate against ${SCHEMA}")
+endif()

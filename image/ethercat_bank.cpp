@@ -1,0 +1,259 @@
+#include "image/ethercat_bank.hpp"
+
+#include "app/text_rules.hpp"
+#include "ethercat/ethercat_tables.hpp"
+#include "image/bank_bytes.hpp"
+#include "lang/added_messages.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace vellicor {
+namespace {
+
+// Offsets of the header fields and of the fields inside one entry.
+constexpr std::size_t Header_Config = 0;
+constexpr std::size_t Header_Node_Address = 14;
+constexpr std::size_t Header_Vendor_ID = 16;
+constexpr std::size_t Header_Product_Code = 20;
+constexpr std::size_t Header_Revision_Number = 24;
+constexpr std::size_t Header_Serial_Number = 28;
+constexpr std::size_t Header_Entry_Count = 32;
+constexpr std::size_t Header_First_Entry = 36;
+
+constexpr std::size_t Entry_Data_Type = 0;
+constexpr std::size_t Entry_Length = 1;
+constexpr std::size_t Entry_Access = 2;
+constexpr std::size_t Entry_Bit_Address = 3;
+constexpr std::size_t Entry_Position = 4;
+constexpr std::size_t Entry_Subindex = 8;
+constexpr std::size_t Entry_Index = 12;
+constexpr std::size_t Entry_Offset = 16;
+constexpr std::size_t Entry_Init_Value = 20;
+constexpr std::size_t Entry_Name_Length = 28;
+constexpr std::size_t Entry_Name_Address = 32;
+
+constexpr std::size_t Name_Area_Offset = EtherCAT_Empty_Name_Offset + 1; // 18473
+
+// IEEE 754 single precision of a double, overflow rounding to infinity as the standard says
+// (a plain cast of an out-of-range value is undefined in C++).
+std::uint32_t Float32_Bits(double value) {
+    constexpr double max = std::numeric_limits<float>::max();
+    // Halfway between the largest float and the next power of two rounds up to infinity.
+    constexpr double overflow = max + 0x1p103;
+    float single = 0.0F;
+    if (std::fabs(value) <= max) {
+        single = static_cast<float>(value);
+    } else if (std::fabs(value) < overflow) {
+        single = value > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+    } else {
+        single = value > 0 ? std::numeric_limits<float>::infinity()
+                           : -std::numeric_limits<float>::infinity();
+    }
+    return std::bit_cast<std::uint32_t>(single);
+}
+
+std::size_t Image_Size(const EtherCAT_Bank& bank) {
+    std::size_t size = Name_Area_Offset;
+    for (const TEtherCAT_pd& entry : bank.Entries) {
+        if (!entry.name.empty()) {
+            size += entry.name.size() + 1;
+        }
+    }
+    return size;
+}
+
+} // namespace
+
+void Init_EtherCAT_Bank(EtherCAT_Bank& bank) {
+    bank.Identity = EtherCAT_Identity{};
+    bank.Entry_Count = 0;
+    bank.First_Entry_Address = 0;
+    for (TEtherCAT_pd& entry : bank.Entries) {
+        entry = TEtherCAT_pd{};
+    }
+}
+
+EtherCAT_Type EtherCAT_Type_Code(std::string_view type_text) {
+    if (type_text == "Bool") {
+        return {1, 1};
+    }
+    if (type_text == "Int8") {
+        return {2, 1};
+    }
+    if (type_text == "Int16") {
+        return {3, 2};
+    }
+    if (type_text == "Int32") {
+        return {4, 4};
+    }
+    if (type_text == "UInt8") {
+        return {5, 1};
+    }
+    if (type_text == "UInt16") {
+        return {6, 2};
+    }
+    if (type_text == "UInt32") {
+        return {7, 4};
+    }
+    if (type_text == "Float32") {
+        return {8, 4};
+    }
+    if (type_text == "String") {
+        return {9, 0};
+    }
+    return {0, 0};
+}
+
+void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_separator) {
+    entry.init_value.fill(0);
+    const std::span<std::uint8_t> bytes(entry.init_value);
+    const std::uint8_t code = entry.Data_Type;
+    if (code >= 1 && code <= 7) {
+        const std::optional<std::int64_t> value = Parse_Int64(text);
+        if (!value) {
+            return;
+        }
+        const auto pattern = static_cast<std::uint64_t>(*value);
+        if (code == 1) {
+            Put_U8(bytes, 0, static_cast<std::uint8_t>(pattern & 1u));
+        } else if (code == 2 || code == 5) {
+            Put_U8(bytes, 0, static_cast<std::uint8_t>(pattern & 0xFFu));
+        } else if (code == 3 || code == 6) {
+            Put_U16(bytes, 0, static_cast<std::uint16_t>(pattern & 0xFFFFu));
+        } else {
+            Put_U32(bytes, 0, static_cast<std::uint32_t>(pattern & 0xFFFFFFFFu));
+        }
+    } else if (code == 8) {
+        Put_U32(bytes, 0, Float32_Bits(Text_To_Real(text, decimal_separator)));
+    }
+}
+
+Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
+                          std::uint32_t start_address, char decimal_separator,
+                          EtherCAT_Bank& bank) {
+    bank.First_Entry_Address = start_address + static_cast<std::uint32_t>(EtherCAT_Header_Size);
+    bank.Entry_Count = 0;
+    for (TEtherCAT_pd& entry : bank.Entries) {
+        entry = TEtherCAT_pd{};
+    }
+
+    Result<EtherCAT_File_Rows> file = Read_EtherCAT_Slave_File(file_ethercat_slave);
+    if (!file) {
+        return file.error();
+    }
+    const std::vector<EtherCAT_Variable>& rows = file.value().Slave_To_Master;
+
+    // Everything is checked before the first entry is filled, so a refused file leaves no
+    // half-filled bank behind.
+    std::vector<std::size_t> taken;
+    std::vector<std::uint8_t> lengths;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Enable != "Y") {
+            continue;
+        }
+        if (taken.size() == EtherCAT_Bank_Capacity) {
+            return Failure::Text(Msg_Too_Many_EtherCAT_Variables);
+        }
+        const EtherCAT_Type type = EtherCAT_Type_Code(rows[i].Type);
+        std::int32_t length = type.fixed_length;
+        if (length == 0) {
+            length = Text_To_Int32(rows[i].Length, 1);
+            if (length < 0 || length > 255) {
+                return Failure::Text(Msg_EtherCAT_Row)
+                    .literal(Decimal_Text(static_cast<std::int64_t>(i) + 1))
+                    .text(Msg_EtherCAT_String_Length);
+            }
+        }
+        taken.push_back(i);
+        lengths.push_back(static_cast<std::uint8_t>(length));
+    }
+
+    std::uint32_t offset = 0;
+    std::uint64_t name_address = std::uint64_t{start_address} + Name_Area_Offset;
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        const EtherCAT_Variable& row = rows[taken[k]];
+        TEtherCAT_pd& entry = bank.Entries[k];
+        entry.access = 1;
+        entry.Data_Type = EtherCAT_Type_Code(row.Type).code;
+        entry.length = lengths[k];
+        entry.subindex = static_cast<std::uint32_t>(k);
+        entry.ethercat_offset = offset;
+        offset += entry.length;
+        Set_Init_Value(entry, row.InitValue, decimal_separator);
+        entry.name = row.Name;
+        entry.name_length = static_cast<std::uint32_t>(entry.name.size());
+        if (entry.name.empty()) {
+            entry.name_add = start_address + static_cast<std::uint32_t>(EtherCAT_Empty_Name_Offset);
+        } else {
+            // Wraps only for names far beyond what Put_EtherCAT_Bank accepts.
+            entry.name_add = static_cast<std::uint32_t>(name_address);
+            name_address += entry.name.size() + 1;
+        }
+    }
+    bank.Entry_Count = static_cast<std::uint32_t>(taken.size());
+    return {};
+}
+
+Result<std::size_t> Put_EtherCAT_Bank(const EtherCAT_Bank& bank, std::size_t position,
+                                      std::span<std::uint8_t> buffer) {
+    const std::size_t size = Image_Size(bank);
+    if (size > Bank_Buffer_Size || position > buffer.size() || size > buffer.size() - position) {
+        return Failure::Text(Msg_EtherCAT_Bank_Too_Large);
+    }
+    const std::span<std::uint8_t> image = buffer.subspan(position, size);
+
+    const EtherCAT_Identity& id = bank.Identity;
+    for (std::size_t i = 0; i < id.Config_Bytes.size(); ++i) {
+        Put_U8(image, Header_Config + i, id.Config_Bytes[i]);
+    }
+    Put_U16(image, Header_Node_Address, id.Node_Address);
+    Put_U32(image, Header_Vendor_ID, id.Vendor_ID);
+    Put_U32(image, Header_Product_Code, id.Product_Code);
+    Put_U32(image, Header_Revision_Number, id.Revision_Number);
+    Put_U32(image, Header_Serial_Number, id.Serial_Number);
+    Put_U32(image, Header_Entry_Count, bank.Entry_Count);
+    Put_U32(image, Header_First_Entry, bank.First_Entry_Address);
+
+    for (std::size_t k = 0; k < EtherCAT_Bank_Capacity; ++k) {
+        const TEtherCAT_pd& entry = bank.Entries[k];
+        const std::size_t at = EtherCAT_Header_Size + k * EtherCAT_Entry_Size;
+        Put_U8(image, at + Entry_Data_Type, entry.Data_Type);
+        Put_U8(image, at + Entry_Length, entry.length);
+        Put_U8(image, at + Entry_Access, entry.access);
+        Put_U8(image, at + Entry_Bit_Address, entry.bit_address);
+        Put_U32(image, at + Entry_Position, entry.position);
+        Put_U32(image, at + Entry_Subindex, entry.subindex);
+        Put_U32(image, at + Entry_Index, entry.entry_index);
+        Put_U32(image, at + Entry_Offset, entry.ethercat_offset);
+        for (std::size_t i = 0; i < entry.init_value.size(); ++i) {
+            Put_U8(image, at + Entry_Init_Value + i, entry.init_value[i]);
+        }
+        Put_U32(image, at + Entry_Name_Length, entry.name_length);
+        Put_U32(image, at + Entry_Name_Address, entry.name_add);
+    }
+    Put_U8(image, EtherCAT_Empty_Name_Offset, 0);
+
+    std::size_t at = Name_Area_Offset;
+    for (const TEtherCAT_pd& entry : bank.Entries) {
+        at = Put_Name(entry.name, at, image);
+    }
+    return position + at;
+}
+
+std::size_t Put_Name(std::string_view name, std::size_t position, std::span<std::uint8_t> buffer) {
+    if (name.empty()) {
+        return position;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        Put_U8(buffer, position + i, static_cast<std::uint8_t>(name[i]));
+    }
+    Put_U8(buffer, position + name.size(), 0);
+    return position + name.size() + 1;
+}
+
+} // namespace vellicor
