@@ -1,0 +1,62 @@
+#include "app/app_state.hpp"
+
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__APPLE__)
+#include <cstdint>
+#include <mach-o/dyld.h>
+#endif
+
+namespace vellicor {
+namespace {
+
+Result<std::filesystem::path> Program_File() {
+#if defined(_WIN32)
+    // The path may exceed MAX_PATH; grow the buffer until the name fits (the system truncates
+    // silently and returns the buffer's size in that case).
+    std::wstring buffer(MAX_PATH, L'\0');
+    while (buffer.size() <= 32768 * 2) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            break;
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return std::filesystem::path(buffer);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+#elif defined(__APPLE__)
+    std::uint32_t size = 0;
+    ::_NSGetExecutablePath(nullptr, &size); // asks for the size
+    std::string buffer(size, '\0');
+    if (::_NSGetExecutablePath(buffer.data(), &size) == 0) {
+        buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+        std::error_code ec;
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(buffer, ec);
+        return ec ? std::filesystem::path(buffer) : resolved;
+    }
+#else
+    std::error_code ec;
+    std::filesystem::path link = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && link.is_absolute()) {
+        return link;
+    }
+#endif
+    return Failure::Literal("The folder of the program file cannot be found.");
+}
+
+} // namespace
+
+Result<std::filesystem::path> Program_Folder() {
+    Result<std::filesystem::path> file = Program_File();
+    if (!file) {
+        return file.error();
+    }
+    return file.value().parent_path();
+}
+
+} // namespace vellicor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/app_state.hpp"
+#include "app/failure.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellicor {
+
+// Messages of the new-configuration check.
+inline constexpr int Msg_Project_Not_Valid = 18;
+inline constexpr int Msg_Name_Not_Valid = 105;
+inline constexpr int Msg_Name_Folder_Exists = 106;
+inline constexpr int Msg_Name_Empty = 107;
+
+// True when `name` is one folder name that stays inside its parent: not empty, not "." or "..",
+// no "/", "\", NUL or other control character, no root or drive part. Touches no file.
+bool Is_Plain_Folder_Name(std::string_view name);
+
+// Recomputes the file set from Active_Conf_Dir; every entry is empty while none is active.
+void Set_Files(App_State& state);
+
+// Checks a typed name and creates Projects_Dir/name with its "bin" folder, then makes it the
+// active configuration and runs Set_Files. Fails, creating nothing and leaving the state as it
+// was, with 107 (empty name), 105 (not a plain folder name, or one the listing would hide;
+// checked before any file access), 106 (the folder exists) or 105 (the folder cannot be
+// created). A "bin" folder that cannot be created is not a failure.
+Status Create_Configuration(App_State& state, std::string_view name);
+
+// The names of the non-hidden folders in `projects_dir`, folded a to z and sorted; plain files,
+// "." and ".." are never listed. An unreadable folder gives what could be read.
+std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_dir);
+
+// Position of the first entry of `names` equal to `snc` when the letters a to z are folded to
+// upper case (other characters compare as they are); -1 when there is none.
+int Search_Open_Conf(const std::vector<std::string>& names, std::string_view snc);
+
+// Makes `name_conf` the active configuration, or none when it is empty, then runs Set_Files.
+// A name that is not a plain folder name fails with 105 and changes nothing.
+Status Open_Project(App_State& state, std::string_view name_conf);
+
+// Start-up: the remembered Active_Conf_Name becomes active when it is a plain folder name whose
+// folder exists in Projects_Dir; otherwise none is active. The name is kept in both cases.
+void Restore_Last_Configuration(App_State& state);
+
+} // namespace vellicor

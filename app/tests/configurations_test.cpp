@@ -1,0 +1,145 @@
+#include "app/configurations.hpp"
+#include "app/tests/app_test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace vellicor {
+namespace {
+
+using testing::Temp_Folder;
+using testing::Write_Text;
+namespace fs = std::filesystem;
+
+// Every entry below `root`, so that a test sees anything created anywhere in the workspace.
+std::set<std::string> Entries(const fs::path& root) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        out.insert(fs::relative(e.path(), root).generic_string());
+    }
+    return out;
+}
+
+class Configurations : public ::testing::Test {
+protected:
+    Configurations() {
+        state.Projects_Dir = folder.path() / "PROJECTS";
+        fs::create_directory(state.Projects_Dir);
+    }
+    int Message(const Status& status) {
+        return status.ok() ? 0 : status.error().pieces.front().text_index;
+    }
+
+    Temp_Folder folder;
+    App_State state;
+};
+
+TEST_F(Configurations, Create_MakesFolderWithBinAndActivates) {
+    ASSERT_TRUE(Create_Configuration(state, "Line 1").ok());
+    const fs::path dir = state.Projects_Dir / "Line 1";
+    EXPECT_TRUE(fs::is_directory(dir / "bin"));
+    EXPECT_EQ(state.Active_Conf_Name, "Line 1");
+    EXPECT_EQ(state.Active_Conf_Dir, dir);
+    EXPECT_EQ(state.File_ParGen, dir / "ParGen.xml");
+    EXPECT_EQ(state.File_NMEA_Access, dir / "NMEA_0183_Set_Access.xml");
+    EXPECT_EQ(state.File_EtherCAT_Slave, dir / "EtherCAT_Slave.xml");
+    EXPECT_EQ(state.Bin_Dir, dir / "bin");
+    EXPECT_EQ(Entries(folder.path()),
+              (std::set<std::string>{"PROJECTS", "PROJECTS/Line 1", "PROJECTS/Line 1/bin"}));
+}
+
+TEST_F(Configurations, Create_RefusesBadNamesCreatingNothing) {
+    fs::create_directory(state.Projects_Dir / "Plant");
+    Write_Text(state.Projects_Dir / "notes.txt", "x");
+    state.Active_Conf_Name = "Before";
+    state.Active_Conf_Dir = state.Projects_Dir / "Before";
+    const std::set<std::string> before = Entries(folder.path());
+    const std::pair<std::string, int> cases[] = {
+        {"", 107},
+        {"Plant", 106},
+        {".", 105},
+        {"..", 105}, // exists as a folder, yet refused as a name first
+        {"a/b", 105},
+        {"../escape", 105},
+        {"a\\b", 105},
+        {"/abs", 105},
+        {(folder.path() / "abs").string(), 105},
+        {std::string("a\0b", 3), 105},
+        {"tab\there", 105},
+        {".hidden", 105},   // would never be listed for opening
+        {"notes.txt", 105}, // a plain file of that name: the folder cannot be created
+        {std::string(300, 'n'), 105},
+    };
+    for (const auto& [name, message] : cases) {
+        EXPECT_EQ(Message(Create_Configuration(state, name)), message) << name;
+        EXPECT_EQ(state.Active_Conf_Name, "Before");
+    }
+    EXPECT_EQ(Entries(folder.path()), before);
+}
+
+TEST_F(Configurations, Create_WithoutProjectsFolderFails) {
+    fs::remove(state.Projects_Dir);
+    EXPECT_EQ(Message(Create_Configuration(state, "Line1")), 105);
+    EXPECT_FALSE(fs::exists(state.Projects_Dir));
+    EXPECT_FALSE(state.Conf_Active());
+}
+
+TEST_F(Configurations, Listing_SkipsHiddenFoldersAndFilesSortsFolded) {
+    for (const char* name : {"beta", "Alpha", ".hidden", "Gamma", "_under"}) {
+        fs::create_directory(state.Projects_Dir / name);
+    }
+    Write_Text(state.Projects_Dir / "Delta", "a plain file");
+    Write_Text(state.Projects_Dir / ".profile", "a hidden file");
+    EXPECT_EQ(Load_Existing_Configuration(state.Projects_Dir),
+              (std::vector<std::string>{"Alpha", "beta", "Gamma", "_under"}));
+    EXPECT_TRUE(Load_Existing_Configuration(folder.path() / "missing").empty());
+}
+
+TEST(Search_Open_Conf, FoldsOnlyAToZ) {
+    const std::vector<std::string> names{"LINE1", "Plant", "\xC3\x84rea", "line1"};
+    EXPECT_EQ(Search_Open_Conf(names, "Line1"), 0); // the first match
+    EXPECT_EQ(Search_Open_Conf(names, "pLANT"), 1);
+    EXPECT_EQ(Search_Open_Conf(names, "\xC3\x84REA"), 2);
+    EXPECT_EQ(Search_Open_Conf(names, "\xC3\xA4rea"), -1); // a-umlaut is not folded
+    EXPECT_EQ(Search_Open_Conf(names, "Plant "), -1);
+    EXPECT_EQ(Search_Open_Conf(names, ""), -1);
+    EXPECT_EQ(Search_Open_Conf({}, "Line1"), -1);
+}
+
+TEST_F(Configurations, Open_ActivatesNameOrNone) {
+    ASSERT_TRUE(Open_Project(state, "LINE1").ok());
+    EXPECT_EQ(state.Active_Conf_Dir, state.Projects_Dir / "LINE1");
+    EXPECT_EQ(state.File_ParGen, state.Projects_Dir / "LINE1" / "ParGen.xml");
+
+    EXPECT_EQ(Message(Open_Project(state, "../LINE1")), 105);
+    EXPECT_EQ(state.Active_Conf_Name, "LINE1");
+
+    ASSERT_TRUE(Open_Project(state, "").ok());
+    EXPECT_EQ(state.Active_Conf_Name, "");
+    EXPECT_FALSE(state.Conf_Active());
+    EXPECT_TRUE(state.File_ParGen.empty());
+    EXPECT_TRUE(state.Bin_Dir.empty());
+}
+
+TEST_F(Configurations, Restore_OnlyAnExistingPlainFolder) {
+    fs::create_directory(state.Projects_Dir / "Line1");
+    const std::pair<std::string, bool> cases[] = {
+        {"Line1", true},
+        {"Gone", false},
+        {"", false},
+        {"..", false},
+        {".", false},
+        {"../PROJECTS/Line1", false},
+        {(state.Projects_Dir / "Line1").string(), false},
+    };
+    for (const auto& [name, active] : cases) {
+        state.Active_Conf_Name = name;
+        Restore_Last_Configuration(state);
+        EXPECT_EQ(state.Conf_Active(), active) << name;
+        EXPECT_EQ(state.Active_Conf_Name, name);
+    }
+}
+
+} // namespace
+} // namespace vellicor

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/app_state.hpp"
+#include "ui/message_service.hpp"
+#include "ui/save_dialog_service.hpp"
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vellicor {
+
+class TFNew_Project;
+class TFOpenConf;
+
+// The main window: the workflow steps, the active configuration and the Information, Options
+// and Close buttons. Its creation runs the start-up sequence for the workspace in `exe_dir`;
+// closing it writes the settings file.
+class TFVarirerazFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    // `build_nmea_map` is the start-up's last step, the NMEA 0183 catalogue's field map; an
+    // empty one is skipped.
+    TFVarirerazFirmWare(App_State& state, const std::filesystem::path& exe_dir,
+                        std::function<void(App_State&)> build_nmea_map = {},
+                        QWidget* parent = nullptr);
+
+    // Re-reads every caption and hint from the string table and refreshes the
+    // active-configuration line.
+    void Set_Lang();
+
+    // Set_Lang of every window that exists, the main window first.
+    void Change_Language();
+
+    // The message boxes and save dialogs of every window (tests answer them in advance).
+    Message_Service& Messages() { return messages_; }
+    Save_Dialog_Service& Save_Dialogs() { return save_dialogs_; }
+
+    // The dialogs, created once with the window and reused.
+    TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
+    TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Lay_Out();
+    void Show_Product_Texts();
+    void Show_Conf_Line();
+    void Set_Update_Timer(bool enabled);
+    void Btn_Click(QObject* Sender);
+    void Create_New_Project();
+    void Open_Project();
+    void Timer_UpdateTimer();
+
+    App_State& state_;
+    Message_Service messages_;
+    Save_Dialog_Service save_dialogs_;
+
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* L_Begin = nullptr;
+    QFrame* Shape2 = nullptr;
+    QLabel* L_Name_Conf = nullptr;
+    QLabel* L_Name_Conf_L2 = nullptr;
+    QLabel* L_Step_1 = nullptr;
+    QLabel* L_Step_2 = nullptr;
+    QLabel* L_Step_3 = nullptr;
+    QLabel* L_Step_4 = nullptr;
+    QLabel* L_Step_5 = nullptr;
+    QLabel* L_Step_6 = nullptr;
+    QPushButton* Btn_New = nullptr;
+    QPushButton* Btn_Open = nullptr;
+    QPushButton* Btn_Prm_Gen = nullptr;
+    QPushButton* Btn_NMEA0183_Access = nullptr;
+    QPushButton* Btn_EtherCAT_Set_Access = nullptr;
+    QPushButton* Btn_EtherCAT_ESI_File = nullptr;
+    QPushButton* Btn_CreateBin = nullptr;
+    QFrame* Shape1 = nullptr;
+    QPushButton* Btn_Info = nullptr;
+    QPushButton* Btn_Opz = nullptr;
+    QPushButton* Btn_Close = nullptr;
+    QLabel* LL_Update = nullptr;
+    QTimer* Timer_Update = nullptr;
+
+    TFNew_Project* FNew_Project = nullptr; // children of the window, created once
+    TFOpenConf* FOpenConf = nullptr;
+};
+
+} // namespace vellicor

@@ -1,0 +1,53 @@
+#include "ui/message_service.hpp"
+
+#include <QMessageBox>
+#include <utility>
+
+namespace vellicor {
+
+Message_Service::Message_Service(QString title) : title_(std::move(title)) {}
+
+void Message_Service::Error(QWidget* parent, const QString& text) {
+    Ask(parent, Kind::Error, text);
+}
+
+void Message_Service::Warning(QWidget* parent, const QString& text) {
+    Ask(parent, Kind::Warning, text);
+}
+
+bool Message_Service::Confirm(QWidget* parent, const QString& text) {
+    return Ask(parent, Kind::Confirmation, text) == Answer::Yes;
+}
+
+void Message_Service::setNextAnswer(Answer answer) {
+    answers_.push_back(answer);
+}
+
+void Message_Service::setUnattended(bool unattended) {
+    unattended_ = unattended;
+}
+
+Message_Service::Answer Message_Service::Ask(QWidget* parent, Kind kind, const QString& text) {
+    last_ = Shown{kind, text};
+    ++count_;
+    if (!answers_.empty()) {
+        const Answer answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    if (unattended_) {
+        return kind == Kind::Confirmation ? Answer::No : Answer::Ok;
+    }
+    if (kind == Kind::Confirmation) {
+        QMessageBox box(QMessageBox::Question, title_, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning, title_,
+                    text, QMessageBox::Ok, parent);
+    box.exec();
+    return Answer::Ok;
+}
+
+} // namespace vellicor

@@ -1,0 +1,378 @@
+#include "app/configurations.hpp"
+#include "ui/main_window.hpp"
+#include "ui/new_project_dialog.hpp"
+#include "ui/open_conf_dialog.hpp"
+#include "ui/qt_text.hpp"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace fs = std::filesystem;
+using vellicor::App_State;
+using vellicor::From_Q;
+using vellicor::Message_Service;
+using vellicor::TFVarirerazFirmWare;
+
+namespace {
+
+template <class T>
+T& Child(QWidget& parent, const char* name) {
+    T* child = parent.findChild<T*>(name);
+    if (child == nullptr) {
+        qFatal("control %s not found", name);
+    }
+    return *child;
+}
+
+QString Text_Of(QWidget& parent, const char* name) {
+    return Child<QLabel>(parent, name).text();
+}
+
+} // namespace
+
+class Main_Window_Test : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<App_State> state;
+    std::unique_ptr<TFVarirerazFirmWare> window;
+
+    fs::path Exe_Dir() const { return vellicor::Q_To_Path(folder->path()); }
+    fs::path Projects() const { return Exe_Dir() / "PROJECTS"; }
+    QString T(int index) const { return vellicor::To_Q(state->Lang_Strings[index]); }
+
+    void Start() {
+        state = std::make_unique<App_State>();
+        window = std::make_unique<TFVarirerazFirmWare>(*state, Exe_Dir());
+        window->Messages().setUnattended(true);
+        window->Save_Dialogs().setUnattended(true);
+        window->show();
+    }
+    // Runs `act` on the modal dialog once its own event loop runs; a dialog still open after
+    // three seconds is rejected so that a failing test ends instead of waiting.
+    QTimer watchdog;
+    void When_Modal(std::function<void(QDialog&)> act) {
+        QTimer::singleShot(0, this, [act] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY2(dialog != nullptr, "no modal dialog is shown");
+            act(*dialog);
+        });
+        watchdog.start(3000);
+    }
+    void Click(const char* name) {
+        QTest::mouseClick(&Child<QPushButton>(*window, name), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                qWarning("a dialog was left open");
+                dialog->reject();
+            }
+        });
+    }
+    void init() {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+    }
+    void cleanup() {
+        watchdog.stop();
+        window.reset();
+        state.reset();
+        folder.reset();
+    }
+
+    void Window_LayoutAndTexts() {
+        Start();
+        QCOMPARE(window->size(), QSize(694, 484));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(window->windowTitle(),
+                 QString("Tessaro - Configurator CX4512A - EtherCAT Slave / NMEA0183 "));
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(248, 247, 237));
+        QCOMPARE(window->font().pixelSize(), 11);
+        QCOMPARE(Text_Of(*window, "L_SW_Code"), QString("CX4512A"));
+        QCOMPARE(Child<QLabel>(*window, "L_SW_Code").font().pixelSize(), 32);
+        QVERIFY(Child<QLabel>(*window, "L_SW_Desc").font().bold());
+        QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(9));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), T(10));
+
+        struct Expected {
+            const char* name;
+            QRect geometry;
+            int caption;
+            int hint;
+        };
+        const Expected buttons[] = {
+            {"Btn_New", {80, 112, 170, 36}, 15, 22},
+            {"Btn_Open", {258, 112, 170, 36}, 16, 23},
+            {"Btn_Prm_Gen", {80, 156, 170, 36}, 20, 24},
+            {"Btn_NMEA0183_Access", {80, 200, 170, 36}, 21, 25},
+            {"Btn_EtherCAT_Set_Access", {80, 244, 170, 36}, 34, 35},
+            {"Btn_EtherCAT_ESI_File", {80, 288, 170, 36}, 36, 37},
+            {"Btn_CreateBin", {80, 332, 170, 36}, 17, 26},
+            {"Btn_Info", {516, 8, 50, 50}, -1, 12},
+            {"Btn_Opz", {574, 8, 50, 50}, -1, 13},
+            {"Btn_Close", {632, 8, 50, 50}, -1, 14},
+        };
+        for (const Expected& e : buttons) {
+            QPushButton& button = Child<QPushButton>(*window, e.name);
+            QCOMPARE(button.geometry(), e.geometry);
+            QCOMPARE(button.text(), e.caption < 0 ? QString() : T(e.caption));
+            QCOMPARE(button.toolTip(), T(e.hint));
+            QVERIFY(!button.icon().isNull());
+        }
+        const char* steps[] = {"L_Step_1", "L_Step_2", "L_Step_3",
+                               "L_Step_4", "L_Step_5", "L_Step_6"};
+        for (int i = 0; i < 6; ++i) {
+            QLabel& label = Child<QLabel>(*window, steps[i]);
+            QCOMPARE(label.pos(), QPoint(16, 128 + 44 * i));
+            QCOMPARE(label.text(), T(i + 1));
+        }
+        QCOMPARE(Text_Of(*window, "L_Begin"), T(0));
+        QCOMPARE(Child<QFrame>(*window, "Shape2").geometry(), QRect(80, 70, 348, 36));
+        QCOMPARE(Child<QFrame>(*window, "Shape1").geometry(), QRect(10, 383, 674, 1));
+        QCOMPARE(Child<QLabel>(*window, "L_Name_Conf").pos(), QPoint(87, 75));
+        QCOMPARE(Child<QLabel>(*window, "L_Name_Conf_L2").pos(), QPoint(87, 88));
+    }
+
+    void Window_ChangeLanguageReachesEveryWindow() {
+        Start();
+        state->Lang_Strings.Set(1, "Passo 1");
+        state->Lang_Strings.Set(10, "Usa il passo 1");
+        state->Lang_Strings.Set(100, "Nuova");
+        state->Lang_Strings.Set(204, "Annulla");
+        window->Change_Language();
+        QCOMPARE(Text_Of(*window, "L_Step_1"), QString("Passo 1"));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("Usa il passo 1"));
+        QCOMPARE(window->New_Project_Dialog().windowTitle(), QString("Nuova"));
+        QCOMPARE(Child<QPushButton>(window->Open_Conf_Dialog(), "Btn_Cancel").text(),
+                 QString("Annulla"));
+    }
+
+    void New_CreatesConfigurationThroughDialog() {
+        Start();
+        When_Modal([this](QDialog& dialog) {
+            QCOMPARE(dialog.windowTitle(), T(100));
+            QCOMPARE(dialog.size(), QSize(331, 162));
+            QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
+            QCOMPARE(dialog.focusWidget(), &name);
+            QTest::keyClicks(&name, "Line 1");
+            QTest::keyClick(&name, Qt::Key_Return);
+        });
+        Click("Btn_New");
+        QVERIFY(fs::is_directory(Projects() / "Line 1" / "bin"));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(11));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("Line 1"));
+        QCOMPARE(state->File_ParGen, Projects() / "Line 1" / "ParGen.xml");
+        QCOMPARE(window->Messages().shownCount(), 0);
+
+        // Shown again, the field is empty; OK with a mouse click works as Enter does.
+        When_Modal([](QDialog& dialog) {
+            QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
+            QCOMPARE(name.text(), QString());
+            QTest::keyClicks(&name, "Plant");
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        });
+        Click("Btn_New");
+        QCOMPARE(state->Active_Conf_Name, std::string("Plant"));
+    }
+
+    void New_ExistingNameShowsMessage106() {
+        fs::create_directories(Projects() / "Plant");
+        Start();
+        bool stayed_open = false;
+        QString kept;
+        When_Modal([&](QDialog& dialog) {
+            QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
+            QTest::keyClicks(&name, "Plant");
+            QTest::keyClick(&name, Qt::Key_Return);
+            stayed_open = dialog.isVisible();
+            kept = name.text();
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+        });
+        Click("Btn_New");
+        QVERIFY(stayed_open);
+        QCOMPARE(kept, QString("Plant"));
+        const auto& shown = window->Messages().lastShown();
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->kind, Message_Service::Kind::Error);
+        QCOMPARE(shown->text, T(106));
+        QCOMPARE(shown->text,
+                 QString("Error! Name project is not valid because directory already exists"));
+        QVERIFY(!fs::exists(Projects() / "Plant" / "bin"));
+        QVERIFY(!state->Conf_Active());
+        QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(9));
+    }
+
+    void New_UnsafeNameShowsMessage105() {
+        Start();
+        When_Modal([](QDialog& dialog) {
+            QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
+            QTest::keyClicks(&name, "../outside");
+            QTest::keyClick(&name, Qt::Key_Return);
+            dialog.reject();
+        });
+        Click("Btn_New");
+        QCOMPARE(window->Messages().lastShown()->text, T(105));
+        QVERIFY(!fs::exists(Exe_Dir() / "outside"));
+    }
+
+    void Open_PreselectsFoldedNameAndActivatesIt() {
+        fs::create_directories(Projects() / "LINE1");
+        fs::create_directories(Projects() / "Plant");
+        fs::create_directories(Projects() / ".hidden");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok()); // active, spelled otherwise
+        QStringList listed;
+        QString selected;
+        When_Modal([&](QDialog& dialog) {
+            QCOMPARE(dialog.size(), QSize(377, 351));
+            QListWidget& list = Child<QListWidget>(dialog, "ListBox1");
+            for (int i = 0; i < list.count(); ++i) {
+                listed << list.item(i)->text();
+            }
+            selected = list.currentItem() ? list.currentItem()->text() : QString();
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        });
+        Click("Btn_Open");
+        QCOMPARE(listed, (QStringList{"LINE1", "Plant"}));
+        QCOMPARE(selected, QString("LINE1"));
+        QCOMPARE(state->Active_Conf_Name, std::string("LINE1"));
+        QCOMPARE(state->Active_Conf_Dir, Projects() / "LINE1");
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("LINE1"));
+    }
+
+    void Open_SelectionAndEmptyListAndCancel() {
+        fs::create_directories(Projects() / "Alpha");
+        fs::create_directories(Projects() / "Beta");
+        Start();
+        When_Modal([](QDialog& dialog) {
+            QListWidget& list = Child<QListWidget>(dialog, "ListBox1");
+            QCOMPARE(list.currentRow(), 0); // nothing active: the first name
+            list.setCurrentRow(1);
+            dialog.accept();
+        });
+        Click("Btn_Open");
+        QCOMPARE(state->Active_Conf_Name, std::string("Beta"));
+
+        When_Modal([](QDialog& dialog) { dialog.reject(); });
+        fs::remove(Projects() / "Alpha");
+        Click("Btn_Open");
+        QCOMPARE(state->Active_Conf_Name, std::string("Beta")); // Cancel changes nothing
+
+        fs::remove(Projects() / "Beta");
+        int rows = -1;
+        When_Modal([&rows](QDialog& dialog) {
+            rows = Child<QListWidget>(dialog, "ListBox1").count(); // rebuilt on every show
+            dialog.accept();
+        });
+        Click("Btn_Open");
+        QCOMPARE(rows, 0);
+        QVERIFY(!state->Conf_Active());
+        QCOMPARE(state->Active_Conf_Name, std::string());
+        QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(9));
+    }
+
+    void Steps_WithoutConfigurationShowMessage18() {
+        Start();
+        for (const char* name : {"Btn_Prm_Gen", "Btn_NMEA0183_Access", "Btn_EtherCAT_Set_Access",
+                                 "Btn_EtherCAT_ESI_File", "Btn_CreateBin"}) {
+            const int before = window->Messages().shownCount();
+            Click(name);
+            QCOMPARE(window->Messages().shownCount(), before + 1);
+            QCOMPARE(window->Messages().lastShown()->kind, Message_Service::Kind::Error);
+            QCOMPARE(window->Messages().lastShown()->text, QString("Error! Project not Valid"));
+        }
+        Click("Btn_Info");
+        Click("Btn_Opz");
+        QCOMPARE(window->Messages().shownCount(), 5);
+
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        Click("Btn_Prm_Gen");
+        QCOMPARE(window->Messages().shownCount(), 5);
+    }
+
+    void Services_AnswerInAdvance() {
+        Message_Service messages("CX4512A");
+        messages.setNextAnswer(Message_Service::Answer::Yes);
+        QVERIFY(messages.Confirm(nullptr, "Overwrite?"));
+        messages.setUnattended(true);
+        QVERIFY(!messages.Confirm(nullptr, "Again?"));
+        messages.Warning(nullptr, "Device Not Found!");
+        QCOMPARE(messages.shownCount(), 3);
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Warning);
+        QCOMPARE(messages.lastShown()->text, QString("Device Not Found!"));
+
+        vellicor::Save_Dialog_Service dialogs;
+        dialogs.setNextFileName(fs::path("/tmp/device.xml"));
+        const auto chosen = dialogs.Ask(nullptr, "ESI", "/tmp/conf", "*.xml");
+        QCOMPARE(chosen, std::optional<fs::path>("/tmp/device.xml"));
+        QCOMPARE(dialogs.lastShown()->start, fs::path("/tmp/conf"));
+        QCOMPARE(dialogs.lastShown()->title, QString("ESI"));
+        dialogs.setUnattended(true);
+        QVERIFY(!dialogs.Ask(nullptr, "ESI", "/tmp/conf", "*.xml").has_value());
+        QCOMPARE(dialogs.shownCount(), 2);
+    }
+
+    void Close_WritesSettings() {
+        fs::create_directories(Projects() / "Line1");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        state->Enable_Jump_Table = true;
+        Click("Btn_Close");
+        QVERIFY(!window->isVisible());
+        QFile file(vellicor::Path_To_Q(Exe_Dir() / "Vellicor.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll()).simplified().remove(' ');
+        QCOMPARE(text, QString("<Conf_Settings><lastproj><projectname>Line1</projectname>"
+                               "</lastproj><lastipadd><ipaddress>192.168.2.205</ipaddress>"
+                               "</lastipadd><lastlang><language>English</language></lastlang>"
+                               "<lastinternet><enable_internet>0</enable_internet>"
+                               "<enable_update>0</enable_update><enable_jump_field_tables>1"
+                               "</enable_jump_field_tables><Double_Click_Auto_Size>0"
+                               "</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
+    }
+
+    void Close_WriteFailureStillCloses() {
+        Start();
+        fs::create_directory(Exe_Dir() / "Vellicor.xml"); // a folder where the file belongs
+        window->close();
+        QVERIFY(!window->isVisible());
+    }
+
+    void Start_RestoresRememberedConfiguration() {
+        fs::create_directories(Projects() / "Line1");
+        QFile file(vellicor::Path_To_Q(Exe_Dir() / "Vellicor.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj>"
+                   "<lastinternet><enable_internet>1</enable_internet><enable_update>1"
+                   "</enable_update></lastinternet></Conf_Settings>");
+        file.close();
+        Start();
+        QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(11));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("Line1"));
+        auto* timer = window->findChild<QTimer*>("Timer_Update");
+        QVERIFY(timer != nullptr);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 60000);
+    }
+};
+
+QTEST_MAIN(Main_Window_Test)
+#include "main_window_test.moc"

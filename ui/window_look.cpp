@@ -1,0 +1,109 @@
+#include "ui/window_look.hpp"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+namespace vellicor {
+namespace {
+
+const QColor Background{248, 247, 237};
+const QColor Grey{128, 128, 128};
+
+void Install_Font_Substitution() {
+    static const bool installed = [] {
+        QFont::insertSubstitutions("Verdana", {"DejaVu Sans", "Bitstream Vera Sans", "Tahoma",
+                                               "Liberation Sans", "Arial"});
+        return true;
+    }();
+    (void)installed;
+}
+
+void Make_Grey(QLabel& label) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, Grey);
+    label.setPalette(palette);
+}
+
+} // namespace
+
+void Apply_Window_Look(QWidget& window) {
+    Install_Font_Substitution();
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Background);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    QFont font("Verdana");
+    font.setPixelSize(11);
+    window.setFont(font);
+}
+
+QLabel* Make_Label(QWidget& parent, const char* name, QPoint position) {
+    auto* label = new QLabel(&parent); // owned by the parent
+    label->setObjectName(name);
+    label->move(position);
+    return label;
+}
+
+QLabel* Make_Grey_Bold_Label(QWidget& parent, const char* name, QPoint position) {
+    QLabel* label = Make_Label(parent, name, position);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    Make_Grey(*label);
+    return label;
+}
+
+QLabel* Make_SW_Code_Label(QWidget& parent, const QString& code, QPoint position) {
+    QLabel* label = Make_Label(parent, "L_SW_Code", position);
+    QFont font = label->font();
+    font.setPixelSize(32);
+    label->setFont(font);
+    Make_Grey(*label);
+    Set_Label_Text(*label, code);
+    return label;
+}
+
+QLabel* Make_SW_Desc_Label(QWidget& parent, QPoint position) {
+    return Make_Grey_Bold_Label(parent, "L_SW_Desc", position);
+}
+
+void Set_Label_Text(QLabel& label, const QString& text) {
+    label.setText(text);
+    label.adjustSize();
+}
+
+QPushButton* Make_Button(QWidget& parent, const char* name, QRect geometry,
+                         QStyle::StandardPixmap icon) {
+    auto* button = new QPushButton(&parent); // owned by the parent
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setIcon(parent.style()->standardIcon(icon));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* Make_Step_Button(QWidget& parent, const char* name, QPoint position,
+                              QStyle::StandardPixmap icon) {
+    QPushButton* button = Make_Button(parent, name, QRect(position, QSize(170, 36)), icon);
+    button->setIconSize(QSize(22, 22));
+    button->setStyleSheet("QPushButton { text-align: left; padding-left: 8px; }");
+    return button;
+}
+
+void Centre_On_Screen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+} // namespace vellicor
