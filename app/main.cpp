@@ -13,8 +13,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     vellicor::App_State state;
-    // The NMEA 0183 catalogue's field map (the start-up's last step) is connected here.
-    vellicor::TFVarirerazFirmWare window(state, folder.value(), /*build_nmea_map=*/{});
+    vellicor::TFVarirerazFirmWare window(state, folder.value());
     window.show();
     return application.exec();
 }

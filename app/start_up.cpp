@@ -4,6 +4,7 @@
 #include "app/settings.hpp"
 #include "app/text_rules.hpp"
 #include "lang/lang_strings.hpp"
+#include "nmea/nmea_catalogue.hpp"
 
 #include <system_error>
 
@@ -65,7 +66,7 @@ Status Start_Up(App_State& state, const std::filesystem::path& exe_dir,
     Set_Files(state);                  // 11
     state.Row_Clipboard.clear();       // 12
     state.Row_Clip_Is_Check.clear();
-    run(steps.Build_NMEA_Map, state); // 13
+    Build_NMEA_Map(); // 13
     return settings;
 }
 

@@ -15,7 +15,6 @@ struct Start_Up_Steps {
     std::function<void(bool enabled)> Set_Update_Timer; // step 6
     std::function<void()> Show_Product_Texts;           // step 7
     std::function<void()> Apply_Texts;                  // step 10: Set_Lang of the window
-    std::function<void(App_State&)> Build_NMEA_Map;     // step 13: the sentence catalogue
 };
 
 // Step 3: Exe_Dir and the three workspace folders inside it, each created when missing (one

@@ -32,7 +32,6 @@ struct Button_Text {
 } // namespace
 
 TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem::path& exe_dir,
-                                         std::function<void(App_State&)> build_nmea_map,
                                          QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
@@ -44,7 +43,6 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     steps.Set_Update_Timer = [this](bool enabled) { Set_Update_Timer(enabled); };
     steps.Show_Product_Texts = [this] { Show_Product_Texts(); };
     steps.Apply_Texts = [this] { Set_Lang(); };
-    steps.Build_NMEA_Map = std::move(build_nmea_map);
     const Status settings = Start_Up(state_, exe_dir, steps);
     if (!settings) {
         std::cerr << "vellicor: the settings file was ignored: "

@@ -24,10 +24,7 @@ class TFOpenConf;
 class TFVarirerazFirmWare : public QWidget {
     Q_OBJECT
 public:
-    // `build_nmea_map` is the start-up's last step, the NMEA 0183 catalogue's field map; an
-    // empty one is skipped.
     TFVarirerazFirmWare(App_State& state, const std::filesystem::path& exe_dir,
-                        std::function<void(App_State&)> build_nmea_map = {},
                         QWidget* parent = nullptr);
 
     // Re-reads every caption and hint from the string table and refreshes the

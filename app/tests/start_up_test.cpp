@@ -1,6 +1,7 @@
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
 #include "app/tests/app_test_support.hpp"
+#include "nmea/nmea_catalogue.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -28,9 +29,6 @@ protected:
         steps.Show_Product_Texts = [this] { log.push_back("product " + state.SW_Code); };
         steps.Apply_Texts = [this] {
             log.push_back(std::string("texts ") + (state.Conf_Active() ? "active" : "none"));
-        };
-        steps.Build_NMEA_Map = [this](App_State& s) {
-            log.push_back(std::string("nmea ") + (s.File_ParGen.empty() ? "no files" : "files"));
         };
         return Start_Up(state, folder.path(), steps);
     }
@@ -77,8 +75,9 @@ TEST_F(Start_Up_Sequence, StepsRunInOrderEndingWithTheCatalogue) {
     fs::create_directories(folder.path() / "PROJECTS" / "Line1");
     Settings("Line1", "English");
     ASSERT_TRUE(Start().ok());
-    EXPECT_EQ(log, (std::vector<std::string>{"layout", "timer", "product CX4512A", "texts active",
-                                             "nmea files"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"layout", "timer", "product CX4512A", "texts active"}));
+    EXPECT_EQ(NMEA_Map()[6].Fields.size(), 19u); // GGA, sentence 7
     EXPECT_EQ(state.Active_Conf_Dir, folder.path() / "PROJECTS" / "Line1");
     EXPECT_EQ(state.File_EtherCAT_Slave,
               folder.path() / "PROJECTS" / "Line1" / "EtherCAT_Slave.xml");
@@ -142,7 +141,7 @@ TEST_F(Start_Up_Sequence, MalformedSettingsReadAsMissing) {
     Write_Text(folder.path() / "Vellicor.xml", "<Conf_Settings><lastproj>");
     EXPECT_FALSE(Start().ok());                        // reported for the caller to mention ...
     EXPECT_EQ(state.Last_IP_Address, "192.168.2.205"); // ... yet the start-up completed
-    EXPECT_EQ(log.back(), "nmea no files");
+    EXPECT_EQ(log.back(), "texts none");
 }
 
 TEST(Program_Folder, IsTheTestProgramsFolderNotTheWorkingFolder) {
