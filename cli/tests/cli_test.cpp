@@ -1,0 +1,211 @@
+#include "app/file_io.hpp"
+#include "app/xml_io.hpp"
+#include "cli/cli.hpp"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace vellicor {
+namespace {
+
+const std::filesystem::path Fixture = std::filesystem::path(VELLICOR_TEST_DATA_DIR) / "line1";
+
+struct Run_Output {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("vellicor_cli_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "program");
+        std::filesystem::copy(Fixture, root_ / "line1");
+        conf_ = (root_ / "line1").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    Run_Output Run(const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = Run_Cli(args, root_ / "program", out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    std::string Bank(const std::string& name) {
+        const Result<std::string> content = Read_File(root_ / "line1" / "bin" / name);
+        return content ? content.value() : std::string{};
+    }
+
+    std::filesystem::path root_;
+    std::string conf_;
+};
+
+TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
+    const std::string out = (root_ / "out.xml").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate", conf_},
+        {"build"},
+        {"build", conf_, "extra"},
+        {"build", conf_, "--ip", "1.2.3.4"},
+        {"esi", conf_},
+        {"esi", conf_, out, "more"},
+        {"script", conf_, out},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0"},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--option", "3", "--read-back", "0"},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "yes"},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0", "--read-back"},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--ip", "1.2.3.5", "--option", "0", "--read-back",
+         "0"},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "0", "--verbose",
+         "1"},
+        {"script", conf_, "--ip", "1.2.3.4", "--option", "0", "--read-back", "0"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) {
+            joined += " " + a;
+        }
+        SCOPED_TRACE("arguments:" + joined);
+        const Run_Output run = Run(args);
+        EXPECT_EQ(run.code, Cli_Wrong_Usage);
+        EXPECT_NE(run.err.find(Cli_Usage()), std::string::npos);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
+        EXPECT_FALSE(std::filesystem::exists(root_ / "line1" / "bin"));
+    }
+}
+
+TEST_F(Cli, Help_PrintsUsageOnStandardOutput) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"build", "--help"}}) {
+        const Run_Output run = Run(args);
+        EXPECT_EQ(run.code, Cli_Success);
+        EXPECT_EQ(run.out, Cli_Usage());
+        EXPECT_TRUE(run.err.empty());
+    }
+    EXPECT_NE(Cli_Usage().find("vellicor-cli script CONFIG_DIR OUT_FILE --ip TEXT --option 0|1|2 "
+                               "--read-back 0|1"),
+              std::string::npos);
+}
+
+TEST_F(Cli, Build_WritesTheThreeBankFiles) {
+    const Run_Output run = Run({"build", conf_});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_EQ(Bank("bank1.bin").size(), 2048u);
+    EXPECT_EQ(Bank("bank2.bin"), std::string(1536, '\0'));
+    EXPECT_EQ(Bank("bank3.bin").size(), 18475u) << "one variable named T";
+}
+
+TEST_F(Cli, Build_RefusesMalformedSettingsAndKeepsOldBankFiles) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const std::string old_bank1 = Bank("bank1.bin");
+    const std::string old_bank3 = Bank("bank3.bin");
+    ASSERT_TRUE(Write_File_Atomic(root_ / "line1" / "EtherCAT_Slave.xml", "<EtherCAT_Slave>").ok());
+
+    const Run_Output run = Run({"build", conf_});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.err.find("Error! The file is not a well-formed XML document: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("EtherCAT_Slave.xml"), std::string::npos) << run.err;
+    EXPECT_EQ(Bank("bank1.bin"), old_bank1);
+    EXPECT_EQ(Bank("bank3.bin"), old_bank3);
+}
+
+TEST_F(Cli, MissingConfigFolder_IsBadInputAndCreatesNothing) {
+    const std::string missing = (root_ / "nowhere").string();
+    const std::string out = (root_ / "out.xml").string();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"build", missing},
+             {"esi", missing, out},
+             {"script", missing, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "1"},
+             {"build", (root_ / "line1" / "ParGen.xml").string()}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const Run_Output run = Run(args);
+        EXPECT_EQ(run.code, Cli_Bad_Input);
+        EXPECT_NE(run.err.find("Error! Project not Valid"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(root_ / "nowhere"));
+        EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "PROJECTS"));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "LANGUAGE"));
+}
+
+TEST_F(Cli, Esi_WritesTheFileOrNothing) {
+    const auto out = root_ / "line1.xml";
+    Run_Output run = Run({"esi", conf_, out.string()});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    const Result<std::string> esi = Read_File(out);
+    ASSERT_TRUE(esi.ok());
+    EXPECT_TRUE(esi.value().starts_with("<?xml version=\"1.0\"?>\r\n"));
+    EXPECT_NE(esi.value().find(">Line 1</Type>"), std::string::npos) << "device name";
+
+    std::filesystem::remove(out);
+    ASSERT_TRUE(Write_File_Atomic(root_ / "line1" / "ParGen.xml", "<Par_Gen><a></Par_Gen>").ok());
+    run = Run({"esi", conf_, out.string()});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.err.find("ParGen.xml"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(Cli, Script_NamesFirmwareBesideProgramAndConfigurationBanks) {
+    const auto out = root_ / "Ethernet_Update.xml";
+    const Run_Output run = Run({"script", conf_, out.string(), "--option", "0", "--read-back", "1",
+                                "--ip", " 10 . 0.0.5 "});
+    ASSERT_EQ(run.code, Cli_Success) << run.err;
+    pugi::xml_document document;
+    ASSERT_TRUE(Load_Xml_File(out, document).ok());
+    const pugi::xml_node root = document.child("Ethernet_Update");
+    EXPECT_STREQ(root.child("IP_Address_Dev").text().get(), "10.0.0.5");
+    std::vector<std::string> files;
+    for (pugi::xml_node operation : root.child("Operations").children("Operation")) {
+        files.push_back(operation.child("Ope_FileName").text().get());
+        EXPECT_STREQ(operation.child("Ope_Read_Back").text().get(), "1");
+    }
+    const std::string bin = (root_ / "line1" / "bin").string() + "/";
+    EXPECT_EQ(files,
+              (std::vector<std::string>{(root_ / "program" / "MASTER" / "Img4512A.sim").string(),
+                                        bin + "bank1.bin", bin + "bank2.bin", bin + "bank3.bin"}));
+}
+
+TEST_F(Cli, Script_TakesRelativeConfigFolderAsFullPath) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+    const Run_Output run = Run(
+        {"script", "line1/", "script.xml", "--ip", "1.2.3.4", "--option", "2", "--read-back", "0"});
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(run.code, Cli_Success) << run.err;
+    pugi::xml_document document;
+    ASSERT_TRUE(Load_Xml_File(root_ / "script.xml", document).ok());
+    EXPECT_EQ(std::string(document.child("Ethernet_Update")
+                              .child("Operations")
+                              .child("Operation")
+                              .child("Ope_FileName")
+                              .text()
+                              .get()),
+              (root_ / "line1" / "bin" / "bank1.bin").string());
+}
+
+TEST_F(Cli, Script_RefusesAddressesThatDoNotSplit) {
+    const auto out = root_ / "Ethernet_Update.xml";
+    for (const std::string ip : {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", ""}) {
+        SCOPED_TRACE("--ip '" + ip + "'");
+        const Run_Output run =
+            Run({"script", conf_, out.string(), "--ip", ip, "--option", "1", "--read-back", "0"});
+        EXPECT_EQ(run.code, Cli_Bad_Input);
+        EXPECT_NE(run.err.find("Error!!! Check the Ip Address"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+} // namespace
+} // namespace vellicor

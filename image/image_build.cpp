@@ -1,0 +1,87 @@
+#include "image/image_build.hpp"
+
+#include "app/file_io.hpp"
+#include "app/text_rules.hpp"
+#include "lang/added_messages.hpp"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vellicor {
+
+Image_Build::Image_Build() : records_(std::make_unique<Records>()) {}
+
+Status Image_Build::Build_Banks(const Image_Sources& sources, char decimal_separator) {
+    built_ = false;
+    Records& r = *records_;
+
+    Init_Parameter_Bank(r.parameters);
+    Clear_NMEA_Bank(r.nmea);
+    // Before the parameter bank: filling it writes the EtherCAT identity into this header.
+    Init_EtherCAT_Bank(r.ethercat);
+    if (Status filled = Fill_Parameter_Bank(sources.File_ParGen, r.parameters, r.ethercat.Identity);
+        !filled) {
+        return filled;
+    }
+    Put_U32(r.parameters.Bytes, Parameter_Offset_EtherCAT_Bank_Address, EtherCAT_Bank_Address);
+    // Needs the serial-port mask of the parameter bank and stores its count there.
+    if (Status compiled = Compile_NMEA_Bank(sources.File_NMEA_Access, r.nmea, r.parameters);
+        !compiled) {
+        return compiled;
+    }
+    if (Status filled = Fill_EtherCAT_Bank(sources.File_EtherCAT_Slave, EtherCAT_Bank_Address,
+                                           decimal_separator, r.ethercat);
+        !filled) {
+        return filled;
+    }
+
+    // Only the part an earlier build may have written can hold anything but zero.
+    for (std::size_t n = 0; n < Bank_Count; ++n) {
+        std::fill_n(r.buffers[n].begin(), r.written[n], std::uint8_t{0});
+    }
+    r.counts.fill(0);
+    // The checksum covers the NMEA count and the bank addresses, so this comes last of bank 1.
+    r.counts[0] = Put_Parameter_Bank(r.parameters, 0, r.buffers[0]);
+    r.counts[1] = Write_NMEA_Bank(r.nmea, 0, r.buffers[1]);
+    Result<std::size_t> ethercat_end = Put_EtherCAT_Bank(r.ethercat, 0, r.buffers[2]);
+    r.written = {r.counts[0], r.counts[1], ethercat_end ? ethercat_end.value() : Bank_Buffer_Size};
+    if (!ethercat_end) {
+        r.counts.fill(0);
+        return ethercat_end.error();
+    }
+    r.counts[2] = ethercat_end.value();
+    built_ = true;
+    return {};
+}
+
+std::span<const std::uint8_t> Image_Build::Bank(std::size_t n) const {
+    if (!built_ || n < 1 || n > Bank_Count) {
+        return {};
+    }
+    return std::span<const std::uint8_t>(records_->buffers[n - 1]).first(records_->counts[n - 1]);
+}
+
+Status Image_Build::Write_Bank_Files(const std::filesystem::path& bin) const {
+    if (!built_) {
+        return Failure::Literal("Error! The configuration image has not been built.");
+    }
+    if (!Folder_Exists(bin)) {
+        std::error_code error;
+        std::filesystem::create_directory(bin, error);
+        if (!Folder_Exists(bin)) {
+            return Failure::Text(Msg_Folder_Not_Created)
+                .literal(Path_Utf8(bin) + (error ? ": " + error.message() : std::string{}));
+        }
+    }
+    std::vector<File_Content> files;
+    for (std::size_t n = 1; n <= Bank_Count; ++n) {
+        const std::span<const std::uint8_t> bytes = Bank(n);
+        files.push_back({Join_Path(bin, Bank_File_Names[n - 1]),
+                         std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
+    }
+    return Write_Files_Atomic(files);
+}
+
+} // namespace vellicor

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/failure.hpp"
+#include "image/bank_bytes.hpp"
+#include "image/ethercat_bank.hpp"
+#include "image/nmea_bank.hpp"
+#include "image/parameter_bank.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace vellicor {
+
+inline constexpr std::size_t Bank_Count = 3;
+// The bank files, in bank order, inside the configuration's "bin" folder.
+inline constexpr std::array<std::string_view, Bank_Count> Bank_File_Names{"bank1.bin", "bank2.bin",
+                                                                          "bank3.bin"};
+
+// The three settings files a build reads (the configuration's file set); a missing file gives
+// its bank's defaults.
+struct Image_Sources {
+    std::filesystem::path File_ParGen;
+    std::filesystem::path File_NMEA_Access;
+    std::filesystem::path File_EtherCAT_Slave;
+};
+
+// The bank working records and the three output buffers of one configurator run. Every build
+// starts from cleared records, so nothing of an earlier build remains.
+class Image_Build {
+public:
+    Image_Build();
+    // One per owner for its whole life: the records are neither copied nor moved.
+    Image_Build(const Image_Build&) = delete;
+    Image_Build& operator=(const Image_Build&) = delete;
+
+    // Compiles the three banks into the buffers. Fails with the first bank's message (a file
+    // that is not well-formed XML, too many rows, a String length outside 0 to 255, an image
+    // larger than a buffer); the buffers then hold no usable image and Write_Bank_Files
+    // refuses until a build succeeds.
+    Status Build_Banks(const Image_Sources& sources, char decimal_separator);
+
+    // Writes "bank1.bin" to "bank3.bin" into the configuration's "bin" folder `bin_dir` (created
+    // when missing, one level) as one step: either all three files are replaced or none is.
+    // Fails with Msg_Folder_Not_Created or Msg_File_Not_Writable, or when no build has
+    // succeeded.
+    Status Write_Bank_Files(const std::filesystem::path& bin_dir) const;
+
+    // Bytes of bank `n` (1 to 3) from the last successful build; empty before one.
+    std::span<const std::uint8_t> Bank(std::size_t n) const;
+
+private:
+    struct Records {
+        Parameter_Bank parameters;
+        NMEA_Bank nmea;
+        EtherCAT_Bank ethercat;
+        std::array<std::array<std::uint8_t, Bank_Buffer_Size>, Bank_Count> buffers{};
+        std::array<std::size_t, Bank_Count> counts{};  // bytes of each bank after a build
+        std::array<std::size_t, Bank_Count> written{}; // extent a build may have touched
+    };
+    // Large records live on the heap so that an Image_Build may sit anywhere.
+    std::unique_ptr<Records> records_;
+    bool built_ = false;
+};
+
+} // namespace vellicor

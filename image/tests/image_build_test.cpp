@@ -1,0 +1,267 @@
+#include "app/file_io.hpp"
+#include "image/image_build.hpp"
+#include "lang/added_messages.hpp"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace vellicor {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::filesystem::path Fixtures =
+    std::filesystem::path(VELLICOR_TEST_DATA_DIR) / "image_build";
+
+Bytes File_Bytes(const std::filesystem::path& path) {
+    const Result<std::string> content = Read_File(path);
+    EXPECT_TRUE(content.ok()) << path;
+    if (!content) {
+        return {};
+    }
+    return Bytes(content.value().begin(), content.value().end());
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t size) {
+    if (offset + size > bytes.size()) {
+        return {};
+    }
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+}
+
+int First_Text_Index(const Status& status) {
+    return status.ok() || status.error().pieces.empty() ? -2
+                                                        : status.error().pieces.front().text_index;
+}
+
+class ImageBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conf_ = std::filesystem::temp_directory_path() /
+                ("vellicor_image_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(conf_);
+        std::filesystem::create_directories(conf_);
+    }
+    void TearDown() override { std::filesystem::remove_all(conf_); }
+
+    // Places the settings files of a fixture configuration into the test's folder.
+    void Use_Fixture(const std::string& name) {
+        for (const char* file : {"ParGen.xml", "NMEA_0183_Set_Access.xml", "EtherCAT_Slave.xml"}) {
+            std::filesystem::copy_file(Fixtures / name / file, conf_ / file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    void Put(const std::string& file, const std::string& content) {
+        ASSERT_TRUE(Write_File_Atomic(conf_ / file, content).ok());
+    }
+
+    // The configuration's file set, as the application derives it.
+    Image_Sources Sources() const {
+        return {conf_ / "ParGen.xml", conf_ / "NMEA_0183_Set_Access.xml",
+                conf_ / "EtherCAT_Slave.xml"};
+    }
+    std::filesystem::path Bin() const { return conf_ / "bin"; }
+
+    Status Build_And_Write(Image_Build& image) {
+        if (Status built = image.Build_Banks(Sources(), '.'); !built) {
+            return built;
+        }
+        return image.Write_Bank_Files(Bin());
+    }
+
+    std::vector<Bytes> Bank_Files() {
+        std::vector<Bytes> banks;
+        for (const auto name : Bank_File_Names) {
+            banks.push_back(File_Bytes(conf_ / "bin" / name));
+        }
+        return banks;
+    }
+
+    std::filesystem::path conf_;
+};
+
+TEST_F(ImageBuild, NoSettingsFiles_GiveDefaultBanksInNewBinFolder) {
+    Image_Build image;
+    ASSERT_TRUE(Build_And_Write(image).ok());
+    const std::vector<Bytes> banks = Bank_Files();
+
+    ASSERT_EQ(banks[0].size(), 2048u);
+    EXPECT_EQ(Slice(banks[0], 0x7FC, 4), (Bytes{0x94, 0x0D, 0x00, 0x00})) << "checksum 3476";
+    EXPECT_EQ(Slice(banks[0], 0x6F0, 4), (Bytes{0x00, 0x00, 0x0A, 0x00})) << "EtherCAT bank";
+    EXPECT_EQ(Slice(banks[0], 0x6F4, 4), (Bytes{0x00, 0x00, 0x08, 0x00})) << "NMEA bank";
+    EXPECT_EQ(Slice(banks[0], 0x6F8, 4), (Bytes{0, 0, 0, 0})) << "NMEA count";
+
+    EXPECT_EQ(banks[1], Bytes(1536, 0));
+
+    ASSERT_EQ(banks[2].size(), 18473u);
+    EXPECT_EQ(Slice(banks[2], 36, 4), (Bytes{0x28, 0x00, 0x0A, 0x00})) << "entry 0 address";
+    Bytes others = banks[2];
+    others.erase(others.begin() + 36, others.begin() + 40);
+    EXPECT_EQ(others, Bytes(18469, 0)) << "everything but the entry 0 address is zero";
+
+    for (std::size_t n = 1; n <= Bank_Count; ++n) {
+        EXPECT_EQ(Bytes(image.Bank(n).begin(), image.Bank(n).end()), banks[n - 1]);
+    }
+}
+
+TEST_F(ImageBuild, Bank1_RecordsNmeaCountAndEtherCATAddressUnderChecksum) {
+    Use_Fixture("full");
+    Image_Build image;
+    ASSERT_TRUE(Build_And_Write(image).ok());
+    const Bytes bank1 = Bank_Files()[0];
+    ASSERT_EQ(bank1.size(), 2048u);
+    EXPECT_EQ(Slice(bank1, 0x6F8, 4), (Bytes{3, 0, 0, 0})) << "three enabled listener rows";
+    EXPECT_EQ(Slice(bank1, 0x6F0, 4), (Bytes{0x00, 0x00, 0x0A, 0x00}));
+    EXPECT_EQ(bank1[0x6FC], 0x01) << "serial-port mask";
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < 0x7FC; ++i) {
+        sum += bank1[i];
+    }
+    EXPECT_EQ(Get_U32(bank1, 0x7FC), sum) << "the checksum covers the fields set last";
+
+    const Bytes bank2 = Bank_Files()[1];
+    ASSERT_EQ(bank2.size(), 1536u);
+    EXPECT_EQ(Slice(bank2, 12, 12),
+              (Bytes{0x07, 0x00, 0x02, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}))
+        << "second listener in slot 1";
+
+    const Bytes bank3 = Bank_Files()[2];
+    EXPECT_EQ(Slice(bank3, 32, 4), (Bytes{4, 0, 0, 0})) << "four enabled variables";
+    EXPECT_EQ(Slice(bank3, 14, 2), (Bytes{2, 0})) << "node address from ParGen.xml";
+    EXPECT_EQ(bank3.size(), 18473u + 2 + 12 + 2 + 6) << "names A, Temperature, C, Label";
+}
+
+TEST_F(ImageBuild, TwoBuildsInARow_WriteIdenticalFiles) {
+    Use_Fixture("full");
+    Image_Build image;
+    ASSERT_TRUE(Build_And_Write(image).ok());
+    const std::vector<Bytes> first = Bank_Files();
+    ASSERT_TRUE(Build_And_Write(image).ok());
+    EXPECT_EQ(Bank_Files(), first);
+}
+
+std::string EtherCAT_File(const std::string& rows) {
+    return "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>" + rows +
+           "</EtherCAT_Slave_To_Master><EtherCAT_Master_To_Slave/></EtherCAT_Slave_Variables>"
+           "</EtherCAT_Slave>";
+}
+
+std::string Repeated_Rows(std::size_t count, const std::string& name) {
+    std::string rows;
+    for (std::size_t i = 0; i < count; ++i) {
+        rows += "<row Enable=\"Y\" Type=\"UInt8\" Length=\"1\" Name=\"" + name + "\"/>";
+    }
+    return rows;
+}
+
+TEST_F(ImageBuild, SmallerBuildAfterFullAndRefusedOnes_EqualsFreshBuild) {
+    Image_Build reused;
+    Use_Fixture("full");
+    ASSERT_TRUE(Build_And_Write(reused).ok());
+    Put("EtherCAT_Slave.xml", EtherCAT_File(Repeated_Rows(512, std::string(250, 'n'))));
+    ASSERT_FALSE(reused.Build_Banks(Sources(), '.').ok()) << "too large for its buffer";
+    Use_Fixture("small");
+    ASSERT_TRUE(Build_And_Write(reused).ok());
+    const std::vector<Bytes> after_full = Bank_Files();
+
+    std::filesystem::remove_all(conf_ / "bin");
+    Image_Build fresh;
+    ASSERT_TRUE(Build_And_Write(fresh).ok());
+    const std::vector<Bytes> fresh_files = Bank_Files();
+    EXPECT_EQ(after_full[0], fresh_files[0]);
+    EXPECT_EQ(after_full[1], fresh_files[1]);
+    EXPECT_EQ(after_full[2], fresh_files[2]);
+    EXPECT_EQ(after_full[2].size(), 18475u) << "only the name T remains";
+}
+
+struct Refusal_Case {
+    std::string file;
+    std::string content;
+    int message;
+};
+
+TEST_F(ImageBuild, RefusedBuild_LeavesOldBankFilesUntouched) {
+    const std::vector<Refusal_Case> cases = {
+        {"EtherCAT_Slave.xml", "<EtherCAT_Slave><EtherCAT_Slave_Variables>",
+         Msg_Xml_Not_Well_Formed},
+        {"ParGen.xml", "<Par_Gen><Ethernet_IP1>10</Ethernet_IP2></Par_Gen>",
+         Msg_Xml_Not_Well_Formed},
+        {"NMEA_0183_Set_Access.xml", "<NMEA_0183><NMEA_Listener><row Enable=\"Y\"",
+         Msg_Xml_Not_Well_Formed},
+        {"EtherCAT_Slave.xml", EtherCAT_File(Repeated_Rows(513, "v")),
+         Msg_Too_Many_EtherCAT_Variables},
+        {"EtherCAT_Slave.xml",
+         EtherCAT_File("<row Enable=\"Y\" Type=\"String\" Length=\"256\" Name=\"S\"/>"),
+         Msg_EtherCAT_Row},
+        {"EtherCAT_Slave.xml", EtherCAT_File(Repeated_Rows(512, std::string(250, 'n'))),
+         Msg_EtherCAT_Bank_Too_Large},
+    };
+    for (const Refusal_Case& c : cases) {
+        SCOPED_TRACE(c.file + " refused with message " + std::to_string(c.message));
+        std::filesystem::remove_all(conf_);
+        std::filesystem::create_directories(conf_);
+        Use_Fixture("small");
+        Image_Build image;
+        ASSERT_TRUE(Build_And_Write(image).ok());
+        const std::vector<Bytes> old_files = Bank_Files();
+
+        Put(c.file, c.content);
+        const Status built = image.Build_Banks(Sources(), '.');
+        EXPECT_EQ(First_Text_Index(built), c.message);
+        EXPECT_FALSE(image.Write_Bank_Files(Bin()).ok()) << "no image after a refused build";
+        EXPECT_TRUE(image.Bank(3).empty());
+        EXPECT_EQ(Bank_Files(), old_files);
+    }
+}
+
+TEST_F(ImageBuild, MalformedFileWithoutOldFiles_WritesNoBankFile) {
+    Put("EtherCAT_Slave.xml", "<EtherCAT_Slave");
+    Image_Build image;
+    EXPECT_EQ(First_Text_Index(Build_And_Write(image)), Msg_Xml_Not_Well_Formed);
+    EXPECT_FALSE(std::filesystem::exists(conf_ / "bin"));
+}
+
+TEST_F(ImageBuild, UnwritableBankFile_KeepsAllOldFiles) {
+    Use_Fixture("full");
+    Image_Build image;
+    ASSERT_TRUE(Build_And_Write(image).ok());
+    const std::vector<Bytes> old_files = Bank_Files();
+
+    // A folder in the place of bank 2 makes that one file unwritable, whatever the user's rights.
+    std::filesystem::remove(conf_ / "bin" / "bank2.bin");
+    std::filesystem::create_directory(conf_ / "bin" / "bank2.bin");
+    Use_Fixture("small");
+    ASSERT_TRUE(image.Build_Banks(Sources(), '.').ok());
+    EXPECT_EQ(First_Text_Index(image.Write_Bank_Files(Bin())), Msg_File_Not_Writable);
+    EXPECT_EQ(File_Bytes(conf_ / "bin" / "bank1.bin"), old_files[0]);
+    EXPECT_EQ(File_Bytes(conf_ / "bin" / "bank3.bin"), old_files[2]);
+    for (const auto& entry : std::filesystem::directory_iterator(conf_ / "bin")) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+            << "no temporary file remains: " << entry.path();
+    }
+}
+
+TEST_F(ImageBuild, UnusableBinFolder_IsReported) {
+    Image_Build image;
+    ASSERT_TRUE(image.Build_Banks(Sources(), '.').ok());
+    Put("bin", "a file where the folder belongs");
+    EXPECT_EQ(First_Text_Index(image.Write_Bank_Files(Bin())), Msg_Folder_Not_Created);
+    EXPECT_EQ(First_Text_Index(image.Write_Bank_Files(conf_ / "missing" / "bin")),
+              Msg_Folder_Not_Created);
+    if (::geteuid() != 0) {
+        std::filesystem::remove(conf_ / "bin");
+        std::filesystem::create_directory(conf_ / "bin");
+        std::filesystem::permissions(conf_ / "bin", std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+        EXPECT_EQ(First_Text_Index(image.Write_Bank_Files(Bin())), Msg_File_Not_Writable);
+        std::filesystem::permissions(conf_ / "bin", std::filesystem::perms::owner_all);
+    }
+}
+
+} // namespace
+} // namespace vellicor

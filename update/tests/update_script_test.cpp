@@ -1,0 +1,235 @@
+#include "app/file_io.hpp"
+#include "app/xml_io.hpp"
+#include "lang/added_messages.hpp"
+#include "update/update_script.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace vellicor {
+namespace {
+
+using Children = std::vector<std::pair<std::string, std::string>>;
+
+// Name and text of every child element, in order.
+Children Child_Texts(pugi::xml_node parent) {
+    Children children;
+    for (pugi::xml_node child : parent.children()) {
+        children.emplace_back(child.name(), child.text().get());
+    }
+    return children;
+}
+
+class UpdateScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vellicor_update_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        input_.IP_Texts = {"192", "168", "2", "205"};
+        input_.Master_Dir = "/opt/vellicor/MASTER";
+        input_.Active_Conf_Dir = "/opt/vellicor/PROJECTS/Line1";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // Writes the script and reads it back as a document.
+    pugi::xml_node Written_Root() {
+        const auto path = folder_ / "Ethernet_Update.xml";
+        const Status written = Compile_XML_Parameter_New_Boot(input_, path);
+        EXPECT_TRUE(written.ok());
+        EXPECT_TRUE(Load_Xml_File(path, document_).ok());
+        return document_.first_child();
+    }
+
+    std::filesystem::path folder_;
+    Update_Script_Input input_;
+    pugi::xml_document document_;
+};
+
+TEST_F(UpdateScript, Script_RootChildrenInOrder) {
+    const pugi::xml_node root = Written_Root();
+    ASSERT_EQ(std::string(root.name()), "Ethernet_Update");
+    EXPECT_EQ(root.type(), pugi::node_element) << "no declaration before the root";
+    EXPECT_FALSE(root.next_sibling()) << "one top-level node";
+
+    const Children expected = {{"Version", "1000"},
+                               {"Title", "Tessaro - CX4512A Ethernet Update"},
+                               {"IP_Address_Dev", "192.168.2.205"},
+                               {"Application_Port", "10000"},
+                               {"Boot_Port", "2008"},
+                               {"Boot_Port_Sec", "2007"},
+                               {"Address_Protection", VELLICOR_ADDRESS_PROTECTION},
+                               {"Protections", ""},
+                               {"Operations", ""}};
+    EXPECT_EQ(Child_Texts(root), expected);
+    EXPECT_EQ(Child_Texts(root.child("Protections")),
+              (Children{{"Protection", VELLICOR_PROTECTION}}));
+}
+
+TEST_F(UpdateScript, Script_OperationHoldsFixedFieldsInOrder) {
+    input_.Option = 1;
+    input_.Read_Back = false;
+    const pugi::xml_node operations = Written_Root().child("Operations");
+    const Children expected = {{"Ope_Protection_Enabled", ""},
+                               {"Ope_GoToBoot_Before", "0"},
+                               {"Ope_GoToApp_Before", "0"},
+                               {"Ope_IP_Address", ""},
+                               {"Ope_Port", "2008"},
+                               {"Ope_Port_Sec", "2007"},
+                               {"Ope_Erase_Memory", "0"},
+                               {"Ope_FileName", "/opt/vellicor/MASTER/Img4512A.sim"},
+                               {"Ope_Start_Address", "0x8000"},
+                               {"Ope_Memory_Type", "0"},
+                               {"Ope_Bank_Type", "1"},
+                               {"Ope_Read_Back", "0"},
+                               {"Ope_Write_CSS", "1"},
+                               {"Ope_Address_CSS", "0x07A00"},
+                               {"Ope_Command_CSS", "0x02"},
+                               {"Ope_Write_Internal_Data", "0"},
+                               {"Ope_WID_Address", "0x07810"},
+                               {"Ope_WID_Command", "0x02"},
+                               {"Ope_WID_Data", "0x00, 0x00, 0x00, 0x01"},
+                               {"Ope_GoToApp_After", "1"}};
+    ASSERT_EQ(Child_Texts(operations).size(), 1u);
+    EXPECT_EQ(Child_Texts(operations.child("Operation")), expected);
+    // An empty element carries no node at all, not even a blank text.
+    EXPECT_FALSE(operations.child("Operation").child("Ope_Protection_Enabled").first_child());
+    EXPECT_FALSE(operations.child("Operation").child("Ope_IP_Address").first_child());
+}
+
+struct Expected_Operation {
+    std::string file_name;
+    std::string start_address;
+    std::string bank_type;
+    std::string write_css;
+    std::string go_to_app_after;
+};
+
+struct Option_Case {
+    int option;
+    bool read_back;
+    std::vector<Expected_Operation> operations;
+};
+
+TEST_F(UpdateScript, Script_OperationsFollowTheOption) {
+    const std::string bin = "/opt/vellicor/PROJECTS/Line1/bin/";
+    const Expected_Operation firmware_last{"/opt/vellicor/MASTER/Img4512A.sim", "0x8000", "1", "1",
+                                           "1"};
+    const Expected_Operation firmware_first{"/opt/vellicor/MASTER/Img4512A.sim", "0x8000", "1", "1",
+                                            "0"};
+    const Expected_Operation bank1{bin + "bank1.bin", "0x07000", "2", "0", "0"};
+    const Expected_Operation bank2{bin + "bank2.bin", "0x80000", "2", "0", "0"};
+    const Expected_Operation bank3{bin + "bank3.bin", "0xA0000", "2", "0", "1"};
+    const std::vector<Option_Case> cases = {
+        {1, false, {firmware_last}},
+        {2, false, {bank1, bank2, bank3}},
+        {2, true, {bank1, bank2, bank3}},
+        {0, true, {firmware_first, bank1, bank2, bank3}},
+        {0, false, {firmware_first, bank1, bank2, bank3}},
+    };
+    for (const Option_Case& c : cases) {
+        SCOPED_TRACE("option " + std::to_string(c.option) + ", read back " +
+                     std::to_string(c.read_back));
+        input_.Option = c.option;
+        input_.Read_Back = c.read_back;
+        const pugi::xml_node operations = Written_Root().child("Operations");
+        std::size_t i = 0;
+        for (pugi::xml_node operation : operations.children()) {
+            ASSERT_LT(i, c.operations.size());
+            const Expected_Operation& e = c.operations[i];
+            SCOPED_TRACE("operation " + std::to_string(i));
+            EXPECT_STREQ(operation.name(), "Operation");
+            EXPECT_EQ(operation.child("Ope_FileName").text().get(), e.file_name);
+            EXPECT_EQ(operation.child("Ope_Start_Address").text().get(), e.start_address);
+            EXPECT_EQ(operation.child("Ope_Bank_Type").text().get(), e.bank_type);
+            EXPECT_EQ(operation.child("Ope_Write_CSS").text().get(), e.write_css);
+            EXPECT_EQ(operation.child("Ope_GoToApp_After").text().get(), e.go_to_app_after);
+            EXPECT_STREQ(operation.child("Ope_Read_Back").text().get(), c.read_back ? "1" : "0");
+            ++i;
+        }
+        EXPECT_EQ(i, c.operations.size());
+    }
+}
+
+TEST_F(UpdateScript, Script_JoinsAddressTextsExactlyAsTyped) {
+    const std::vector<std::pair<std::array<std::string, 4>, std::string>> cases = {
+        {{"192", "168", "2", "205"}, "192.168.2.205"},
+        {{" 10", "0 ", "", "abc"}, " 10.0 ..abc"},
+        {{"010", "0x1", "+2", "300"}, "010.0x1.+2.300"},
+    };
+    for (const auto& [texts, joined] : cases) {
+        input_.IP_Texts = texts;
+        EXPECT_EQ(Written_Root().child("IP_Address_Dev").text().get(), joined);
+    }
+}
+
+TEST_F(UpdateScript, Script_KeepsNonAsciiFolderNames) {
+    input_.Option = 2;
+    input_.Active_Conf_Dir = "/home/b\xC3\xA9la/Linie \xC3\xA4";
+    const pugi::xml_node operation = Written_Root().child("Operations").child("Operation");
+    EXPECT_STREQ(operation.child("Ope_FileName").text().get(),
+                 "/home/b\xC3\xA9la/Linie \xC3\xA4/bin/bank1.bin");
+}
+
+TEST_F(UpdateScript, Script_RefusesUnknownOptionAndWritesNothing) {
+    const auto path = folder_ / "Ethernet_Update.xml";
+    for (const int option : {-1, 3}) {
+        input_.Option = option;
+        EXPECT_FALSE(Compile_XML_Parameter_New_Boot(input_, path).ok());
+        EXPECT_FALSE(File_Exists(path));
+    }
+}
+
+TEST_F(UpdateScript, Script_RefusesTextsThatXmlCannotHold) {
+    const auto path = folder_ / "Ethernet_Update.xml";
+    const Update_Script_Input good = input_;
+    const std::vector<std::pair<std::string, std::function<void(Update_Script_Input&)>>> cases = {
+        {"control character in an address field", [](auto& in) { in.IP_Texts[2] = "2\x01"; }},
+        {"ill-formed UTF-8 in an address field", [](auto& in) { in.IP_Texts[0] = "\xC3("; }},
+        {"truncated sequence", [](auto& in) { in.IP_Texts[3] = "\xE2\x82"; }},
+        {"overlong form", [](auto& in) { in.IP_Texts[3] = "\xE0\x80\xAF"; }},
+        {"control character in the configuration folder",
+         [](auto& in) {
+             in.Active_Conf_Dir = "/tmp/a\x1F"
+                                  "b";
+         }},
+        {"ill-formed byte in the firmware folder", [](auto& in) { in.Master_Dir = "/tmp/\xFF"; }},
+    };
+    for (const auto& [what, spoil] : cases) {
+        SCOPED_TRACE(what);
+        input_ = good;
+        spoil(input_);
+        EXPECT_FALSE(Compile_XML_Parameter_New_Boot(input_, path).ok());
+        EXPECT_FALSE(File_Exists(path));
+    }
+    input_ = good;
+    input_.IP_Texts[0] = "\xE2\x82\xAC\tx"; // a euro sign and a tab are fine
+    EXPECT_STREQ(Written_Root().child("IP_Address_Dev").text().get(), "\xE2\x82\xAC\tx.168.2.205");
+}
+
+TEST_F(UpdateScript, Script_ReplacesOldScriptWhole) {
+    input_.Option = 0;
+    (void)Written_Root();
+    input_.Option = 1;
+    EXPECT_EQ(Child_Texts(Written_Root().child("Operations")).size(), 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().filename(), "Ethernet_Update.xml") << "no temporary file remains";
+    }
+}
+
+TEST_F(UpdateScript, Script_ReportsUnwritablePath) {
+    const Status written =
+        Compile_XML_Parameter_New_Boot(input_, folder_ / "missing" / "Ethernet_Update.xml");
+    ASSERT_FALSE(written.ok());
+    ASSERT_FALSE(written.error().pieces.empty());
+    EXPECT_EQ(written.error().pieces.front().text_index, Msg_File_Not_Writable);
+}
+
+} // namespace
+} // namespace vellicor

@@ -1,0 +1,159 @@
+#include "update/update_script.hpp"
+
+#include "app/text_rules.hpp"
+#include "app/xml_io.hpp"
+
+namespace vellicor {
+namespace {
+
+// Fixed values of the device's boot protocol, chosen when the program is built.
+constexpr std::string_view Address_Protection_Text = VELLICOR_ADDRESS_PROTECTION;
+constexpr std::string_view Protection_Text = VELLICOR_PROTECTION;
+
+constexpr std::string_view Boot_Port = "2008";
+constexpr std::string_view Boot_Port_Sec = "2007";
+
+// One file that the updater writes into the device.
+struct Operation {
+    std::string file_name;
+    std::string_view start_address;
+    std::string_view bank_type;
+    std::string_view write_css;
+    bool go_to_app_after = false;
+};
+
+void Append_Operation(pugi::xml_node operations, const Operation& operation, bool read_back) {
+    pugi::xml_node node = operations.append_child("Operation");
+    Append_Text_Element(node, "Ope_Protection_Enabled", "");
+    Append_Text_Element(node, "Ope_GoToBoot_Before", "0");
+    Append_Text_Element(node, "Ope_GoToApp_Before", "0");
+    Append_Text_Element(node, "Ope_IP_Address", "");
+    Append_Text_Element(node, "Ope_Port", Boot_Port);
+    Append_Text_Element(node, "Ope_Port_Sec", Boot_Port_Sec);
+    Append_Text_Element(node, "Ope_Erase_Memory", "0");
+    Append_Text_Element(node, "Ope_FileName", operation.file_name);
+    Append_Text_Element(node, "Ope_Start_Address", operation.start_address);
+    Append_Text_Element(node, "Ope_Memory_Type", "0");
+    Append_Text_Element(node, "Ope_Bank_Type", operation.bank_type);
+    Append_Text_Element(node, "Ope_Read_Back", read_back ? "1" : "0");
+    Append_Text_Element(node, "Ope_Write_CSS", operation.write_css);
+    Append_Text_Element(node, "Ope_Address_CSS", "0x07A00");
+    Append_Text_Element(node, "Ope_Command_CSS", "0x02");
+    Append_Text_Element(node, "Ope_Write_Internal_Data", "0");
+    Append_Text_Element(node, "Ope_WID_Address", "0x07810");
+    Append_Text_Element(node, "Ope_WID_Command", "0x02");
+    Append_Text_Element(node, "Ope_WID_Data", "0x00, 0x00, 0x00, 0x01");
+    Append_Text_Element(node, "Ope_GoToApp_After", operation.go_to_app_after ? "1" : "0");
+}
+
+// True when `text` is well-formed UTF-8 holding only characters that XML 1.0 allows; anything
+// else would make the script unreadable for the updater.
+bool Is_Xml_Text(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        char32_t code = byte;
+        if (byte >= 0xF0 && byte <= 0xF4) {
+            length = 4;
+            code = byte & 0x07u;
+        } else if (byte >= 0xE0) {
+            length = byte <= 0xEF ? 3 : 0;
+            code = byte & 0x0Fu;
+        } else if (byte >= 0xC2) {
+            length = 2;
+            code = byte & 0x1Fu;
+        } else if (byte >= 0x80) {
+            length = 0;
+        }
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        const bool allowed =
+            code == 0x09 || code == 0x0A || code == 0x0D || (code >= 0x20 && code <= 0xD7FF) ||
+            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (overlong || !allowed) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string Bank_File_Path(const std::filesystem::path& active_conf_dir, std::string_view name) {
+    return Path_Utf8(Join_Path(Join_Path(active_conf_dir, "bin"), name));
+}
+
+} // namespace
+
+Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document& document) {
+    document.reset();
+    if (input.Option < 0 || input.Option > 2) {
+        return Failure::Literal("Error! Unknown update option: " + Decimal_Text(input.Option));
+    }
+    const std::array<std::string, 2> folders{Path_Utf8(input.Master_Dir),
+                                             Path_Utf8(input.Active_Conf_Dir)};
+    for (const auto* texts : {&input.IP_Texts[0], &input.IP_Texts[1], &input.IP_Texts[2],
+                              &input.IP_Texts[3], &folders[0], &folders[1]}) {
+        if (!Is_Xml_Text(*texts)) {
+            return Failure::Literal("Error! The update script cannot hold this text: " + *texts);
+        }
+    }
+    const auto option = static_cast<Update_Option>(input.Option);
+    const bool with_firmware = option != Update_Option::Configuration;
+    const bool with_banks = option != Update_Option::Firmware;
+
+    pugi::xml_node root = document.append_child("Ethernet_Update");
+    Append_Text_Element(root, "Version", "1000");
+    Append_Text_Element(root, "Title", "Tessaro - CX4512A Ethernet Update");
+    Append_Text_Element(root, "IP_Address_Dev",
+                        input.IP_Texts[0] + "." + input.IP_Texts[1] + "." + input.IP_Texts[2] +
+                            "." + input.IP_Texts[3]);
+    Append_Text_Element(root, "Application_Port", "10000");
+    Append_Text_Element(root, "Boot_Port", Boot_Port);
+    Append_Text_Element(root, "Boot_Port_Sec", Boot_Port_Sec);
+    Append_Text_Element(root, "Address_Protection", Address_Protection_Text);
+    Append_Text_Element(root.append_child("Protections"), "Protection", Protection_Text);
+    pugi::xml_node operations = root.append_child("Operations");
+
+    if (with_firmware) {
+        Append_Operation(operations,
+                         {Path_Utf8(Join_Path(input.Master_Dir, Firmware_Image_Name)), "0x8000",
+                          "1", "1", !with_banks},
+                         input.Read_Back);
+    }
+    if (with_banks) {
+        Append_Operation(
+            operations,
+            {Bank_File_Path(input.Active_Conf_Dir, "bank1.bin"), "0x07000", "2", "0", false},
+            input.Read_Back);
+        Append_Operation(
+            operations,
+            {Bank_File_Path(input.Active_Conf_Dir, "bank2.bin"), "0x80000", "2", "0", false},
+            input.Read_Back);
+        Append_Operation(
+            operations,
+            {Bank_File_Path(input.Active_Conf_Dir, "bank3.bin"), "0xA0000", "2", "0", true},
+            input.Read_Back);
+    }
+    return {};
+}
+
+Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
+                                      const std::filesystem::path& script_path) {
+    pugi::xml_document document;
+    if (Status built = Build_Update_Script(input, document); !built) {
+        return built;
+    }
+    return Save_Xml_File(document, script_path);
+}
+
+} // namespace vellicor

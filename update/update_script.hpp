@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/failure.hpp"
+
+#include <array>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace vellicor {
+
+// The script the external updater reads from its own folder.
+inline constexpr std::string_view Update_Script_Name = "Ethernet_Update.xml";
+// The firmware image the configurator only names; it is delivered into "MASTER".
+inline constexpr std::string_view Firmware_Image_Name = "Img4512A.sim";
+
+// The update dialog's choice of what to write into the device.
+enum class Update_Option : int {
+    Firmware_And_Configuration = 0,
+    Firmware = 1,
+    Configuration = 2,
+};
+
+// What the update dialog and the application state hand to the script writer.
+struct Update_Script_Input {
+    std::array<std::string, 4> IP_Texts; // E_IP1 to E_IP4, as typed
+    int Option = static_cast<int>(Update_Option::Firmware_And_Configuration); // 0, 1 or 2
+    bool Read_Back = true;
+    std::filesystem::path Master_Dir;      // holds the firmware image
+    std::filesystem::path Active_Conf_Dir; // its "bin" folder holds the bank files
+};
+
+// Builds the script document (the old content of `document` is discarded). Fails, leaving the
+// document empty, when the option is not 0, 1 or 2 or when a text or folder is not UTF-8 that
+// XML can hold (a control character, an ill-formed byte).
+Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document& document);
+
+// Builds the script and replaces `script_path` with it atomically. Fails as Build_Update_Script
+// does or with Msg_File_Not_Writable; the old file then stays as it was.
+Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
+                                      const std::filesystem::path& script_path);
+
+} // namespace vellicor
