@@ -1,5 +1,7 @@
 #include "app/app_state.hpp"
 
+#include "lang/added_messages.hpp"
+
 #include <system_error>
 
 #if defined(_WIN32)
@@ -46,7 +48,7 @@ Result<std::filesystem::path> Program_File() {
         return link;
     }
 #endif
-    return Failure::Literal("The folder of the program file cannot be found.");
+    return Failure::Text(Msg_Program_Folder_Unknown);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Program entry of the configurator: the one file outside ui/ that touches the toolkit.
 #include "app/app_state.hpp"
+#include "lang/lang_strings.hpp"
 #include "ui/main_window.hpp"
 
 #include <QApplication>
@@ -9,7 +10,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const vellicor::Result<std::filesystem::path> folder = vellicor::Program_Folder();
     if (!folder) {
-        std::cerr << "vellicor: " << folder.error().pieces.front().literal << '\n';
+        std::cerr << "vellicor: "
+                  << vellicor::Compose_Message(folder.error(), vellicor::Lang_Strings{}) << '\n';
         return 1;
     }
     vellicor::App_State state;

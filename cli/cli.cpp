@@ -7,6 +7,7 @@
 #include "app/text_rules.hpp"
 #include "ethercat/esi_file.hpp"
 #include "image/image_build.hpp"
+#include "lang/added_messages.hpp"
 #include "lang/lang_strings.hpp"
 #include "tables/split_ip_address.hpp"
 #include "update/update_script.hpp"
@@ -133,7 +134,7 @@ Status Script(const Invocation& invocation, const App_State& state) {
         return Failure::Text(Msg_Check_Ip_Address).literal(": " + ip);
     }
     if (state.Master_Dir.empty()) {
-        return Failure::Literal("The folder of the program file cannot be found.");
+        return Failure::Text(Msg_Program_Folder_Unknown);
     }
     input.Option = invocation.options.find("--option")->second[0] - '0';
     input.Read_Back = invocation.options.find("--read-back")->second == "1";

@@ -65,7 +65,7 @@ std::span<const std::uint8_t> Image_Build::Bank(std::size_t n) const {
 
 Status Image_Build::Write_Bank_Files(const std::filesystem::path& bin) const {
     if (!built_) {
-        return Failure::Literal("Error! The configuration image has not been built.");
+        return Failure::Text(Msg_Image_Not_Built);
     }
     if (!Folder_Exists(bin)) {
         std::error_code error;

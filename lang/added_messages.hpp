@@ -21,14 +21,18 @@ inline constexpr int Msg_Too_Many_EtherCAT_Variables = 1570;
 inline constexpr int Msg_EtherCAT_Row = 1571;           // + row number + Msg_EtherCAT_String_Length
 inline constexpr int Msg_EtherCAT_String_Length = 1572; // follows Msg_EtherCAT_Row and the row
 inline constexpr int Msg_EtherCAT_Bank_Too_Large = 1573;
-inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574; // + path
+inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574;    // + path
+inline constexpr int Msg_Unknown_Update_Option = 1580;    // + option
+inline constexpr int Msg_Script_Text_Not_Storable = 1581; // + text
+inline constexpr int Msg_Image_Not_Built = 1582;
+inline constexpr int Msg_Program_Folder_Unknown = 1583;
 
 struct Added_Message {
     int index;
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 14> Added_Messages{{
+inline constexpr std::array<Added_Message, 18> Added_Messages{{
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
@@ -51,6 +55,10 @@ inline constexpr std::array<Added_Message, 14> Added_Messages{{
                                   "variable names. Nothing was written."},
     {Msg_EtherCAT_Rows_Dropped, "Warning! A table of the file holds more than 256 rows: only the "
                                 "first 256 are shown, and saving keeps only those. File: "},
+    {Msg_Unknown_Update_Option, "Error! Unknown update option: "},
+    {Msg_Script_Text_Not_Storable, "Error! The update script cannot hold this text: "},
+    {Msg_Image_Not_Built, "Error! The configuration image has not been built."},
+    {Msg_Program_Folder_Unknown, "Error! The folder of the program file cannot be found."},
 }};
 
 } // namespace vellicor

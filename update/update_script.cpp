@@ -2,6 +2,7 @@
 
 #include "app/text_rules.hpp"
 #include "app/xml_io.hpp"
+#include "lang/added_messages.hpp"
 
 namespace vellicor {
 namespace {
@@ -97,14 +98,14 @@ std::string Bank_File_Path(const std::filesystem::path& active_conf_dir, std::st
 Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document& document) {
     document.reset();
     if (input.Option < 0 || input.Option > 2) {
-        return Failure::Literal("Error! Unknown update option: " + Decimal_Text(input.Option));
+        return Failure::Text(Msg_Unknown_Update_Option).literal(Decimal_Text(input.Option));
     }
     const std::array<std::string, 2> folders{Path_Utf8(input.Master_Dir),
                                              Path_Utf8(input.Active_Conf_Dir)};
     for (const auto* texts : {&input.IP_Texts[0], &input.IP_Texts[1], &input.IP_Texts[2],
                               &input.IP_Texts[3], &folders[0], &folders[1]}) {
         if (!Is_Xml_Text(*texts)) {
-            return Failure::Literal("Error! The update script cannot hold this text: " + *texts);
+            return Failure::Text(Msg_Script_Text_Not_Storable).literal(*texts);
         }
     }
     const auto option = static_cast<Update_Option>(input.Option);
