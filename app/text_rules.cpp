@@ -225,53 +225,69 @@ std::string Path_Utf8(const std::filesystem::path& path) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+std::optional<char32_t> Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    length = 1;
+    if (lead < 0x80) {
+        return lead;
+    }
+    std::size_t needed = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        needed = 1;
+        code = lead & 0x1Fu;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        needed = 2;
+        code = lead & 0x0Fu;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        needed = 3;
+        code = lead & 0x07u;
+        minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k <= needed; ++k) {
+        if (at + k >= text.size() || (byte(at + k) & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        code = (code << 6) | (byte(at + k) & 0x3Fu);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    length = needed + 1;
+    return code;
+}
+
+void Append_Utf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 std::u16string Utf8_To_Utf16(std::string_view text) {
     std::u16string result;
     result.reserve(text.size());
     std::size_t i = 0;
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     while (i < text.size()) {
-        const unsigned char lead = byte(i);
-        char32_t code = 0xFFFD;
         std::size_t length = 1;
-        std::size_t needed = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            needed = 1;
-            code = lead & 0x1Fu;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            needed = 2;
-            code = lead & 0x0Fu;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            needed = 3;
-            code = lead & 0x07u;
-            minimum = 0x10000;
-        } else {
-            needed = 0;
-        }
-        if (lead >= 0x80) {
-            bool ok = needed > 0;
-            for (std::size_t k = 1; ok && k <= needed; ++k) {
-                if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
-                    ok = false;
-                } else {
-                    code = (code << 6) | (byte(i + k) & 0x3Fu);
-                }
-            }
-            if (ok && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-                ok = false;
-            }
-            if (ok) {
-                length = needed + 1;
-            } else {
-                code = 0xFFFD;
-                length = 1;
-            }
-        }
+        const char32_t code = Decode_Utf8(text, i, length).value_or(0xFFFD);
         if (code >= 0x10000) {
             const char32_t v = code - 0x10000;
             result.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));

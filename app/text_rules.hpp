@@ -46,6 +46,13 @@ std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string
 std::filesystem::path Utf8_Path(std::string_view utf8);
 std::string Path_Utf8(const std::filesystem::path& path);
 
+// The code point of the UTF-8 sequence that starts at `at` and, in `length`, its byte count.
+// Nothing (with `length` 1) for a byte that does not start a well-formed sequence.
+std::optional<char32_t> Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length);
+
+// Appends the UTF-8 encoding of `code`, a Unicode scalar value.
+void Append_Utf8(std::string& out, char32_t code);
+
 // The UTF-16 code units of a UTF-8 text; an ill-formed byte becomes U+FFFD.
 std::u16string Utf8_To_Utf16(std::string_view text);
 

@@ -51,45 +51,6 @@ std::string Three_Digits(int value) {
     return digits;
 }
 
-// The code point of the UTF-8 sequence at `i` and its length; nothing for an ill-formed one.
-std::optional<char32_t> Decode_Utf8(std::string_view text, std::size_t i, std::size_t& length) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    length = 1;
-    if (lead < 0x80) {
-        return lead;
-    }
-    std::size_t needed = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        needed = 1;
-        code = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        needed = 2;
-        code = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        needed = 3;
-        code = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k <= needed; ++k) {
-        if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        code = (code << 6) | (byte(i + k) & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    length = needed + 1;
-    return code;
-}
-
 // Free text as element content: the reserved characters as entities, tab and line ends as
 // character references (so an entry stays on its line), ill-formed UTF-8 as U+FFFD, and the
 // characters XML 1.0 cannot hold at all left out.

@@ -52,36 +52,15 @@ void Append_Operation(pugi::xml_node operations, const Operation& operation, boo
 bool Is_Xml_Text(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
         std::size_t length = 1;
-        char32_t code = byte;
-        if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4;
-            code = byte & 0x07u;
-        } else if (byte >= 0xE0) {
-            length = byte <= 0xEF ? 3 : 0;
-            code = byte & 0x0Fu;
-        } else if (byte >= 0xC2) {
-            length = 2;
-            code = byte & 0x1Fu;
-        } else if (byte >= 0x80) {
-            length = 0;
-        }
-        if (length == 0 || i + length > text.size()) {
+        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+        if (!code) {
             return false;
         }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        const bool allowed =
-            code == 0x09 || code == 0x0A || code == 0x0D || (code >= 0x20 && code <= 0xD7FF) ||
-            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-        if (overlong || !allowed) {
+        const char32_t c = *code;
+        const bool allowed = c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+        if (!allowed) {
             return false;
         }
         i += length;
