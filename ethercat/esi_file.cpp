@@ -403,6 +403,14 @@ Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_pat
     return Write_File_Atomic(esi_path, ESI_Text(data));
 }
 
+std::filesystem::path ESI_File_Name(const std::filesystem::path& chosen) {
+    std::filesystem::path file = chosen;
+    if (!file.has_extension()) {
+        file += ".xml";
+    }
+    return file;
+}
+
 Status Create_ESI_File(const std::filesystem::path& file_pargen,
                        const std::filesystem::path& file_ethercat_slave,
                        const std::filesystem::path& esi_path) {

@@ -14,4 +14,11 @@ Status Create_ESI_File(const std::filesystem::path& file_pargen,
                        const std::filesystem::path& file_ethercat_slave,
                        const std::filesystem::path& esi_path);
 
+// The filter of the save dialog for ESI files.
+inline constexpr const char* ESI_File_Filter = "EtherCAT ESI File (*.xml)";
+
+// The file to write for a name chosen in the save dialog: ".xml" is added to a name without an
+// extension, since engineering tools look for ESI files by it.
+std::filesystem::path ESI_File_Name(const std::filesystem::path& chosen);
+
 } // namespace vellicor

@@ -1,8 +1,10 @@
 #include "ui/main_window.hpp"
 
 #include "app/configurations.hpp"
+#include "app/file_io.hpp"
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
+#include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
@@ -21,6 +23,8 @@ namespace vellicor {
 namespace {
 
 constexpr int First_Check_Interval_Ms = 60000;
+constexpr int Text_ESI_Button = 36;
+constexpr int Msg_File_Exists_Overwrite = 903;
 constexpr int Next_Check_Interval_Ms = 7200000;
 
 struct Button_Text {
@@ -216,8 +220,28 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Project_Not_Valid]));
         return;
     }
-    // Set Communication, NMEA 0183 Access, EtherCAT Set Access, EtherCAT ESI File and Update
-    // Device join later.
+    if (Sender == Btn_EtherCAT_ESI_File) {
+        Export_ESI_File();
+    }
+    // Set Communication, NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
+}
+
+void TFVarirerazFirmWare::Export_ESI_File() {
+    const std::optional<std::filesystem::path> chosen =
+        save_dialogs_.Ask(this, To_Q(state_.Lang_Strings[Text_ESI_Button]), state_.Active_Conf_Dir,
+                          QString::fromLatin1(ESI_File_Filter));
+    if (!chosen) {
+        return;
+    }
+    const std::filesystem::path file = ESI_File_Name(*chosen);
+    if (File_Exists(file) &&
+        !messages_.Confirm(this, To_Q(state_.Lang_Strings[Msg_File_Exists_Overwrite]))) {
+        return;
+    }
+    const Status created = Create_ESI_File(state_.File_ParGen, state_.File_EtherCAT_Slave, file);
+    if (!created) {
+        messages_.Error(this, To_Q(Compose_Message(created.error(), state_.Lang_Strings)));
+    }
 }
 
 void TFVarirerazFirmWare::Create_New_Project() {

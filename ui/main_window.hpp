@@ -53,6 +53,7 @@ private:
     void Btn_Click(QObject* Sender);
     void Create_New_Project();
     void Open_Project();
+    void Export_ESI_File();
     void Timer_UpdateTimer();
 
     App_State& state_;

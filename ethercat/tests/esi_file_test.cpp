@@ -572,5 +572,11 @@ TEST(ESIIcon, IsAValid16By14BmpFile) {
     }
 }
 
+TEST(EsiFileName, AddsTheExtensionOnlyWhenThereIsNone) {
+    EXPECT_EQ(ESI_File_Name("/c/device"), std::filesystem::path("/c/device.xml"));
+    EXPECT_EQ(ESI_File_Name("/c/device.xml"), std::filesystem::path("/c/device.xml"));
+    EXPECT_EQ(ESI_File_Name("/c/device.esi"), std::filesystem::path("/c/device.esi"));
+}
+
 } // namespace
 } // namespace vellicor

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -306,6 +307,49 @@ private slots:
         QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
         Click("Btn_Prm_Gen");
         QCOMPARE(window->Messages().shownCount(), 5);
+    }
+
+    void EsiFile_SavedWhereChosenAfterOverwriteQuestion() {
+        fs::create_directories(Projects() / "Line1" / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        auto& dialogs = window->Save_Dialogs();
+        auto& messages = window->Messages();
+        const fs::path device = Projects() / "Line1" / "device";
+
+        dialogs.setNextFileName(std::nullopt); // cancelled: nothing written
+        Click("Btn_EtherCAT_ESI_File");
+        QCOMPARE(dialogs.lastShown()->start, Projects() / "Line1");
+        QCOMPARE(dialogs.lastShown()->filter, QString("EtherCAT ESI File (*.xml)"));
+        QVERIFY(fs::is_empty(Projects() / "Line1" / "bin"));
+
+        dialogs.setNextFileName(device); // a name without extension gets ".xml"
+        Click("Btn_EtherCAT_ESI_File");
+        const fs::path written = Projects() / "Line1" / "device.xml";
+        QVERIFY(fs::exists(written));
+        QCOMPARE(messages.shownCount(), 0);
+        const auto size = fs::file_size(written);
+
+        { std::ofstream(written, std::ios::trunc) << "mine"; }
+        dialogs.setNextFileName(written);
+        messages.setNextAnswer(Message_Service::Answer::No);
+        Click("Btn_EtherCAT_ESI_File");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Confirmation);
+        QCOMPARE(messages.lastShown()->text, T(903));
+        QCOMPARE(fs::file_size(written), std::uintmax_t{4});
+
+        dialogs.setNextFileName(written);
+        messages.setNextAnswer(Message_Service::Answer::Yes);
+        Click("Btn_EtherCAT_ESI_File");
+        QCOMPARE(fs::file_size(written), size);
+
+        // A damaged process-data file is reported and nothing is written.
+        { std::ofstream(Projects() / "Line1" / "EtherCAT_Slave.xml") << "<EtherCAT_Slave>"; }
+        dialogs.setNextFileName(Projects() / "Line1" / "other.xml");
+        Click("Btn_EtherCAT_ESI_File");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Error);
+        QVERIFY(messages.lastShown()->text.startsWith(T(1560)));
+        QVERIFY(!fs::exists(Projects() / "Line1" / "other.xml"));
     }
 
     void Services_AnswerInAdvance() {
