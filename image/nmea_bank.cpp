@@ -34,6 +34,12 @@ Failure Out_Of_Range(std::size_t row_number, int message) {
     return Failure::Text(Msg_Nmea_Row).literal(std::to_string(row_number)).text(message);
 }
 
+// A trimmed attribute as an integer: 0 when absent or not a number. Read with 64-bit limits, so
+// that a number too large for 32 bits is refused as out of range rather than taken as 0.
+std::int64_t Trimmed_Number(pugi::xml_node row, std::string_view name) {
+    return Text_To_Int64(Trimmed(row, name), 0);
+}
+
 // The record of one listener row (`row_number` counts the file's rows from 1), nothing when the
 // row is skipped, or a failure for a value its field cannot hold: a hand-edited Position or
 // Index that would be cut to its low bits sends the value to the wrong place in the device.
@@ -65,7 +71,7 @@ Result<std::optional<TNMEA_Bank_Item>> Compile_Row(pugi::xml_node row, std::size
     item.Serial_Code = static_cast<std::uint8_t>(serial);
     item.Field_No = static_cast<std::uint8_t>(field);
     if (Index_Range_Of(sentence, field)) {
-        const std::int32_t index = Text_To_Int32(Trimmed(row, "Index"), 0);
+        const std::int64_t index = Trimmed_Number(row, "Index");
         if (index < 0 || index > 0xFF) {
             return Out_Of_Range(row_number, Msg_Nmea_Index_Range);
         }
@@ -78,7 +84,7 @@ Result<std::optional<TNMEA_Bank_Item>> Compile_Row(pugi::xml_node row, std::size
     if (Trimmed_Upper(row, "Swap16") == "Y") {
         item.Swap_Flags |= Swap_16_Bit;
     }
-    const std::int32_t position = Text_To_Int32(Trimmed(row, "Position"), 0);
+    const std::int64_t position = Trimmed_Number(row, "Position");
     if (position < 0 || position > 0xFFFF) {
         return Out_Of_Range(row_number, Msg_Nmea_Position_Range);
     }
@@ -93,13 +99,14 @@ void Clear_NMEA_Bank(NMEA_Bank& bank) {
 }
 
 int Serial_Name_To_Code(std::string_view name, std::uint8_t mask) {
-    if (name == "RS232" && (mask & Port_RS232) != 0) {
+    if (name == SerialChannel_Names[0] && (mask & Port_RS232) != 0) {
         return 0;
     }
-    if ((name == "RS485 1" || name == "RS485 / RS422") && (mask & Port_RS485_1) != 0) {
+    // "RS485 1" is an older name of the first RS485 port.
+    if ((name == "RS485 1" || name == SerialChannel_Names[1]) && (mask & Port_RS485_1) != 0) {
         return 1;
     }
-    if (name == "RS485 2" && (mask & Port_RS485_2) != 0) {
+    if (name == SerialChannel_Names[2] && (mask & Port_RS485_2) != 0) {
         return 2;
     }
     return -1;
@@ -114,13 +121,9 @@ Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Ban
         if (Status loaded = Load_Xml_File(file_nmea_access, document); !loaded) {
             return loaded;
         }
-        const pugi::xml_node listener =
-            Child_Named(First_Top_Level_Element(document), "NMEA_Listener");
         std::size_t row_number = 0;
-        for (pugi::xml_node row = listener.first_child(); row; row = row.next_sibling()) {
-            if (row.type() != pugi::node_element || std::string_view(row.name()) != "row") {
-                continue;
-            }
+        for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
+             row = Next_NMEA_Listener_Row(row)) {
             const Result<std::optional<TNMEA_Bank_Item>> item =
                 Compile_Row(row, ++row_number, parameters.Serial_Port_Mask);
             if (!item) {

@@ -24,6 +24,13 @@ constexpr int Sentence_PJELA = 35;
 constexpr int Sentence_VTHA0 = 41;
 constexpr int Sentence_VTHS0 = 47;
 
+// The editor's messages for an Index out of its range ("!! Index Must be Between 1 and ...").
+constexpr int Msg_Index_1_To_10 = 1042;
+constexpr int Msg_Index_1_To_50 = 1043;
+constexpr int Msg_Index_1_To_36 = 1044;
+constexpr int Msg_Index_1_To_9 = 1045;
+constexpr int Msg_Index_1_To_32 = 1046;
+
 std::string Attribute_Or_Empty(pugi::xml_node row, std::string_view name) {
     return Read_Attribute(row, name).value_or(std::string{});
 }
@@ -50,12 +57,8 @@ NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const std::filesy
                            Grid& grid) {
     Reset_NMEA_Listener_Grid(grid);
     NMEA_Load_Result result;
-    const pugi::xml_node listener = Child_Named(First_Top_Level_Element(document), Listener_Name);
-    for (pugi::xml_node element = listener.first_child(); element;
-         element = element.next_sibling()) {
-        if (element.type() != pugi::node_element || Row_Name != element.name()) {
-            continue;
-        }
+    for (pugi::xml_node element = First_NMEA_Listener_Row(document); element;
+         element = Next_NMEA_Listener_Row(element)) {
         if (result.Rows_Loaded == grid.Data_Rows()) {
             result.Rows_Dropped = true;
             break;
@@ -161,34 +164,45 @@ void Apply_Index_Rule(Grid& grid, int row) {
 }
 
 std::optional<Index_Range> Index_Range_Of(int Ind_Sent, int Ind_Field) {
-    if (Ind_Field < 0) {
-        return std::nullopt;
+    // Validation checks these before the Data Field, so they hold for any field number.
+    if (Ind_Sent == Sentence_XDR) {
+        return Index_Range{1, 10, Msg_Index_1_To_10};
+    }
+    if (Ind_Sent == Sentence_PJELA) {
+        return Index_Range{1, 50, Msg_Index_1_To_50};
+    }
+    if (Ind_Sent >= Sentence_VTHA0 && Ind_Sent <= Sentence_VTHS0) {
+        return Index_Range{1, 32, Msg_Index_1_To_32};
     }
     if (Ind_Sent == Sentence_GSV) {
         if (Ind_Field == 1) {
-            return Index_Range{1, 9};
+            return Index_Range{1, 9, Msg_Index_1_To_9};
         }
         if (Ind_Field >= 3 && Ind_Field <= 6) {
-            return Index_Range{1, 36};
+            return Index_Range{1, 36, Msg_Index_1_To_36};
         }
         return std::nullopt;
     }
-    if (Ind_Sent == Sentence_VDM) {
-        if (Ind_Field >= 1 && Ind_Field <= 5) {
-            return Index_Range{1, 9};
-        }
-        return std::nullopt;
-    }
-    if (Ind_Sent == Sentence_XDR) {
-        return Index_Range{1, 10};
-    }
-    if (Ind_Sent == Sentence_PJELA) {
-        return Index_Range{1, 50};
-    }
-    if (Ind_Sent >= Sentence_VTHA0 && Ind_Sent <= Sentence_VTHS0) {
-        return Index_Range{1, 32};
+    // Every field but the total number of sentences, the fill bits included: validation and the
+    // bank compiler both rely on this one rule.
+    if (Ind_Sent == Sentence_VDM && Ind_Field >= 1 && Ind_Field <= 5) {
+        return Index_Range{1, 9, Msg_Index_1_To_9};
     }
     return std::nullopt;
+}
+
+pugi::xml_node First_NMEA_Listener_Row(const pugi::xml_document& document) {
+    const pugi::xml_node listener = Child_Named(First_Top_Level_Element(document), Listener_Name);
+    return Child_Named(listener, Row_Name);
+}
+
+pugi::xml_node Next_NMEA_Listener_Row(pugi::xml_node row) {
+    for (pugi::xml_node next = row.next_sibling(); next; next = next.next_sibling()) {
+        if (next.type() == pugi::node_element && Row_Name == next.name()) {
+            return next;
+        }
+    }
+    return {};
 }
 
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
@@ -212,12 +226,6 @@ Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, G
     return Fill_Grid(document, path, grid);
 }
 
-std::string NMEA_Listener_Xml(const Grid& grid) {
-    pugi::xml_document document;
-    Build_Document(grid, document);
-    return Xml_Text(document);
-}
-
 Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path) {
     pugi::xml_document document;
     Build_Document(grid, document);
@@ -225,6 +233,9 @@ Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path) {
 }
 
 std::int64_t Get_Last_Position(const Grid& grid, int ARow) {
+    if (ARow <= 1) {
+        return 0;
+    }
     for (int row = std::min(ARow - 1, grid.Data_Rows()); row >= 1; --row) {
         if (!grid.Checked(Col_Enable, row)) {
             continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <pugixml.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,11 +81,18 @@ void Apply_Index_Rule(Grid& grid, int row);
 struct Index_Range {
     int Low = 0;
     int High = 0;
+    int Message = 0; // the validation message for an Index outside Low to High
 };
 
 // The allowed Index of field `Ind_Field` of sentence `Ind_Sent`, or nothing when that field
-// takes no Index (the Index is then neither validated nor compiled).
+// takes no Index (the Index is then neither validated nor compiled). "XDR", "$PJELA" and
+// "$VTHA0" to "$VTHS0" give their range for any `Ind_Field`, -1 (no field) included.
 std::optional<Index_Range> Index_Range_Of(int Ind_Sent, int Ind_Field);
+
+// The first `row` element of the `NMEA_Listener` element of the document's root (its first
+// top-level element), and the next `row` element after `row`; empty nodes when there is none.
+pugi::xml_node First_NMEA_Listener_Row(const pugi::xml_document& document);
+pugi::xml_node Next_NMEA_Listener_Row(pugi::xml_node row);
 
 struct NMEA_Load_Result {
     int Rows_Loaded = 0;
@@ -103,11 +111,8 @@ Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, G
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
                                                  const std::filesystem::path& path, Grid& grid);
 
-// The file's text for the grid: rows 1 up to the first whose trimmed Sentence is empty, ten
-// attributes each, then the version comment. Cannot fail.
-std::string NMEA_Listener_Xml(const Grid& grid);
-
-// Replaces the file at `path` atomically with NMEA_Listener_Xml. Fails with
+// Replaces the file at `path` atomically with the grid's rows 1 up to the first whose trimmed
+// Sentence is empty, ten attributes each, then the version comment. Fails with
 // Msg_File_Not_Writable; the old file then stays whole.
 Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path);
 

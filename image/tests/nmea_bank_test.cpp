@@ -266,6 +266,10 @@ TEST_F(NmeaBank, ValuesTheRecordCannotHoldAreRefusedNamingTheRow) {
         {R"(Position="65536")", Msg_Nmea_Position_Range},
         {R"(Position="-1")", Msg_Nmea_Position_Range},
         {R"(Position="70000")", Msg_Nmea_Position_Range},
+        // Beyond 32 bits: a number all the same, not a text that reads as 0.
+        {R"(Position="4294967296")", Msg_Nmea_Position_Range},
+        {R"(Position="99999999999")", Msg_Nmea_Position_Range},
+        {R"(Index="4294967297" Position="4")", Msg_Nmea_Index_Range},
         {R"(Index="256" Position="4")", Msg_Nmea_Index_Range},
         {R"(Index="-3" Position="4")", Msg_Nmea_Index_Range},
     };

@@ -3,6 +3,7 @@
 #include "nmea/nmea_listener.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 namespace vellicor {
@@ -90,13 +91,36 @@ TEST(NmeaListenerLookups, IndexRangesFollowSentenceAndField) {
     const struct {
         int sentence;
         int field;
-        int low;
-        int high; // 0: takes no Index
+        int high;    // 0: takes no Index
+        int message; // the validation message of the range
     } cases[] = {
-        {10, 0, 0, 0},  {10, 1, 1, 9},  {10, 2, 0, 0},  {10, 3, 1, 36}, {10, 6, 1, 36},
-        {10, 7, 0, 0},  {25, 0, 0, 0},  {25, 1, 1, 9},  {25, 5, 1, 9},  {25, 6, 0, 0},
-        {34, 0, 1, 10}, {34, 3, 1, 10}, {35, 0, 1, 50}, {41, 0, 1, 32}, {47, 0, 1, 32},
-        {48, 0, 0, 0},  {7, 0, 0, 0},   {34, -1, 0, 0},
+        {10, 0, 0, 0},
+        {10, 1, 9, 1045},
+        {10, 2, 0, 0},
+        {10, 3, 36, 1044},
+        {10, 6, 36, 1044},
+        {10, 7, 0, 0},
+        {10, -1, 0, 0},
+        {25, 0, 0, 0},
+        {25, 1, 9, 1045},
+        {25, 4, 9, 1045},
+        {25, 5, 9, 1045},
+        {25, 6, 0, 0},
+        {25, -1, 0, 0},
+        {34, 0, 10, 1042},
+        {34, 3, 10, 1042},
+        {35, 0, 50, 1043},
+        {41, 0, 32, 1046},
+        {47, 0, 32, 1046},
+        {48, 0, 0, 0},
+        {7, 0, 0, 0},
+        {0, 0, 0, 0},
+        {68, 0, 0, 0},
+        // Validation checks these sentences' Index before their Data Field: a row without a
+        // field still has the range.
+        {34, -1, 10, 1042},
+        {35, -1, 50, 1043},
+        {44, -1, 32, 1046},
     };
     for (const auto& c : cases) {
         const std::optional<Index_Range> range = Index_Range_Of(c.sentence, c.field);
@@ -104,8 +128,9 @@ TEST(NmeaListenerLookups, IndexRangesFollowSentenceAndField) {
             EXPECT_FALSE(range) << c.sentence << "/" << c.field;
         } else {
             ASSERT_TRUE(range) << c.sentence << "/" << c.field;
-            EXPECT_EQ(range->Low, c.low);
+            EXPECT_EQ(range->Low, 1);
             EXPECT_EQ(range->High, c.high) << c.sentence << "/" << c.field;
+            EXPECT_EQ(range->Message, c.message) << c.sentence << "/" << c.field;
         }
     }
     for (int s = 0; s <= 68; ++s) {
@@ -352,6 +377,7 @@ TEST(NmeaListenerPosition, FirstRowStartsAtZeroOrOne) {
     Set_Position(grid, 1, "GGA", "nothing"); // no field: no extra byte
     EXPECT_EQ(grid.Text(Col_Position, 1), "0");
     EXPECT_EQ(Get_Last_Position(grid, 0), 0);
+    EXPECT_EQ(Get_Last_Position(grid, std::numeric_limits<int>::min()), 0);
 }
 
 TEST(NmeaListenerPosition, OnlyEnabledCompleteRowsAboveCount) {
