@@ -165,8 +165,8 @@ void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rule
     }
 }
 
-// The device's EtherCAT bank holds 512 variables; more would also run the entry indexes of
-// the inputs into those of the outputs.
+// The device's EtherCAT bank holds 512 variables; a file describing more would promise process
+// data the device cannot serve.
 constexpr std::size_t Max_Rules = 512;
 
 // Appends the enabled rows of one table as rules; counts the input size for Slave To Master.
@@ -186,9 +186,7 @@ Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEt
         ESI_Type type = ESI_Data_Type(row.Type, length);
         if (type.DataType == "STRING(n)" && (length < 0 || length > 255)) {
             // The device holds a String of at most 255 bytes; a negative one has no size at all.
-            return Failure::Text(Msg_EtherCAT_Row)
-                .literal(Decimal_Text(static_cast<std::int64_t>(i) + 1))
-                .text(Msg_EtherCAT_String_Length);
+            return Length_Refused(i + 1);
         }
         if (input_size != nullptr) {
             if (type.DataType == "BIT") {

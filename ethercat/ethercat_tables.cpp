@@ -66,14 +66,9 @@ int Fill_Table(Grid& table, bool slave_to_master, const std::vector<EtherCAT_Var
         const int row = static_cast<int>(i) + 1;
         table.Set_Checked(c.Enable, row, v.Enable != "N");
         table.Set_Text(c.Type, row, v.Type);
+        // The rule sets the cell's read-only state; the file's Length is then shown as stored.
+        VarSetLength(table, row, v.Type);
         table.Set_Text(c.Length, row, v.Length);
-        // After the stored Length, so that a fixed type always shows its own length; a String
-        // keeps the length it was saved with.
-        if (Fixed_Length(v.Type)) {
-            VarSetLength(table, row, v.Type);
-        } else if (v.Type == "String") {
-            table.Set_Read_Only(c.Length, row, false);
-        }
         table.Set_Text(c.Name, row, v.Name);
         if (c.Init_Value != 0) {
             table.Set_Text(c.Init_Value, row, v.InitValue);
@@ -186,6 +181,12 @@ Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& p
     report.Master_To_Slave_Dropped =
         Fill_Table(tables.Master_To_Slave, false, rows.value().Master_To_Slave);
     return report;
+}
+
+Failure Length_Refused(std::size_t file_row) {
+    return Failure::Text(Msg_EtherCAT_Row)
+        .literal(Decimal_Text(static_cast<std::int64_t>(file_row)))
+        .text(Msg_EtherCAT_String_Length);
 }
 
 Failure Rows_Dropped_Warning(const std::filesystem::path& path) {

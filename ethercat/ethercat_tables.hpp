@@ -4,6 +4,7 @@
 #include "tables/grid.hpp"
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -77,7 +78,7 @@ struct TEtherCAT_Rule {
 bool Is_End_Of_Table(std::string_view type_text);
 
 // The length rule for `row`: a fixed type writes its length and locks the Length cell, "String"
-// writes "10" and unlocks it, any other text changes nothing.
+// writes "10" and unlocks it, any other text changes nothing. Never fails.
 void VarSetLength(Grid& table, int row, std::string_view type_name);
 
 // Recomputes Position and Start Bit of every row down to the first empty Type; the flag says
@@ -101,6 +102,10 @@ struct EtherCAT_Load_Report {
 // `tables` is left as it was.
 Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& path,
                                                   EtherCAT_Tables& tables);
+
+// The refusal of a file row (counted from 1) whose length the device's one-byte length field
+// cannot hold: Msg_EtherCAT_Row + row + Msg_EtherCAT_String_Length.
+Failure Length_Refused(std::size_t file_row);
 
 // The warning the editor shows before a save when the load dropped rows.
 Failure Rows_Dropped_Warning(const std::filesystem::path& path);

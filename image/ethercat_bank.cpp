@@ -164,9 +164,7 @@ Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
         if (length == 0) {
             length = Text_To_Int32(rows[i].Length, 1);
             if (length < 0 || length > 255) {
-                return Failure::Text(Msg_EtherCAT_Row)
-                    .literal(Decimal_Text(static_cast<std::int64_t>(i) + 1))
-                    .text(Msg_EtherCAT_String_Length);
+                return Length_Refused(i + 1);
             }
         }
         taken.push_back(i);

@@ -43,7 +43,7 @@ struct EtherCAT_Bank {
     std::array<TEtherCAT_pd, EtherCAT_Bank_Capacity> Entries{};
 };
 
-// Sets the header, the identity and all 512 entries to zero or empty.
+// Sets the header, the identity and all 512 entries to zero or empty. Never fails.
 void Init_EtherCAT_Bank(EtherCAT_Bank& bank);
 
 struct EtherCAT_Type {
@@ -51,11 +51,12 @@ struct EtherCAT_Type {
     std::uint8_t fixed_length = 0; // 0: the length comes from the row's Length
 };
 
-// The type code and fixed length of a type text (exact, case-sensitive names).
+// The type code and fixed length of a type text (exact, case-sensitive names); any other text
+// gives code 0 and no fixed length.
 EtherCAT_Type EtherCAT_Type_Code(std::string_view type_text);
 
 // Fills `entry.init_value` from a text by the entry's type code; `decimal_separator` is the
-// user's, for Float32.
+// user's, for Float32. A text that does not convert leaves the bytes zero.
 void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_separator);
 
 // Fills the entries from the Slave To Master table of "EtherCAT_Slave.xml" at
@@ -64,8 +65,7 @@ void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_sep
 // Msg_Too_Many_EtherCAT_Variables beyond 512 enabled rows, and with Msg_EtherCAT_Row + row +
 // Msg_EtherCAT_String_Length for a length outside 0 to 255.
 Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
-                          std::uint32_t start_address, char decimal_separator,
-                          EtherCAT_Bank& bank);
+                          std::uint32_t start_address, char decimal_separator, EtherCAT_Bank& bank);
 
 // Writes the image to `buffer` from `position` on and returns the position after its last
 // byte. Fails with Msg_EtherCAT_Bank_Too_Large, writing nothing, when it does not fit.

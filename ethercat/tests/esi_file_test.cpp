@@ -375,6 +375,19 @@ TEST_F(ESIFile, SeventeenInt16MakeTwoPDOs) {
     EXPECT_EQ(PDO_Lines(lines), expected);
 }
 
+// A hand-edited Length of a fixed type changes neither its entry nor the input size: S counts
+// the bytes the entries declare, so the outputs never overlap the three input buffers.
+TEST_F(ESIFile, FixedTypesCountTheirOwnSizeWhateverTheirLength) {
+    Write(slave_, Slave_Xml({{"Y", "Int16", "7", "a"}, {"Y", "Int32", "x", "b"}}));
+    EXPECT_EQ(Load().Input_Size, 6u);
+    const Lines lines = Generated();
+    EXPECT_NE(Line_With(lines, ">Outputs</Sm>").find("StartAddress=\"#x1014\""), std::string::npos);
+    EXPECT_EQ(PDO_Lines(lines), Join({PDO_Open("TxPdo", "3", "1A00", "Inputs_000"),
+                                      Entry("6000", 16, "a", "INT"),
+                                      Entry("6001", 32, "b", "DINT"),
+                                      {"        </TxPdo>"}}));
+}
+
 TEST_F(ESIFile, OnlyRowsEnabledWithExactlyYAreEntries) {
     Write(slave_, Slave_Xml({{"Y", "Int8", "1", "first"},
                              {"N", "Int32", "4", "off"},

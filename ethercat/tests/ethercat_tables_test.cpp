@@ -216,8 +216,10 @@ TEST_F(EtherCATFile, ReadingRules) {
     EXPECT_TRUE(s.Checked(1, 1));
     EXPECT_TRUE(s.Checked(1, 2));
     EXPECT_FALSE(s.Checked(1, 3));
-    // A fixed type shows its own length whatever the file says; a String keeps its own.
-    EXPECT_EQ(s.Text(3, 1), "2");
+    // The length rule runs before the file's Length goes into the cell: a fixed type shows the
+    // stored text in a read-only cell (and still takes its own size below), a String keeps its
+    // own length.
+    EXPECT_EQ(s.Text(3, 1), "7");
     EXPECT_TRUE(s.Read_Only(3, 1));
     EXPECT_EQ(s.Text(3, 2), "20");
     EXPECT_FALSE(s.Read_Only(3, 2));
@@ -333,7 +335,8 @@ TEST_F(EtherCATFile, MissingEnableLoadsEnabledAndSavesY) {
     EtherCAT_Tables tables;
     ASSERT_TRUE(Load_EtherCAT_Tables(path_, tables));
     ASSERT_TRUE(Save_EtherCAT_Tables(tables, path_));
-    EXPECT_NE(Content().find("<row Enable=\"Y\" Type=\"Int8\" Length=\"1\""), std::string::npos);
+    // The missing Length reads as empty text and is saved as such.
+    EXPECT_NE(Content().find("<row Enable=\"Y\" Type=\"Int8\" Length=\"\""), std::string::npos);
 }
 
 TEST_F(EtherCATFile, UnwritableFolderFailsAndLeavesNothing) {
