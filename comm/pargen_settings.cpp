@@ -2,6 +2,7 @@
 
 #include "app/text_rules.hpp"
 #include "app/xml_io.hpp"
+#include "lang/added_messages.hpp"
 
 #include <pugixml.hpp>
 #include <span>
@@ -133,16 +134,37 @@ std::string_view Field_Text(const Key_Entry& key, const TParGen_Settings& settin
     }
 }
 
-bool Nothing_At(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
+// True when a text survives writing and reading back unchanged: well-formed UTF-8 of characters
+// that XML 1.0 allows, without a carriage return (readers turn it into a line feed).
+bool File_Can_Hold(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+        if (!code) {
+            return false;
+        }
+        const char32_t c = *code;
+        const bool allowed = c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+        if (!allowed) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 } // namespace
 
+bool ParGen_Missing(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
+}
+
 Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
     TParGen_Settings settings;
-    if (Nothing_At(path)) {
+    if (ParGen_Missing(path)) {
         return settings;
     }
     pugi::xml_document document;
@@ -160,6 +182,13 @@ Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
 }
 
 Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings) {
+    for (const Key_Entry& key : Keys) {
+        if (key.kind == Key_Kind::Text && !File_Can_Hold(settings.*key.text)) {
+            return Failure::Text(Msg_File_Not_Writable)
+                .literal(Path_Utf8(path) + ": " + std::string(key.name) +
+                         " holds a character that the file cannot store");
+        }
+    }
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(std::string(ParGen_Root_Name).c_str());
     document.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());

@@ -69,12 +69,18 @@ inline constexpr std::array<std::int32_t, 8> Baud_Rates{1200,  2400,  4800,  960
 inline constexpr std::array<std::string_view, 3> Parity_List{"NONE", "ODD", "EVEN"};
 inline constexpr std::array<std::string_view, 2> Stop_Bits_List{"1 bit", "2 bits"};
 
+// True when nothing exists at `path`, which every reader of "ParGen.xml" takes as all defaults.
+// False also when the path cannot be examined, so that reading it then reports why.
+bool ParGen_Missing(const std::filesystem::path& path);
+
 // Reads "ParGen.xml": a missing file gives every default, an unreadable key its own default.
 // Fails with the parser's message (or Msg_File_Not_Readable); no field is loaded then.
 Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path);
 
 // Replaces the file atomically with all 36 keys of `settings`. A list position outside its
-// list is written as the field's default entry. Fails with Msg_File_Not_Writable.
+// list is written as the field's default entry. Fails with Msg_File_Not_Writable, writing
+// nothing, also when a text holds what the file cannot give back exactly (ill-formed UTF-8, a
+// control character other than tab and line feed, a carriage return).
 Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings);
 
 // Baud-list position of a baud-rate text (integer-text rule, 4800 when it does not convert);

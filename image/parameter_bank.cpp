@@ -10,7 +10,6 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
-#include <system_error>
 
 namespace vellicor {
 namespace {
@@ -109,11 +108,6 @@ int Hex_Value(char16_t c) {
     return -1;
 }
 
-bool Nothing_At(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
-}
-
 } // namespace
 
 void Init_Parameter_Bank(Parameter_Bank& bank) {
@@ -147,7 +141,7 @@ Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_B
     // pair reaches must be 0.
     identity = EtherCAT_Identity{};
 
-    if (Nothing_At(file_pargen)) {
+    if (ParGen_Missing(file_pargen)) {
         bank.Serial_Port_Mask = 0;
         return {};
     }

@@ -391,6 +391,37 @@ TEST_F(ParGen, Save_FailureIsReturnedAndKeepsTheOldFile) {
     }
 }
 
+TEST_F(ParGen, Save_RefusesTextsThatWouldNotReadBackAndKeepsTheOldFile) {
+    struct Case {
+        std::string what;
+        std::string S::*field;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"zero byte", &S::Eth_Conn_Device_Name, std::string("ab\0cd", 5)},
+        {"control character", &S::Eth_Conn_Device_Name, "a\x01z"},
+        {"carriage return", &S::EtherCAT_Slave_Name, "a\rz"},
+        {"ill-formed byte", &S::Ethernet_IP1, "1\xFF"},
+        {"truncated sequence", &S::EtherCAT_Slave_Revision_Number, "\xE2\x82"},
+        {"U+FFFE", &S::Eth_Conn_Secondary_DNS4, "\xEF\xBF\xBE"},
+    };
+    Write("<Par_Gen/>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S s;
+        s.*c.field = c.text;
+        const Status saved = Save_ParGen(file_, s);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().pieces[0].text_index, Msg_File_Not_Writable);
+        EXPECT_EQ(Saved_Text(), "<Par_Gen/>");
+    }
+    // Tab, line feed and characters beyond the BMP come back unchanged.
+    S s;
+    s.Eth_Conn_Device_Name = "a\tb\nc \xF0\x9F\x98\x80";
+    ASSERT_TRUE(Save_ParGen(file_, s));
+    EXPECT_EQ(Load_ParGen(file_).value().Eth_Conn_Device_Name, s.Eth_Conn_Device_Name);
+}
+
 TEST(ParGen_Lists, ConversionsAreTotal) {
     struct Case {
         std::string text;

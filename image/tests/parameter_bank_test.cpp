@@ -391,6 +391,16 @@ TEST_F(ParameterBank, MalformedFileFailsWithTheParsersMessage) {
     EXPECT_EQ(filled.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
 }
 
+TEST_F(ParameterBank, FolderInPlaceOfTheFileFailsInsteadOfGivingDefaults) {
+    fs::create_directory(file_);
+    Parameter_Bank bank;
+    Init_Parameter_Bank(bank);
+    EtherCAT_Identity identity;
+    const Status filled = Fill_Parameter_Bank(file_, bank, identity);
+    ASSERT_FALSE(filled);
+    EXPECT_EQ(filled.error().pieces[0].text_index, Msg_File_Not_Readable);
+}
+
 TEST_F(ParameterBank, PutAtAPosition_ChecksumCoversTheFilledFields) {
     Init_Parameter_Bank(bank_);
     bank_.Bytes[0x100] = 0xFF; // as another bank compilation might set a byte
