@@ -69,19 +69,27 @@ void Generate_Configuration() {
     nmea += "  </NMEA_Listener>\n</NMEA_0183>\n<!--SW_VERSION = 1.001-->\n";
     Check(Write_File_Atomic(sources.File_NMEA_Access, nmea), "NMEA_0183_Set_Access.xml");
 
+    // Both tables full, as the editor allows; only Slave To Master reaches the bank, but the
+    // whole file is read and the ESI file describes both.
     static constexpr std::array<std::string_view, 5> Types{"Bool", "Int16", "Float32", "UInt32",
                                                            "String"};
-    std::string ethercat =
-        "<EtherCAT_Slave>\n  <EtherCAT_Slave_Variables>\n    <EtherCAT_Slave_To_Master>\n";
-    for (std::size_t row = 0; row < 256; ++row) {
-        const std::string_view type = Types[row % Types.size()];
-        ethercat += "      <row Enable=\"Y\" Type=\"" + std::string(type) + "\" Length=\"" +
-                    (type == "String" ? "20" : "4") + "\" Name=\"" + Name_Of_60(row) +
-                    "\" InitValue=\"" + (type == "Float32" ? "1.5" : "3") +
-                    "\" Position=\"0\" BitStart=\"0\" Mnemonic=\"\"/>\n";
-    }
-    ethercat += "    </EtherCAT_Slave_To_Master>\n    <EtherCAT_Master_To_Slave/>\n"
-                "  </EtherCAT_Slave_Variables>\n</EtherCAT_Slave>\n<!--SW_VERSION = 1.001-->\n";
+    const auto table = [](std::string_view element, bool with_init_value) {
+        std::string rows = "    <" + std::string(element) + ">\n";
+        for (std::size_t row = 0; row < 256; ++row) {
+            const std::string_view type = Types[row % Types.size()];
+            rows += "      <row Enable=\"Y\" Type=\"" + std::string(type) + "\" Length=\"" +
+                    (type == "String" ? "20" : "4") + "\" Name=\"" + Name_Of_60(row) + "\"" +
+                    (with_init_value
+                         ? std::string(" InitValue=\"") + (type == "Float32" ? "1.5" : "3") + "\""
+                         : std::string()) +
+                    " Position=\"0\" BitStart=\"0\" Mnemonic=\"\"/>\n";
+        }
+        return rows + "    </" + std::string(element) + ">\n";
+    };
+    const std::string ethercat =
+        "<EtherCAT_Slave>\n  <EtherCAT_Slave_Variables>\n" +
+        table("EtherCAT_Slave_To_Master", true) + table("EtherCAT_Master_To_Slave", false) +
+        "  </EtherCAT_Slave_Variables>\n</EtherCAT_Slave>\n<!--SW_VERSION = 1.001-->\n";
     Check(Write_File_Atomic(sources.File_EtherCAT_Slave, ethercat), "EtherCAT_Slave.xml");
 
     Image_Build image;
@@ -167,8 +175,12 @@ int main(int argc, char** argv) {
     const double floor = reporter.Time("BM_Floor_Parse_And_Write");
     std::cout << "bank sizes: " << vellicor::Bank_Sizes[0] << ", " << vellicor::Bank_Sizes[1]
               << ", " << vellicor::Bank_Sizes[2] << " bytes\n";
+    const double esi = reporter.Time("BM_Esi_File");
     if (build > 0.0 && floor > 0.0) {
         std::cout << "build/floor ratio: " << build / floor << " (should stay under 2)\n";
+    }
+    if (esi > 0.0 && floor > 0.0) {
+        std::cout << "esi/floor ratio: " << esi / floor << "\n";
     }
     std::filesystem::remove_all(vellicor::Conf_Dir);
     benchmark::Shutdown();

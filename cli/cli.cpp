@@ -61,7 +61,9 @@ std::variant<Invocation, std::string> Parse(std::span<const std::string> args) {
     const Subcommand& s = *invocation.subcommand;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.starts_with("--")) {
+        // "-" alone stays a name; any other dash text is an option, so that a mistyped flag is
+        // never taken for a folder.
+        if (!arg.starts_with('-') || arg == "-") {
             invocation.positionals.push_back(arg);
             continue;
         }

@@ -2,6 +2,7 @@
 #include "app/xml_io.hpp"
 #include "cli/cli.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -62,6 +63,10 @@ TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
         {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0"},
         {"script", conf_, out, "--ip", "1.2.3.4", "--option", "3", "--read-back", "0"},
         {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "yes"},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "2"},
+        {"script", conf_, out, "--ip", "1.2.3.4", "--option", "-1", "--read-back", "0"},
+        {"build", "-v"},
+        {"esi", conf_, "-o"},
         {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0", "--read-back"},
         {"script", conf_, out, "--ip", "1.2.3.4", "--ip", "1.2.3.5", "--option", "0", "--read-back",
          "0"},
@@ -128,7 +133,10 @@ TEST_F(Cli, MissingConfigFolder_IsBadInputAndCreatesNothing) {
              {"build", missing},
              {"esi", missing, out},
              {"script", missing, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "1"},
-             {"build", (root_ / "line1" / "ParGen.xml").string()}}) {
+             {"build", (root_ / "line1" / "ParGen.xml").string()},
+             {"esi", (root_ / "line1" / "ParGen.xml").string(), out},
+             {"script", (root_ / "line1" / "ParGen.xml").string(), out, "--ip", "1.2.3.4",
+              "--option", "2", "--read-back", "0"}}) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const Run_Output run = Run(args);
         EXPECT_EQ(run.code, Cli_Bad_Input);
@@ -138,6 +146,32 @@ TEST_F(Cli, MissingConfigFolder_IsBadInputAndCreatesNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "PROJECTS"));
     EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "LANGUAGE"));
+}
+
+TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
+    std::filesystem::create_directory(root_ / "taken.xml");
+    for (const std::filesystem::path& out : {root_ / "missing" / "out.xml", root_ / "taken.xml"}) {
+        for (const std::string subcommand : {"esi", "script"}) {
+            SCOPED_TRACE(subcommand + " to " + out.string());
+            std::vector<std::string> args{subcommand, conf_, out.string()};
+            if (subcommand == "script") {
+                args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
+            }
+            const Run_Output run = Run(args);
+            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_NE(run.err.find("Error! The file cannot be written: "), std::string::npos)
+                << run.err;
+            EXPECT_FALSE(std::filesystem::exists(root_ / "missing"));
+            EXPECT_TRUE(std::filesystem::is_directory(root_ / "taken.xml"));
+        }
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"line1", "program", "taken.xml"}))
+        << "no temporary file remains";
 }
 
 TEST_F(Cli, Esi_WritesTheFileOrNothing) {

@@ -132,7 +132,14 @@ TEST_F(ImageBuild, Bank1_RecordsNmeaCountAndEtherCATAddressUnderChecksum) {
 
     const Bytes bank3 = Bank_Files()[2];
     EXPECT_EQ(Slice(bank3, 32, 4), (Bytes{4, 0, 0, 0})) << "four enabled variables";
-    EXPECT_EQ(Slice(bank3, 14, 2), (Bytes{2, 0})) << "node address from ParGen.xml";
+    EXPECT_EQ(Slice(bank3, 0, 32),
+              (Bytes{0x01, 0x02, 0x03, 0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // configuration bytes
+                     0x02, 0x00,                                           // node address
+                     0x55, 0x0A, 0x00, 0x00,                               // vendor identifier
+                     0xA0, 0x11, 0x00, 0x00,                               // product code 4512
+                     0x03, 0x00, 0x00, 0x00,                               // revision number
+                     0xFF, 0xFF, 0xFF, 0xFF}))                             // serial number -1
+        << "the identity of ParGen.xml reaches the header";
     EXPECT_EQ(bank3.size(), 18473u + 2 + 12 + 2 + 6) << "names A, Temperature, C, Label";
 }
 
@@ -177,6 +184,23 @@ TEST_F(ImageBuild, SmallerBuildAfterFullAndRefusedOnes_EqualsFreshBuild) {
     EXPECT_EQ(after_full[1], fresh_files[1]);
     EXPECT_EQ(after_full[2], fresh_files[2]);
     EXPECT_EQ(after_full[2].size(), 18475u) << "only the name T remains";
+    EXPECT_EQ(Slice(after_full[2], 0, 16),
+              (Bytes{0x80, 0x0F, 0x00, 0xCC, 0x88, 0x13, 0xFF, 0, 0, 0, 0, 0x80, 0, 0, 0x01, 0}))
+        << "the default identity, nothing of the full one";
+
+    // And a configuration that has lost all its settings files gives the bare defaults.
+    Use_Fixture("full");
+    ASSERT_TRUE(Build_And_Write(reused).ok());
+    for (const char* file : {"ParGen.xml", "NMEA_0183_Set_Access.xml", "EtherCAT_Slave.xml"}) {
+        std::filesystem::remove(conf_ / file);
+    }
+    ASSERT_TRUE(Build_And_Write(reused).ok());
+    const std::vector<Bytes> emptied = Bank_Files();
+    Image_Build bare;
+    ASSERT_TRUE(bare.Build_Banks(Sources(), '.').ok());
+    for (std::size_t n = 1; n <= Bank_Count; ++n) {
+        EXPECT_EQ(emptied[n - 1], Bytes(bare.Bank(n).begin(), bare.Bank(n).end())) << "bank " << n;
+    }
 }
 
 struct Refusal_Case {
