@@ -110,6 +110,11 @@ Result<std::string> Read_File(const std::filesystem::path& path) {
     return content;
 }
 
+bool Path_Missing(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
+}
+
 bool File_Exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);

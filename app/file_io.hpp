@@ -26,6 +26,11 @@ Status Write_Files_Atomic(const std::vector<File_Content>& files);
 // The whole content of a file. Fails with Msg_File_Not_Readable (path and reason).
 Result<std::string> Read_File(const std::filesystem::path& path);
 
+// True when nothing exists at `path`: readers of a configuration's files then take their
+// defaults. False also when the path cannot be examined or names a folder, so that reading it
+// reports why instead of silently giving defaults.
+bool Path_Missing(const std::filesystem::path& path);
+
 // True when `path` names an existing regular file (or a link to one).
 bool File_Exists(const std::filesystem::path& path);
 

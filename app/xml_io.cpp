@@ -111,6 +111,25 @@ std::optional<std::string> Read_Attribute(pugi::xml_node element, std::string_vi
     return std::nullopt;
 }
 
+bool Xml_Text_Storable(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+        if (!code) {
+            return false;
+        }
+        const char32_t c = *code;
+        const bool allowed = c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+        if (!allowed) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,
                                    std::string_view text) {
     pugi::xml_node element = parent.append_child(std::string(name).c_str());

@@ -1,5 +1,6 @@
 #include "comm/pargen_settings.hpp"
 
+#include "app/file_io.hpp"
 #include "app/text_rules.hpp"
 #include "app/xml_io.hpp"
 #include "lang/added_messages.hpp"
@@ -134,37 +135,11 @@ std::string_view Field_Text(const Key_Entry& key, const TParGen_Settings& settin
     }
 }
 
-// True when a text survives writing and reading back unchanged: well-formed UTF-8 of characters
-// that XML 1.0 allows, without a carriage return (readers turn it into a line feed).
-bool File_Can_Hold(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
-        if (!code) {
-            return false;
-        }
-        const char32_t c = *code;
-        const bool allowed = c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) ||
-                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-        if (!allowed) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 } // namespace
-
-bool ParGen_Missing(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found;
-}
 
 Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
     TParGen_Settings settings;
-    if (ParGen_Missing(path)) {
+    if (Path_Missing(path)) {
         return settings;
     }
     pugi::xml_document document;
@@ -183,7 +158,7 @@ Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
 
 Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings) {
     for (const Key_Entry& key : Keys) {
-        if (key.kind == Key_Kind::Text && !File_Can_Hold(settings.*key.text)) {
+        if (key.kind == Key_Kind::Text && !Xml_Text_Storable(settings.*key.text)) {
             return Failure::Text(Msg_File_Not_Writable)
                 .literal(Path_Utf8(path) + ": " + std::string(key.name) +
                          " holds a character that the file cannot store");

@@ -69,10 +69,6 @@ inline constexpr std::array<std::int32_t, 8> Baud_Rates{1200,  2400,  4800,  960
 inline constexpr std::array<std::string_view, 3> Parity_List{"NONE", "ODD", "EVEN"};
 inline constexpr std::array<std::string_view, 2> Stop_Bits_List{"1 bit", "2 bits"};
 
-// True when nothing exists at `path`, which every reader of "ParGen.xml" takes as all defaults.
-// False also when the path cannot be examined, so that reading it then reports why.
-bool ParGen_Missing(const std::filesystem::path& path);
-
 // Reads "ParGen.xml": a missing file gives every default, an unreadable key its own default.
 // Fails with the parser's message (or Msg_File_Not_Readable); no field is loaded then.
 Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path);

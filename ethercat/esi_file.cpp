@@ -259,8 +259,7 @@ ESI_Type ESI_Data_Type(std::string_view type_text, int length) {
 Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
                                const std::filesystem::path& file_ethercat_slave) {
     ESI_Data data;
-    std::error_code error;
-    if (std::filesystem::exists(file_pargen, error)) {
+    if (!Path_Missing(file_pargen)) {
         pugi::xml_document document;
         if (Status loaded = Load_Xml_File(file_pargen, document); !loaded) {
             return loaded.error();

@@ -1,5 +1,6 @@
 #include "ethercat/ethercat_tables.hpp"
 
+#include "app/file_io.hpp"
 #include "app/text_rules.hpp"
 #include "app/xml_io.hpp"
 #include "lang/added_messages.hpp"
@@ -154,8 +155,7 @@ void Calc_Position_Bit(Grid& table, bool slave_to_master) {
 }
 
 Result<EtherCAT_File_Rows> Read_EtherCAT_Slave_File(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (Path_Missing(path)) {
         return EtherCAT_File_Rows{};
     }
     pugi::xml_document document;

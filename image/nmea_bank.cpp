@@ -116,7 +116,7 @@ Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Ban
                          Parameter_Bank& parameters) {
     // Compiled aside and committed whole, so that a refused file leaves no partial bank.
     NMEA_Bank compiled;
-    if (File_Exists(file_nmea_access)) {
+    if (!Path_Missing(file_nmea_access)) {
         pugi::xml_document document;
         if (Status loaded = Load_Xml_File(file_nmea_access, document); !loaded) {
             return loaded;

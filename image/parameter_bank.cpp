@@ -1,5 +1,6 @@
 #include "image/parameter_bank.hpp"
 
+#include "app/file_io.hpp"
 #include "app/text_rules.hpp"
 #include "app/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
@@ -141,7 +142,7 @@ Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_B
     // pair reaches must be 0.
     identity = EtherCAT_Identity{};
 
-    if (ParGen_Missing(file_pargen)) {
+    if (Path_Missing(file_pargen)) {
         bank.Serial_Port_Mask = 0;
         return {};
     }

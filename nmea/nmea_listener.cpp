@@ -215,7 +215,7 @@ Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
 }
 
 Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, Grid& grid) {
-    if (!File_Exists(path)) {
+    if (Path_Missing(path)) {
         Reset_NMEA_Listener_Grid(grid);
         return NMEA_Load_Result{};
     }

@@ -47,27 +47,6 @@ void Append_Operation(pugi::xml_node operations, const Operation& operation, boo
     Append_Text_Element(node, "Ope_GoToApp_After", operation.go_to_app_after ? "1" : "0");
 }
 
-// True when `text` is well-formed UTF-8 holding only characters that XML 1.0 allows; anything
-// else would make the script unreadable for the updater.
-bool Is_Xml_Text(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
-        if (!code) {
-            return false;
-        }
-        const char32_t c = *code;
-        const bool allowed = c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
-                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-        if (!allowed) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::string Bank_File_Path(const std::filesystem::path& active_conf_dir, std::string_view name) {
     return Path_Utf8(Join_Path(Join_Path(active_conf_dir, "bin"), name));
 }
@@ -83,7 +62,7 @@ Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document&
                                              Path_Utf8(input.Active_Conf_Dir)};
     for (const auto* texts : {&input.IP_Texts[0], &input.IP_Texts[1], &input.IP_Texts[2],
                               &input.IP_Texts[3], &folders[0], &folders[1]}) {
-        if (!Is_Xml_Text(*texts)) {
+        if (!Xml_Text_Storable(*texts)) {
             return Failure::Text(Msg_Script_Text_Not_Storable).literal(*texts);
         }
     }

@@ -66,6 +66,14 @@ TEST_F(FileIo, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(Read_File(dir_ / "a.xml").value(), "old");
 }
 
+TEST_F(FileIo, OnlyAPathWithNothingThereIsMissing) {
+    EXPECT_TRUE(Path_Missing(dir_ / "none"));
+    EXPECT_FALSE(Path_Missing(dir_)); // a folder in place of a file is reported, not defaulted
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "x"));
+    EXPECT_FALSE(Path_Missing(dir_ / "a.xml"));
+    EXPECT_FALSE(Read_File(dir_)); // and reading it says why
+}
+
 TEST_F(FileIo, ReadingAMissingFileFails) {
     const auto content = Read_File(dir_ / "none");
     ASSERT_FALSE(content);

@@ -55,6 +55,14 @@ TEST(XmlIo_Errors, MalformedTextReportsWhereItBroke) {
     }
 }
 
+TEST(XmlIo_Write, StorableTextsReadBackUnchanged) {
+    EXPECT_TRUE(Xml_Text_Storable("Line 1\tA&B <\u00e9\U0001F600>\n"));
+    EXPECT_FALSE(Xml_Text_Storable("a\rb")); // read back as a line feed
+    EXPECT_FALSE(Xml_Text_Storable(std::string("a\0b", 3)));
+    EXPECT_FALSE(Xml_Text_Storable("bell\x07")); // not a character of XML 1.0
+    EXPECT_FALSE(Xml_Text_Storable("\xff"));     // not UTF-8
+}
+
 TEST(XmlIo_Write, WritesUtf8WithoutDeclarationAndEscapes) {
     pugi::xml_document document;
     auto root = document.append_child("R");
