@@ -37,6 +37,19 @@ Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
         document.load_buffer(text.data(), text.size(), Parse_Options, pugi::encoding_auto);
     std::string problem = result ? std::string{} : std::string(result.description());
     std::ptrdiff_t offset = result.offset;
+    // The parser passes ill-formed UTF-8 through; a value holding it would reach a bank as
+    // some other byte.
+    if (problem.empty() && result.encoding == pugi::encoding_utf8) {
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t length = 1;
+            if (!Decode_Utf8(text, i, length)) {
+                problem = "Byte that is not UTF-8";
+                offset = static_cast<std::ptrdiff_t>(i);
+                break;
+            }
+            i += length;
+        }
+    }
     // The parser accepts a second root element; a well-formed document has one.
     int elements = 0;
     for (pugi::xml_node node = document.first_child(); node && problem.empty();

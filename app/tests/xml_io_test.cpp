@@ -40,6 +40,14 @@ TEST(XmlIo_ReadKey, FollowsTheKeyReadingRule) {
     EXPECT_FALSE(Read_Key(root, "blank")); // names are case-sensitive
 }
 
+TEST(XmlIo_Encoding, ByteOrderMarksSelectTheEncoding) {
+    auto utf8 = Parse("\xEF\xBB\xBF<R><A>\xC3\xA9</A></R>");
+    EXPECT_EQ(Read_Key(First_Top_Level_Element(utf8), "A"), "\u00e9");
+    const std::string utf16{"\xFF\xFE<\0R\0>\0\xE9\0<\0/\0R\0>\0", 18};
+    auto wide = Parse(utf16);
+    EXPECT_EQ(First_Top_Level_Element(wide).text().get(), std::string("\u00e9"));
+}
+
 TEST(XmlIo_Errors, MalformedTextReportsWhereItBroke) {
     pugi::xml_document document;
     const Status status = Load_Xml_Text("<R>\n<A></R>", "bad.xml", document);
@@ -50,7 +58,8 @@ TEST(XmlIo_Errors, MalformedTextReportsWhereItBroke) {
     EXPECT_NE(status.error().pieces[1].literal.find("line 2"), std::string::npos);
     EXPECT_FALSE(document.first_child());
 
-    for (const char* text : {"<a/><b/>", "", "<?xml version=\"1.0\"?>"}) {
+    for (const char* text :
+         {"<a/><b/>", "<a>\xff</a>", "<a>\xc3</a>", "", "<?xml version=\"1.0\"?>"}) {
         EXPECT_FALSE(Load_Xml_Text(text, "bad.xml", document)) << text;
     }
 }
