@@ -61,16 +61,18 @@ Status Write_File_Atomic(const std::filesystem::path& path, std::string_view con
 
 Status Write_Files_Atomic(const std::vector<File_Content>& files) {
     std::vector<std::filesystem::path> temporaries;
-    const auto discard = [&temporaries] {
+    std::vector<std::filesystem::path> backups(files.size()); // empty: no old file
+    const auto discard = [&] {
         for (const auto& t : temporaries) {
             ::unlink(t.c_str());
         }
+        for (const auto& b : backups) {
+            if (!b.empty()) {
+                ::unlink(b.c_str());
+            }
+        }
     };
     for (const auto& file : files) {
-        if (Folder_Exists(file.path)) {
-            discard();
-            return Not_Writable(file.path, "a folder of that name exists");
-        }
         const auto temporary = Temporary_Beside(file.path);
         if (Status written = Write_New_File(file.path, temporary, file.content); !written) {
             discard();
@@ -78,13 +80,39 @@ Status Write_Files_Atomic(const std::vector<File_Content>& files) {
         }
         temporaries.push_back(temporary);
     }
+    // A second name for every old file, so that a rename failing half-way can put back the
+    // files already replaced.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!File_Exists(files[i].path)) {
+            continue;
+        }
+        const auto backup = Temporary_Beside(files[i].path);
+        std::error_code ec;
+        if (::link(files[i].path.c_str(), backup.c_str()) != 0 &&
+            !std::filesystem::copy_file(files[i].path, backup, ec)) {
+            discard();
+            return Not_Writable(files[i].path, ec ? ec.message() : std::strerror(errno));
+        }
+        backups[i] = backup;
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
             const std::string reason = std::strerror(errno);
-            for (std::size_t k = i; k < temporaries.size(); ++k) {
-                ::unlink(temporaries[k].c_str());
+            for (std::size_t k = 0; k < i; ++k) {
+                if (backups[k].empty()) {
+                    ::unlink(files[k].path.c_str());
+                } else if (::rename(backups[k].c_str(), files[k].path.c_str()) == 0) {
+                    backups[k].clear();
+                }
             }
+            temporaries.erase(temporaries.begin(), temporaries.begin() + static_cast<long>(i));
+            discard();
             return Not_Writable(files[i].path, reason);
+        }
+    }
+    for (const auto& b : backups) {
+        if (!b.empty()) {
+            ::unlink(b.c_str());
         }
     }
     return {};

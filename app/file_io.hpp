@@ -20,7 +20,8 @@ struct File_Content {
 };
 
 // Replaces several files as one step: every new file is written beside its old one first, and
-// only when all of them are on disk are they renamed into place. On failure no file is touched.
+// only when all of them are on disk are they renamed into place; should a rename fail, the files
+// already replaced get their old content back. On failure the old files stand as they were.
 Status Write_Files_Atomic(const std::vector<File_Content>& files);
 
 // The whole content of a file. Fails with Msg_File_Not_Readable (path and reason).

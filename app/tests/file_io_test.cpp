@@ -53,6 +53,20 @@ TEST_F(FileIo, SeveralFilesAreReplacedTogetherOrNotAtAll) {
     EXPECT_EQ(Read_File(dir_ / "1.bin").value(), "old1");
     EXPECT_EQ(Read_File(dir_ / "2.bin").value(), "old2");
     EXPECT_EQ(Entries(), 3u);
+
+    // A file that did not exist before is taken away again.
+    fs::remove(dir_ / "1.bin");
+    EXPECT_FALSE(Write_Files_Atomic(
+        {{dir_ / "1.bin", "new1"}, {dir_ / "2.bin", "new2"}, {dir_ / "3.bin", "new3"}}));
+    EXPECT_FALSE(fs::exists(dir_ / "1.bin"));
+    EXPECT_EQ(Read_File(dir_ / "2.bin").value(), "old2");
+    EXPECT_EQ(Entries(), 2u);
+
+    fs::remove(dir_ / "3.bin");
+    ASSERT_TRUE(Write_Files_Atomic(
+        {{dir_ / "1.bin", "new1"}, {dir_ / "2.bin", "new2"}, {dir_ / "3.bin", "new3"}}));
+    EXPECT_EQ(Read_File(dir_ / "2.bin").value(), "new2");
+    EXPECT_EQ(Entries(), 3u); // no second names left behind
 }
 
 TEST_F(FileIo, ReadOnlyFolderKeepsTheOldFile) {
