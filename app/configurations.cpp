@@ -46,8 +46,14 @@ bool Is_Plain_Folder_Name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") {
         return false;
     }
-    for (const char c : name) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        // C0 controls, DEL, and the C1 controls U+0080 to U+009F (C2 80 to C2 9F in UTF-8).
+        const bool control =
+            c < 0x20 || c == 0x7F ||
+            (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F &&
+             static_cast<unsigned char>(name[i + 1]) >= 0x80);
+        if (c == '/' || c == '\\' || control) {
             return false;
         }
     }
@@ -103,8 +109,9 @@ std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path
         if (!it->is_directory(type_ec) || Is_Hidden(*it)) {
             continue;
         }
+        // Only names that Open_Project accepts; "." and ".." never are.
         std::string name = Path_Utf8(it->path().filename());
-        if (name != "." && name != "..") {
+        if (Is_Plain_Folder_Name(name)) {
             names.push_back(std::move(name));
         }
     }

@@ -17,7 +17,8 @@ inline constexpr int Msg_Name_Folder_Exists = 106;
 inline constexpr int Msg_Name_Empty = 107;
 
 // True when `name` is one folder name that stays inside its parent: not empty, not "." or "..",
-// no "/", "\", NUL or other control character, no root or drive part. Touches no file.
+// no "/", "\", NUL or other control character (C0, DEL, C1), no root or drive part. Touches no
+// file.
 bool Is_Plain_Folder_Name(std::string_view name);
 
 // Recomputes the file set from Active_Conf_Dir; every entry is empty while none is active.
@@ -30,8 +31,9 @@ void Set_Files(App_State& state);
 // created). A "bin" folder that cannot be created is not a failure.
 Status Create_Configuration(App_State& state, std::string_view name);
 
-// The names of the non-hidden folders in `projects_dir`, folded a to z and sorted; plain files,
-// "." and ".." are never listed. An unreadable folder gives what could be read.
+// The names of the non-hidden folders in `projects_dir` that Open_Project accepts, in the order
+// of a Windows listing (folded a to z, then by bytes); plain files, "." and ".." are never
+// listed. An unreadable folder gives what could be read.
 std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_dir);
 
 // Position of the first entry of `names` equal to `snc` when the letters a to z are folded to

@@ -39,9 +39,7 @@ void Set_Product_Texts(App_State& state) {
 }
 
 void Load_State_Language(App_State& state) {
-    if (!Is_Plain_Folder_Name(state.Language_Name)) {
-        state.Language_Name = Default_Language_Name;
-    }
+    // Load_Language itself treats a name that would leave the folder like a missing file.
     Load_Language(state.Language_Dir, state.Language_Name, state.Lang_Strings);
 }
 

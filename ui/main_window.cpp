@@ -12,6 +12,7 @@
 #include "ui/window_look.hpp"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,10 @@
 
 namespace vellicor {
 namespace {
+
+// The maker's web server (a build setting) and its home page.
+constexpr const char* Maker_Web_Host = VELLICOR_MAKER_WEB_HOST;
+constexpr const char* Home_Page_Path = "/HOME/default.asp?frompg=CX4512A";
 
 constexpr int First_Check_Interval_Ms = 60000;
 constexpr int Text_ESI_Button = 36;
@@ -37,10 +42,9 @@ struct Button_Text {
 
 TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem::path& exe_dir,
                                          QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), messages_(To_Q(SW_Code_Constant)) {
+    : QWidget(parent, Fixed_Window_Flags(Qt::Window)), state_(state),
+      messages_(To_Q(SW_Code_Constant)),
+      open_url_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setObjectName("TFVarirerazFirmWare");
     Start_Up_Steps steps;
     steps.Lay_Out_Window = [this] { Lay_Out(); };
@@ -99,6 +103,15 @@ void TFVarirerazFirmWare::Lay_Out() {
     }
     Btn_Open = Make_Step_Button(*this, "Btn_Open", {258, 112}, QStyle::SP_DirOpenIcon);
 
+    L_Tessaro = Make_Link_Label(*this, "L_Tessaro", {565, 348});
+    // The address as shown: the host without "www.", which the space beside Step 6 holds.
+    QString address = QString::fromLatin1(Maker_Web_Host);
+    if (address.startsWith("www.")) {
+        address.remove(0, 4);
+    }
+    Set_Link_Text(*L_Tessaro, "home", address);
+    connect(L_Tessaro, &QLabel::linkActivated, this, &TFVarirerazFirmWare::L_TessaroClick);
+
     Shape1 = new QFrame(this);
     Shape1->setObjectName("Shape1");
     Shape1->setFrameShape(QFrame::HLine);
@@ -114,8 +127,9 @@ void TFVarirerazFirmWare::Lay_Out() {
     Btn_Opz = icon_button("Btn_Opz", 574, QStyle::SP_FileDialogDetailedView);
     Btn_Close = icon_button("Btn_Close", 632, QStyle::SP_DialogCloseButton);
 
-    LL_Update = Make_Label(*this, "LL_Update", {208, 19});
+    LL_Update = Make_Link_Label(*this, "LL_Update", {208, 19});
     LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, &TFVarirerazFirmWare::LL_UpdateLinkClick);
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName("Timer_Update");
     Timer_Update->setInterval(First_Check_Interval_Ms);
@@ -198,6 +212,15 @@ void TFVarirerazFirmWare::Timer_UpdateTimer() {
     LL_Update->hide();
     Timer_Update->setInterval(Next_Check_Interval_Ms);
     Timer_Update->start();
+}
+
+void TFVarirerazFirmWare::LL_UpdateLinkClick(const QString& link) {
+    open_url_(QUrl(link));
+}
+
+void TFVarirerazFirmWare::L_TessaroClick() {
+    open_url_(QUrl(QString("http://") + QString::fromLatin1(Maker_Web_Host) +
+                   QString::fromLatin1(Home_Page_Path)));
 }
 
 void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {

@@ -4,9 +4,11 @@
 #include "ui/message_service.hpp"
 #include "ui/save_dialog_service.hpp"
 
+#include <QUrl>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 class QFrame;
 class QLabel;
@@ -38,6 +40,9 @@ public:
     Message_Service& Messages() { return messages_; }
     Save_Dialog_Service& Save_Dialogs() { return save_dialogs_; }
 
+    // Opens a web page in the system's browser; tests replace it so that nothing is launched.
+    void Set_Url_Opener(std::function<void(const QUrl&)> opener) { open_url_ = std::move(opener); }
+
     // The dialogs, created once with the window and reused.
     TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
@@ -55,10 +60,13 @@ private:
     void Open_Project();
     void Export_ESI_File();
     void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString& link);
+    void L_TessaroClick();
 
     App_State& state_;
     Message_Service messages_;
     Save_Dialog_Service save_dialogs_;
+    std::function<void(const QUrl&)> open_url_;
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
@@ -79,6 +87,7 @@ private:
     QPushButton* Btn_EtherCAT_Set_Access = nullptr;
     QPushButton* Btn_EtherCAT_ESI_File = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
+    QLabel* L_Tessaro = nullptr;
     QFrame* Shape1 = nullptr;
     QPushButton* Btn_Info = nullptr;
     QPushButton* Btn_Opz = nullptr;

@@ -41,11 +41,13 @@ Message_Service::Answer Message_Service::Ask(QWidget* parent, Kind kind, const Q
     if (kind == Kind::Confirmation) {
         QMessageBox box(QMessageBox::Question, title_, text, QMessageBox::Yes | QMessageBox::No,
                         parent);
+        box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning, title_,
                     text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // paths and parser descriptions are never markup
     box.exec();
     return Answer::Ok;
 }

@@ -12,10 +12,7 @@
 namespace vellicor {
 
 TFNew_Project::TFNew_Project(App_State& state, Message_Service& messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), messages_(messages) {
+    : QDialog(parent, Fixed_Window_Flags(Qt::Dialog)), state_(state), messages_(messages) {
     setObjectName("TFNew_Project");
     setModal(true);
     setFixedSize(331, 162);
@@ -26,9 +23,9 @@ TFNew_Project::TFNew_Project(App_State& state, Message_Service& messages, QWidge
     E_New_Proj = new QLineEdit(this); // owned by the dialog
     E_New_Proj->setObjectName("E_New_Proj");
     E_New_Proj->setGeometry(16, 90, 299, 22);
-    Btn_OK = Make_Button(*this, "Btn_OK", {139, 122, 85, 30}, QStyle::SP_DialogOkButton);
+    Btn_OK = Make_Dialog_Button(*this, "Btn_OK", {139, 122, 85, 30}, QStyle::SP_DialogOkButton);
     Btn_Cancel =
-        Make_Button(*this, "Btn_Cancel", {230, 122, 85, 30}, QStyle::SP_DialogCancelButton);
+        Make_Dialog_Button(*this, "Btn_Cancel", {230, 122, 85, 30}, QStyle::SP_DialogCancelButton);
     // Enter in the name field presses OK: the dialog's default button takes it.
     Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);

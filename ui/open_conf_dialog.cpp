@@ -12,10 +12,7 @@
 namespace vellicor {
 
 TFOpenConf::TFOpenConf(App_State& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      state_(state) {
+    : QDialog(parent, Fixed_Window_Flags(Qt::Dialog)), state_(state) {
     setObjectName("TFOpenConf");
     setModal(true);
     setFixedSize(377, 351);
@@ -27,9 +24,9 @@ TFOpenConf::TFOpenConf(App_State& state, QWidget* parent)
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(16, 90, 345, 213);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Btn_OK = Make_Button(*this, "Btn_OK", {185, 311, 85, 30}, QStyle::SP_DialogOkButton);
+    Btn_OK = Make_Dialog_Button(*this, "Btn_OK", {185, 311, 85, 30}, QStyle::SP_DialogOkButton);
     Btn_Cancel =
-        Make_Button(*this, "Btn_Cancel", {276, 311, 85, 30}, QStyle::SP_DialogCancelButton);
+        Make_Dialog_Button(*this, "Btn_Cancel", {276, 311, 85, 30}, QStyle::SP_DialogCancelButton);
     Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);

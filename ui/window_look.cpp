@@ -43,11 +43,34 @@ void Apply_Window_Look(QWidget& window) {
     window.setFont(font);
 }
 
+Qt::WindowFlags Fixed_Window_Flags(Qt::WindowType kind) {
+    return kind | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+           Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
 QLabel* Make_Label(QWidget& parent, const char* name, QPoint position) {
     auto* label = new QLabel(&parent); // owned by the parent
     label->setObjectName(name);
+    // Names of folders and texts of language files are never markup.
+    label->setTextFormat(Qt::PlainText);
     label->move(position);
     return label;
+}
+
+QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position) {
+    QLabel* label = Make_Grey_Bold_Label(parent, name, position);
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    label->setOpenExternalLinks(false);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+void Set_Link_Text(QLabel& label, const QString& target, const QString& text) {
+    const QString colour = label.palette().color(QPalette::WindowText).name();
+    Set_Label_Text(label,
+                   QString("<a href=\"%1\" style=\"color: %2; text-decoration: none\">%3</a>")
+                       .arg(target.toHtmlEscaped(), colour, text.toHtmlEscaped()));
 }
 
 QLabel* Make_Grey_Bold_Label(QWidget& parent, const char* name, QPoint position) {
@@ -85,6 +108,13 @@ QPushButton* Make_Button(QWidget& parent, const char* name, QRect geometry,
     button->setGeometry(geometry);
     button->setIcon(parent.style()->standardIcon(icon));
     button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* Make_Dialog_Button(QWidget& parent, const char* name, QRect geometry,
+                                QStyle::StandardPixmap icon) {
+    QPushButton* button = Make_Button(parent, name, geometry, icon);
+    button->setAutoDefault(true);
     return button;
 }
 

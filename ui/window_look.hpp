@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStyle>
+#include <Qt>
 
 class QLabel;
 class QPushButton;
@@ -23,16 +24,32 @@ QLabel* Make_SW_Desc_Label(QWidget& parent, QPoint position = {16, 42});
 // A grey bold label named `name` at `position`.
 QLabel* Make_Grey_Bold_Label(QWidget& parent, const char* name, QPoint position);
 
-// A plain label named `name` at `position`.
+// The flags of a fixed-size window of `kind` (Qt::Window, Qt::Dialog): title and close box,
+// no minimise or maximise button.
+Qt::WindowFlags Fixed_Window_Flags(Qt::WindowType kind);
+
+// A plain label named `name` at `position`. Its text is shown as it stands, never as markup.
 QLabel* Make_Label(QWidget& parent, const char* name, QPoint position);
 
 // Sets a label's text and fits its size to it, keeping its position.
 void Set_Label_Text(QLabel& label, const QString& text);
 
+// A grey bold label named `name` at `position` that shows one link with a hand cursor; a click
+// emits the label's linkActivated with the link's target.
+QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position);
+
+// Shows `text` (as it stands) as the link to `target` and fits the label's size.
+void Set_Link_Text(QLabel& label, const QString& target, const QString& text);
+
 // A push button named `name` at (left, top) of the given size, with one of the style's icons.
 // It never becomes the default button by taking the focus.
 QPushButton* Make_Button(QWidget& parent, const char* name, QRect geometry,
                          QStyle::StandardPixmap icon);
+
+// A dialog's button: as Make_Button, but Enter presses it while it has the focus, so that Enter
+// on Cancel cancels rather than pressing the dialog's default button.
+QPushButton* Make_Dialog_Button(QWidget& parent, const char* name, QRect geometry,
+                                QStyle::StandardPixmap icon);
 
 // A workflow step button: 170 by 36 at `position`, caption left-aligned beside its icon.
 QPushButton* Make_Step_Button(QWidget& parent, const char* name, QPoint position,

@@ -67,8 +67,10 @@ TEST_F(Configurations, Create_RefusesBadNamesCreatingNothing) {
         {(folder.path() / "abs").string(), 105},
         {std::string("a\0b", 3), 105},
         {"tab\there", 105},
-        {".hidden", 105},   // would never be listed for opening
-        {"notes.txt", 105}, // a plain file of that name: the folder cannot be created
+        {"del\x7F", 105},
+        {"next\xC2\x85line", 105}, // U+0085, a C1 control
+        {".hidden", 105},          // would never be listed for opening
+        {"notes.txt", 105},        // a plain file of that name: the folder cannot be created
         {std::string(300, 'n'), 105},
     };
     for (const auto& [name, message] : cases) {
@@ -76,6 +78,13 @@ TEST_F(Configurations, Create_RefusesBadNamesCreatingNothing) {
         EXPECT_EQ(state.Active_Conf_Name, "Before");
     }
     EXPECT_EQ(Entries(folder.path()), before);
+}
+
+TEST(Plain_Folder_Name, AcceptsOtherCharacters) {
+    for (const char* name : {"Line 1", " padded ", "\xC3\x84rea", "nb\xC2\xA0sp", "a.b", "..."}) {
+        EXPECT_TRUE(Is_Plain_Folder_Name(name)) << name;
+    }
+    EXPECT_FALSE(Is_Plain_Folder_Name("\xC2\x9F"));
 }
 
 TEST_F(Configurations, Create_WithoutProjectsFolderFails) {
@@ -86,7 +95,8 @@ TEST_F(Configurations, Create_WithoutProjectsFolderFails) {
 }
 
 TEST_F(Configurations, Listing_SkipsHiddenFoldersAndFilesSortsFolded) {
-    for (const char* name : {"beta", "Alpha", ".hidden", "Gamma", "_under"}) {
+    // A name Open_Project would refuse is not offered either.
+    for (const char* name : {"beta", "Alpha", ".hidden", "Gamma", "_under", "new\nline"}) {
         fs::create_directory(state.Projects_Dir / name);
     }
     Write_Text(state.Projects_Dir / "Delta", "a plain file");

@@ -53,12 +53,20 @@ private:
     fs::path Projects() const { return Exe_Dir() / "PROJECTS"; }
     QString T(int index) const { return vellicor::To_Q(state->Lang_Strings[index]); }
 
+    QList<QUrl> opened; // pages the window asked the browser to open
+
     void Start() {
         state = std::make_unique<App_State>();
         window = std::make_unique<TFVarirerazFirmWare>(*state, Exe_Dir());
         window->Messages().setUnattended(true);
         window->Save_Dialogs().setUnattended(true);
+        window->Set_Url_Opener([this](const QUrl& url) { opened << url; });
         window->show();
+    }
+    void Write_Settings(const char* xml) {
+        QFile file(vellicor::Path_To_Q(Exe_Dir() / "Vellicor.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
     }
     // Runs `act` on the modal dialog once its own event loop runs; a dialog still open after
     // three seconds is rejected so that a failing test ends instead of waiting.
@@ -90,6 +98,7 @@ private slots:
         QVERIFY(folder->isValid());
     }
     void cleanup() {
+        opened.clear();
         watchdog.stop();
         window.reset();
         state.reset();
@@ -150,6 +159,28 @@ private slots:
         QCOMPARE(Child<QFrame>(*window, "Shape1").geometry(), QRect(10, 383, 674, 1));
         QCOMPARE(Child<QLabel>(*window, "L_Name_Conf").pos(), QPoint(87, 75));
         QCOMPARE(Child<QLabel>(*window, "L_Name_Conf_L2").pos(), QPoint(87, 88));
+
+        QLabel& update = Child<QLabel>(*window, "LL_Update");
+        QCOMPARE(update.pos(), QPoint(208, 19));
+        QVERIFY(!update.isVisible());
+        QVERIFY(!window->findChild<QTimer*>("Timer_Update")->isActive());
+    }
+
+    void Window_MakerLinkOpensHomePage() {
+        Start();
+        QLabel& link = Child<QLabel>(*window, "L_Tessaro");
+        QCOMPARE(link.pos(), QPoint(565, 348));
+        QVERIFY(link.isVisible());
+        QVERIFY(link.font().bold());
+        QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(!link.text().isEmpty());
+        QVERIFY(link.geometry().right() < window->width()); // the whole address is on screen
+        QTest::mouseClick(&link, Qt::LeftButton, {}, link.rect().center());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.front().scheme(), QString("http"));
+        QVERIFY(!opened.front().host().isEmpty());
+        QCOMPARE(opened.front().path(), QString("/HOME/default.asp"));
+        QCOMPARE(opened.front().query(), QString("frompg=CX4512A"));
     }
 
     void Window_ChangeLanguageReachesEveryWindow() {
@@ -219,6 +250,20 @@ private slots:
         QVERIFY(!fs::exists(Projects() / "Plant" / "bin"));
         QVERIFY(!state->Conf_Active());
         QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(9));
+    }
+
+    void New_EnterOnCancelCancels() {
+        Start();
+        When_Modal([](QDialog& dialog) {
+            QTest::keyClicks(&Child<QLineEdit>(dialog, "E_New_Proj"), "Line1");
+            QPushButton& cancel = Child<QPushButton>(dialog, "Btn_Cancel");
+            cancel.setFocus();
+            QTest::keyClick(&cancel, Qt::Key_Return);
+        });
+        Click("Btn_New");
+        QVERIFY(!fs::exists(Projects() / "Line1"));
+        QVERIFY(!state->Conf_Active());
+        QCOMPARE(window->Messages().shownCount(), 0);
     }
 
     void New_UnsafeNameShowsMessage105() {
@@ -402,12 +447,9 @@ private slots:
 
     void Start_RestoresRememberedConfiguration() {
         fs::create_directories(Projects() / "Line1");
-        QFile file(vellicor::Path_To_Q(Exe_Dir() / "Vellicor.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj>"
-                   "<lastinternet><enable_internet>1</enable_internet><enable_update>1"
-                   "</enable_update></lastinternet></Conf_Settings>");
-        file.close();
+        Write_Settings("<Conf_Settings><lastproj><projectname>Line1</projectname></lastproj>"
+                       "<lastinternet><enable_internet>1</enable_internet><enable_update>1"
+                       "</enable_update></lastinternet></Conf_Settings>");
         Start();
         QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(11));
         QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("Line1"));
@@ -415,6 +457,30 @@ private slots:
         QVERIFY(timer != nullptr);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 60000);
+    }
+
+    void Start_RememberedConfigurationGoneKeepsName() {
+        Write_Settings("<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj>"
+                       "</Conf_Settings>");
+        Start();
+        QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(9));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), T(10));
+        Click("Btn_NMEA0183_Access");
+        QCOMPARE(window->Messages().lastShown()->text, T(18));
+        window->close();
+        QFile file(vellicor::Path_To_Q(Exe_Dir() / "Vellicor.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<projectname>Gone</projectname>"));
+    }
+
+    void Labels_ShowNamesAsTheyStand() {
+        fs::create_directories(Projects() / "<i>Line");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "<i>Line").ok());
+        window->Set_Lang();
+        QLabel& name = Child<QLabel>(*window, "L_Name_Conf_L2");
+        QCOMPARE(name.text(), QString("<i>Line"));
+        QCOMPARE(name.textFormat(), Qt::PlainText);
     }
 };
 
