@@ -41,6 +41,10 @@ Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
     // some other byte.
     if (problem.empty() && result.encoding == pugi::encoding_utf8) {
         for (std::size_t i = 0; i < text.size();) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
+                ++i;
+                continue;
+            }
             std::size_t length = 1;
             if (!Decode_Utf8(text, i, length)) {
                 problem = "Byte that is not UTF-8";
