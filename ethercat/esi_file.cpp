@@ -81,24 +81,30 @@ std::string Escape_Text(std::string_view text) {
     return out;
 }
 
+// Builds the file's text line by line; every line ends with CR LF.
 class Line_Writer {
 public:
     void Line(int level, std::string_view text) {
-        lines_.push_back(std::string(static_cast<std::size_t>(2 * level), ' ') + std::string(text));
+        text_.append(static_cast<std::size_t>(2 * level), ' ');
+        text_.append(text);
+        text_.append("\r\n");
     }
     void Tabbed(int tabs, std::string_view text) {
-        lines_.push_back(std::string(static_cast<std::size_t>(tabs), '\t') + std::string(text));
+        text_.append(static_cast<std::size_t>(tabs), '\t');
+        text_.append(text);
+        text_.append("\r\n");
     }
-    void Empty() { lines_.emplace_back(); }
+    void Empty() { text_.append("\r\n"); }
     // `<name>text</name>`; `text` is written as given.
     void Element(int level, std::string_view name, std::string_view text) {
-        Line(level,
-             "<" + std::string(name) + ">" + std::string(text) + "</" + std::string(name) + ">");
+        text_.append(static_cast<std::size_t>(2 * level), ' ');
+        text_.append("<").append(name).append(">").append(text);
+        text_.append("</").append(name).append(">\r\n");
     }
-    std::vector<std::string> Take() { return std::move(lines_); }
+    std::string Take() { return std::move(text_); }
 
 private:
-    std::vector<std::string> lines_;
+    std::string text_;
 };
 
 struct PDO_Section {
@@ -293,7 +299,7 @@ Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
     return data;
 }
 
-std::vector<std::string> ESI_Lines(const ESI_Data& data) {
+std::string ESI_Text(const ESI_Data& data) {
     Line_Writer out;
     const std::string icon(Device_Icon);
     const std::string name = Escape_Text(data.Device_Name);
@@ -385,15 +391,6 @@ std::vector<std::string> ESI_Lines(const ESI_Data& data) {
     out.Line(1, "</Descriptions>");
     out.Line(0, "</EtherCATInfo>");
     return out.Take();
-}
-
-std::string ESI_Text(const ESI_Data& data) {
-    std::string text;
-    for (const std::string& line : ESI_Lines(data)) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
 }
 
 Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {

@@ -45,9 +45,6 @@ ESI_Type ESI_Data_Type(std::string_view type_text, int length);
 Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
                                const std::filesystem::path& file_ethercat_slave);
 
-// The lines of the ESI file, without line ends. Never fails.
-std::vector<std::string> ESI_Lines(const ESI_Data& data);
-
 // The whole file: every line followed by CR LF, UTF-8 without byte-order mark.
 std::string ESI_Text(const ESI_Data& data);
 

@@ -5,6 +5,7 @@
 #include "app/xml_io.hpp"
 #include "lang/added_messages.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -37,9 +38,21 @@ std::optional<int> Fixed_Length(std::string_view type) {
     return std::nullopt;
 }
 
-std::string Attribute_Or_Empty(pugi::xml_node row, std::string_view name) {
-    return Read_Attribute(row, name).value_or(std::string{});
-}
+// The file attribute of each field of a row; a missing attribute reads as empty text.
+struct Row_Attribute {
+    std::string_view name;
+    std::string EtherCAT_Variable::*field;
+};
+constexpr std::array<Row_Attribute, 8> Row_Attributes{{
+    {"Enable", &EtherCAT_Variable::Enable},
+    {"Type", &EtherCAT_Variable::Type},
+    {"Length", &EtherCAT_Variable::Length},
+    {"Name", &EtherCAT_Variable::Name},
+    {"InitValue", &EtherCAT_Variable::InitValue},
+    {"Position", &EtherCAT_Variable::Position},
+    {"BitStart", &EtherCAT_Variable::BitStart},
+    {"Mnemonic", &EtherCAT_Variable::Mnemonic},
+}};
 
 std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
     std::vector<EtherCAT_Variable> rows;
@@ -47,10 +60,19 @@ std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
         if (row.type() != pugi::node_element) {
             continue;
         }
-        rows.push_back({Attribute_Or_Empty(row, "Enable"), Attribute_Or_Empty(row, "Type"),
-                        Attribute_Or_Empty(row, "Length"), Attribute_Or_Empty(row, "Name"),
-                        Attribute_Or_Empty(row, "InitValue"), Attribute_Or_Empty(row, "Position"),
-                        Attribute_Or_Empty(row, "BitStart"), Attribute_Or_Empty(row, "Mnemonic")});
+        // One pass over the row's attributes; the first of a name counts.
+        EtherCAT_Variable variable;
+        std::array<bool, Row_Attributes.size()> seen{};
+        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+            for (std::size_t k = 0; k < Row_Attributes.size(); ++k) {
+                if (!seen[k] && Row_Attributes[k].name == a.name()) {
+                    variable.*Row_Attributes[k].field = a.value();
+                    seen[k] = true;
+                    break;
+                }
+            }
+        }
+        rows.push_back(std::move(variable));
     }
     return rows;
 }
