@@ -1,43 +1,13 @@
 #pragma once
 
-#include <atomic>
+#include "app/tests/temp_folder.hpp"
+
 #include <filesystem>
-#include <fstream>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <unistd.h>
 
 namespace vellicor::testing {
-
-// A fresh empty folder for one test, removed with everything in it afterwards.
-class Temp_Folder {
-public:
-    Temp_Folder() {
-        static std::atomic<unsigned> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("vellicor-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~Temp_Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    Temp_Folder(const Temp_Folder&) = delete;
-    Temp_Folder& operator=(const Temp_Folder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline void Write_Text(const std::filesystem::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // The element tree of an XML file in one line: name(children) or name=text, attributes as
 // [name], so that a mismatch shows which element is wrong. "unreadable" when it does not parse.

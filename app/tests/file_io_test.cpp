@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "lang/added_messages.hpp"
 
 #include <fstream>
@@ -9,24 +10,15 @@ namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Temp_Folder;
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellicor-file-io-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
     std::size_t Entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
     }
-    fs::path dir_;
+    Temp_Folder temp_; // gives the owner back the rights a test takes from it
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(FileIo, ReplacesWholeAndLeavesNoTemporary) {

@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "app/xml_io.hpp"
 #include "cli/cli.hpp"
 
@@ -6,11 +7,12 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 const std::filesystem::path Fixture = std::filesystem::path(VELLICOR_TEST_DATA_DIR) / "line1";
 
@@ -23,15 +25,10 @@ struct Run_Output {
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vellicor_cli_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "program");
         std::filesystem::copy(Fixture, root_ / "line1");
         conf_ = (root_ / "line1").string();
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     Run_Output Run(const std::vector<std::string>& args) {
         std::ostringstream out;
@@ -45,7 +42,8 @@ protected:
         return content ? content.value() : std::string{};
     }
 
-    std::filesystem::path root_;
+    Temp_Folder temp_;
+    const std::filesystem::path root_ = temp_.path();
     std::string conf_;
 };
 

@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "app/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
 #include "lang/added_messages.hpp"
@@ -13,6 +14,7 @@ namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Temp_Folder;
 using S = TParGen_Settings;
 
 const std::vector<std::string> File_Order{
@@ -56,15 +58,7 @@ const std::vector<std::string> File_Order{
 
 class ParGen : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellicor-pargen-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / "ParGen.xml";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { file_ = dir_ / "ParGen.xml"; }
 
     void Write(std::string_view content) { ASSERT_TRUE(Write_File_Atomic(file_, content)); }
 
@@ -78,7 +72,8 @@ protected:
 
     std::string Saved_Text() { return Read_File(file_).value(); }
 
-    fs::path dir_;
+    Temp_Folder temp_;
+    const fs::path dir_ = temp_.path();
     fs::path file_;
 };
 

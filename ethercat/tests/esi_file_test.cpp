@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "ethercat/esi_file.hpp"
 #include "ethercat/esi_text.hpp"
 #include "lang/added_messages.hpp"
@@ -13,6 +14,8 @@
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 using Lines = std::vector<std::string>;
 
@@ -53,16 +56,10 @@ std::vector<Row> Repeat(const Row& row, int count) {
 class ESIFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vellicor_esi_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         pargen_ = dir_ / "ParGen.xml";
         slave_ = dir_ / "EtherCAT_Slave.xml";
         esi_ = dir_ / "device.xml";
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     void Write(const std::filesystem::path& path, const std::string& text) {
         ASSERT_TRUE(Write_File_Atomic(path, text));
@@ -104,7 +101,8 @@ protected:
         return lines;
     }
 
-    std::filesystem::path dir_;
+    Temp_Folder temp_;
+    const std::filesystem::path dir_ = temp_.path();
     std::filesystem::path pargen_;
     std::filesystem::path slave_;
     std::filesystem::path esi_;

@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "lang/added_messages.hpp"
 
@@ -9,6 +10,8 @@
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 struct Test_Row {
     std::string type;
@@ -149,15 +152,7 @@ TEST(VarSetLength, FixedStringAndUnknownTypes) {
 
 class EtherCATFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vellicor_ethercat_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        path_ = dir_ / "EtherCAT_Slave.xml";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override { path_ = dir_ / "EtherCAT_Slave.xml"; }
 
     void Write(const std::string& text) { ASSERT_TRUE(Write_File_Atomic(path_, text)); }
 
@@ -167,7 +162,8 @@ protected:
         return text ? text.value() : std::string{};
     }
 
-    std::filesystem::path dir_;
+    Temp_Folder temp_;
+    const std::filesystem::path dir_ = temp_.path();
     std::filesystem::path path_;
 };
 

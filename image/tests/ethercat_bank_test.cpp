@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "image/bank_bytes.hpp"
 #include "image/ethercat_bank.hpp"
 #include "lang/added_messages.hpp"
@@ -11,6 +12,8 @@
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -43,15 +46,9 @@ std::string Slave_Xml(const std::string& rows) {
 class EtherCATBank : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vellicor_ecat_bank_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         path_ = dir_ / "EtherCAT_Slave.xml";
         buffer_.assign(Bank_Buffer_Size, 0xAA); // leftovers show where nothing was written
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     void Write(const std::string& text) { ASSERT_TRUE(Write_File_Atomic(path_, text)); }
 
@@ -76,7 +73,8 @@ protected:
         return Fill_EtherCAT_Bank(path_, EtherCAT_Bank_Address, separator, *bank_);
     }
 
-    std::filesystem::path dir_;
+    Temp_Folder temp_;
+    const std::filesystem::path dir_ = temp_.path();
     std::filesystem::path path_;
     std::unique_ptr<EtherCAT_Bank> bank_ = std::make_unique<EtherCAT_Bank>();
     Bytes buffer_;

@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "image/image_build.hpp"
 #include "lang/added_messages.hpp"
 
@@ -10,6 +11,8 @@
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -40,15 +43,6 @@ int First_Text_Index(const Status& status) {
 
 class ImageBuild : public ::testing::Test {
 protected:
-    void SetUp() override {
-        conf_ = std::filesystem::temp_directory_path() /
-                ("vellicor_image_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(conf_);
-        std::filesystem::create_directories(conf_);
-    }
-    void TearDown() override { std::filesystem::remove_all(conf_); }
-
     // Places the settings files of a fixture configuration into the test's folder.
     void Use_Fixture(const std::string& name) {
         for (const char* file : {"ParGen.xml", "NMEA_0183_Set_Access.xml", "EtherCAT_Slave.xml"}) {
@@ -82,7 +76,8 @@ protected:
         return banks;
     }
 
-    std::filesystem::path conf_;
+    Temp_Folder temp_;
+    const std::filesystem::path conf_ = temp_.path();
 };
 
 TEST_F(ImageBuild, NoSettingsFiles_GiveDefaultBanksInNewBinFolder) {

@@ -1,14 +1,16 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "image/bank_bytes.hpp"
 #include "image/nmea_bank.hpp"
 #include "lang/added_messages.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <vector>
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 namespace fs = std::filesystem;
 
@@ -39,17 +41,11 @@ const std::string GGA_Lat = "Latitude, Minutes [floating point]";
 class NmeaBank : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellicor-nmea-bank-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         file_ = dir_ / "NMEA_0183_Set_Access.xml";
         parameters_.Serial_Port_Mask = Mask_RS232;
         // A count from an earlier build, so that storing the new one shows.
         Put_U32(parameters_.Bytes, Parameter_Offset_NMEA_Count, 0xDEADBEEF);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Writes the file, compiles it and writes the image into `image_`.
     Status Compile(const std::string& rows) {
@@ -80,7 +76,8 @@ protected:
         return true;
     }
 
-    fs::path dir_;
+    Temp_Folder temp_;
+    const fs::path dir_ = temp_.path();
     fs::path file_;
     NMEA_Bank bank_;
     Parameter_Bank parameters_;

@@ -1,15 +1,17 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "comm/pargen_settings.hpp"
 #include "image/bank_bytes.hpp"
 #include "image/parameter_bank.hpp"
 #include "lang/added_messages.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <vector>
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -75,15 +77,7 @@ struct Built {
 
 class ParameterBank : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellicor-parameter-bank-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / "ParGen.xml";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { file_ = dir_ / "ParGen.xml"; }
 
     void Write(std::string_view content) { ASSERT_TRUE(Write_File_Atomic(file_, content)); }
     void Write_Inner(std::string_view inner) {
@@ -115,7 +109,8 @@ protected:
     }
 
     Parameter_Bank bank_;
-    fs::path dir_;
+    Temp_Folder temp_;
+    const fs::path dir_ = temp_.path();
     fs::path file_;
 };
 

@@ -1,3 +1,4 @@
+#include "app/tests/temp_folder.hpp"
 #include "lang/added_messages.hpp"
 #include "lang/lang_strings.hpp"
 
@@ -6,10 +7,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 namespace fs = std::filesystem;
 
@@ -93,15 +95,6 @@ TEST(LanguageText, SplitsAtCrLfLfAndLoneCr) {
 
 class LanguageFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("vellicor-lang-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path Write(const std::string& name, const std::string& bytes) const {
         const fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -115,7 +108,8 @@ protected:
         return strings;
     }
 
-    fs::path dir_;
+    Temp_Folder temp_;
+    const fs::path dir_ = temp_.path();
 };
 
 std::string Utf16(std::u16string_view text, bool big_endian) {

@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "lang/added_messages.hpp"
 #include "lang/lang_strings.hpp"
 #include "lang/language_template.hpp"
@@ -7,11 +8,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 namespace fs = std::filesystem;
 
@@ -114,15 +116,8 @@ TEST(LanguageTemplate, CanCarryRefusesBreaksPilcrowsAndCommentMarks) {
 
 class TemplateFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("vellicor-lngtpl-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    Temp_Folder temp_;
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(TemplateFolder, WrittenFileLoadsBackIdentical) {

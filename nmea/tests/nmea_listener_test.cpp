@@ -1,13 +1,15 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "lang/added_messages.hpp"
 #include "nmea/nmea_listener.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>
-#include <unistd.h>
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 namespace fs = std::filesystem;
 
@@ -33,15 +35,8 @@ void Put_Row(Grid& grid, int row, bool enabled, std::string sentence, std::strin
 
 class NmeaListenerFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vellicor-nmea-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    Temp_Folder temp_;
+    const fs::path dir_ = temp_.path();
 };
 
 TEST(NmeaListenerGrid, BlankGridHasTheEditorsColumns) {

@@ -1,4 +1,5 @@
 #include "app/file_io.hpp"
+#include "app/tests/temp_folder.hpp"
 #include "app/xml_io.hpp"
 #include "lang/added_messages.hpp"
 #include "update/update_script.hpp"
@@ -6,12 +7,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace vellicor {
 namespace {
+
+using testing::Temp_Folder;
 
 using Children = std::vector<std::pair<std::string, std::string>>;
 
@@ -27,16 +29,10 @@ Children Child_Texts(pugi::xml_node parent) {
 class UpdateScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vellicor_update_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         input_.IP_Texts = {"192", "168", "2", "205"};
         input_.Master_Dir = "/opt/vellicor/MASTER";
         input_.Active_Conf_Dir = "/opt/vellicor/PROJECTS/Line1";
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // Writes the script and reads it back as a document.
     pugi::xml_node Written_Root() {
@@ -47,7 +43,8 @@ protected:
         return document_.first_child();
     }
 
-    std::filesystem::path folder_;
+    Temp_Folder temp_;
+    const std::filesystem::path folder_ = temp_.path();
     Update_Script_Input input_;
     pugi::xml_document document_;
 };
