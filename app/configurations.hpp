@@ -16,11 +16,6 @@ inline constexpr int Msg_Name_Not_Valid = 105;
 inline constexpr int Msg_Name_Folder_Exists = 106;
 inline constexpr int Msg_Name_Empty = 107;
 
-// True when `name` is one folder name that stays inside its parent: not empty, not "." or "..",
-// no "/", "\", NUL or other control character (C0, DEL, C1), no root or drive part. Touches no
-// file.
-bool Is_Plain_Folder_Name(std::string_view name);
-
 // Recomputes the file set from Active_Conf_Dir; every entry is empty while none is active.
 void Set_Files(App_State& state);
 

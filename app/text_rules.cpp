@@ -215,6 +215,25 @@ std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string
     return folder / Utf8_Path(name);
 }
 
+bool Is_Plain_Folder_Name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        // C0 controls, DEL, and the C1 controls U+0080 to U+009F (C2 80 to C2 9F in UTF-8).
+        const bool control =
+            c < 0x20 || c == 0x7F ||
+            (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F &&
+             static_cast<unsigned char>(name[i + 1]) >= 0x80);
+        if (c == '/' || c == '\\' || control) {
+            return false;
+        }
+    }
+    const std::filesystem::path path = Utf8_Path(name);
+    return !path.has_root_path() && path.filename() == path;
+}
+
 std::filesystem::path Utf8_Path(std::string_view utf8) {
     return std::filesystem::path(
         std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));

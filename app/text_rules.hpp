@@ -42,6 +42,11 @@ std::string Upper_Ascii(std::string_view text);
 // The path of `name` inside `folder`, joined with the platform's separator.
 std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string_view name);
 
+// True when `name` is one file or folder name that stays inside its parent: not empty, not "."
+// or "..", no "/", "\", NUL or other control character (C0, DEL, C1), no root or drive part.
+// Touches no file.
+bool Is_Plain_Folder_Name(std::string_view name);
+
 // A UTF-8 text as a file-system path and back, whatever the platform's path encoding.
 std::filesystem::path Utf8_Path(std::string_view utf8);
 std::string Path_Utf8(const std::filesystem::path& path);

@@ -135,13 +135,6 @@ std::string_view Without_Last_Character(std::string_view text) {
     return text.substr(0, end);
 }
 
-// Only a plain file name may name a language: anything else would reach outside the folder.
-bool Plain_File_Name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
 } // namespace
 
 Lang_Strings::Lang_Strings() {
@@ -252,7 +245,8 @@ Status Load_Language_File(const std::filesystem::path& path, Lang_Strings& strin
 void Load_Language(const std::filesystem::path& language_dir, std::string& language_name,
                    Lang_Strings& strings) {
     Build_Default_Strings(strings);
-    if (Plain_File_Name(language_name)) {
+    // Only a plain file name may name a language: anything else would reach outside the folder.
+    if (Is_Plain_Folder_Name(language_name)) {
         const auto chosen = Join_Path(language_dir, language_name + ".lng");
         if (File_Exists(chosen)) {
             // A file that cannot be read leaves the built-in texts; start-up goes on.
