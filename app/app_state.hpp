@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/failure.hpp"
 #include "lang/lang_strings.hpp"
+#include "tables/row_clipboard.hpp"
 
 #include <filesystem>
 #include <string>
@@ -67,16 +67,10 @@ struct App_State {
 
     vellicor::Lang_Strings Lang_Strings;
 
-    // The copied table row.
-    std::vector<std::string> Row_Clipboard;
-    std::vector<bool> Row_Clip_Is_Check;
+    // The copied table row, shared by every table editor.
+    vellicor::Row_Clipboard Row_Clipboard;
 
     bool Conf_Active() const { return !Active_Conf_Dir.empty(); }
 };
-
-// The folder that holds the running program file, without a trailing separator, found from the
-// program file itself (never the working folder). Fails with a literal message when the system
-// does not tell.
-Result<std::filesystem::path> Program_Folder();
 
 } // namespace vellicor

@@ -1,7 +1,7 @@
 #include "app/configurations.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
+#include "base/file_io.hpp"
+#include "base/text_rules.hpp"
 
 #include <algorithm>
 #include <system_error>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/app_state.hpp"
-#include "app/failure.hpp"
+#include "base/failure.hpp"
+#include "base/message_ids.hpp"
 
 #include <filesystem>
 #include <string>
@@ -11,10 +12,6 @@
 namespace vellicor {
 
 // Messages of the new-configuration check.
-inline constexpr int Msg_Project_Not_Valid = 18;
-inline constexpr int Msg_Name_Not_Valid = 105;
-inline constexpr int Msg_Name_Folder_Exists = 106;
-inline constexpr int Msg_Name_Empty = 107;
 
 // Recomputes the file set from Active_Conf_Dir; every entry is empty while none is active.
 void Set_Files(App_State& state);

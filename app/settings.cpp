@@ -1,8 +1,8 @@
 #include "app/settings.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
-#include "app/xml_io.hpp"
+#include "base/file_io.hpp"
+#include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 
 #include <optional>
 #include <pugixml.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_state.hpp"
-#include "app/failure.hpp"
+#include "base/failure.hpp"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 
 #include "app/configurations.hpp"
 #include "app/settings.hpp"
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 #include "lang/lang_strings.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
@@ -63,8 +63,7 @@ Status Start_Up(App_State& state, const std::filesystem::path& exe_dir,
     run(steps.Apply_Texts);            // 10
     Set_Files(state);                  // 11
     state.Row_Clipboard.clear();       // 12
-    state.Row_Clip_Is_Check.clear();
-    Build_NMEA_Map(); // 13
+    Build_NMEA_Map();                  // 13
     return settings;
 }
 

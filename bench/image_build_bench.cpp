@@ -1,8 +1,8 @@
 // The largest configuration the editors allow, built and written as the update step does, and
 // its ESI file; beside them the floor of the same file work: parsing the three settings files
 // with pugixml and writing three files of the banks' sizes the same safe way.
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
+#include "base/file_io.hpp"
+#include "base/text_rules.hpp"
 #include "comm/pargen_settings.hpp"
 #include "ethercat/esi_file.hpp"
 #include "image/image_build.hpp"

@@ -2,12 +2,12 @@
 
 #include "app/app_state.hpp"
 #include "app/configurations.hpp"
-#include "app/failure.hpp"
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
+#include "base/failure.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
 #include "ethercat/esi_file.hpp"
 #include "image/image_build.hpp"
-#include "lang/added_messages.hpp"
 #include "lang/lang_strings.hpp"
 #include "tables/split_ip_address.hpp"
 #include "update/update_script.hpp"
@@ -20,8 +20,6 @@
 
 namespace vellicor {
 namespace {
-
-constexpr int Msg_Check_Ip_Address = 837;
 
 struct Subcommand {
     std::string_view name;

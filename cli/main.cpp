@@ -1,4 +1,5 @@
 #include "app/app_state.hpp"
+#include "base/program_folder.hpp"
 #include "cli/cli.hpp"
 
 #include <clocale>

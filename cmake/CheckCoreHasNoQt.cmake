@@ -1,13 +1,9 @@
-# Fails when a file of a core folder includes a Qt header. The program entry of the
-# configurator (app/main.cpp) is the one exception outside ui/.
-set(core_dirs app lang tables comm nmea ethercat image update options cli)
+# Fails when a file of a core folder includes a Qt header: only ui/ binds the toolkit.
+set(core_dirs base lang tables comm nmea ethercat image app update options cli)
 set(offenders "")
 foreach(dir IN LISTS core_dirs)
   file(GLOB_RECURSE files "${ROOT}/${dir}/*.cpp" "${ROOT}/${dir}/*.hpp" "${ROOT}/${dir}/*.h")
   foreach(f IN LISTS files)
-    if(f STREQUAL "${ROOT}/app/main.cpp")
-      continue()
-    endif()
     file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
     if(hits)
       list(APPEND offenders "${f}")

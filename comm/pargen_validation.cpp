@@ -1,6 +1,6 @@
 #include "comm/pargen_validation.hpp"
 
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 #include "comm/revision_number.hpp"
 
 #include <array>

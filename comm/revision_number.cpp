@@ -1,6 +1,6 @@
 #include "comm/revision_number.hpp"
 
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 
 namespace vellicor {
 

@@ -1,11 +1,11 @@
 #include "ethercat/esi_file.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
-#include "app/xml_io.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 #include "comm/revision_number.hpp"
 #include "ethercat/esi_text.hpp"
-#include "lang/added_messages.hpp"
 
 #include <array>
 #include <optional>

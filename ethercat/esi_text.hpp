@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/failure.hpp"
+#include "base/failure.hpp"
 #include "ethercat/ethercat_tables.hpp"
 
 #include <cstdint>

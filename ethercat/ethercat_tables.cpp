@@ -1,9 +1,9 @@
 #include "ethercat/ethercat_tables.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
-#include "app/xml_io.hpp"
-#include "lang/added_messages.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 
 #include <array>
 #include <cstdint>

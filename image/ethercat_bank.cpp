@@ -1,9 +1,9 @@
 #include "image/ethercat_bank.hpp"
 
-#include "app/text_rules.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "image/bank_bytes.hpp"
-#include "lang/added_messages.hpp"
 
 #include <bit>
 #include <cmath>

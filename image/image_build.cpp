@@ -1,8 +1,8 @@
 #include "image/image_build.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
-#include "lang/added_messages.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
 
 #include <algorithm>
 #include <string>

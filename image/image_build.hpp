@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/failure.hpp"
+#include "base/failure.hpp"
 #include "image/bank_bytes.hpp"
 #include "image/ethercat_bank.hpp"
 #include "image/nmea_bank.hpp"

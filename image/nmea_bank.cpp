@@ -1,10 +1,10 @@
 #include "image/nmea_bank.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
-#include "app/xml_io.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 #include "image/bank_bytes.hpp"
-#include "lang/added_messages.hpp"
 #include "nmea/nmea_catalogue.hpp"
 #include "nmea/nmea_listener.hpp"
 

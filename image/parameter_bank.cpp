@@ -1,8 +1,8 @@
 #include "image/parameter_bank.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
-#include "app/xml_io.hpp"
+#include "base/file_io.hpp"
+#include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
 #include "comm/revision_number.hpp"
 #include "image/bank_bytes.hpp"

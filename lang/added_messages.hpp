@@ -1,31 +1,15 @@
 #pragma once
 
+#include "base/message_ids.hpp"
+
 #include <array>
 #include <string_view>
 
 namespace vellicor {
 
-// Messages that the configurator adds to the string table for failures of file handling and of
-// the image build. They take indices that are otherwise blank, so that language files may
-// translate them like any other entry. The README lists them.
-inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
-inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
-inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason
-inline constexpr int Msg_Folder_Not_Created = 1563;  // + path
-inline constexpr int Msg_Too_Many_Nmea_Listeners = 1564;
-inline constexpr int Msg_Nmea_Rows_Dropped = 1565; // + path
-inline constexpr int Msg_Nmea_Row = 1566;          // + row number + one of the two below
-inline constexpr int Msg_Nmea_Position_Range = 1567;
-inline constexpr int Msg_Nmea_Index_Range = 1568;
-inline constexpr int Msg_Too_Many_EtherCAT_Variables = 1570;
-inline constexpr int Msg_EtherCAT_Row = 1571;           // + row number + Msg_EtherCAT_String_Length
-inline constexpr int Msg_EtherCAT_String_Length = 1572; // follows Msg_EtherCAT_Row and the row
-inline constexpr int Msg_EtherCAT_Bank_Too_Large = 1573;
-inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574;    // + path
-inline constexpr int Msg_Unknown_Update_Option = 1580;    // + option
-inline constexpr int Msg_Script_Text_Not_Storable = 1581; // + text
-inline constexpr int Msg_Image_Not_Built = 1582;
-inline constexpr int Msg_Program_Folder_Unknown = 1583;
+// The English texts of the messages that the configurator adds to the string table for failures
+// of file handling and of the image build. They take indices that are otherwise blank, so that
+// language files may translate them like any other entry. The README lists them.
 
 struct Added_Message {
     int index;

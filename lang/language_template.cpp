@@ -1,7 +1,7 @@
 #include "lang/language_template.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
+#include "base/file_io.hpp"
+#include "base/text_rules.hpp"
 #include "lang/added_messages.hpp"
 
 namespace vellicor {

@@ -1,6 +1,6 @@
 #include "nmea/nmea_catalogue.hpp"
 
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 #include "nmea/nmea_catalogue_data.hpp"
 
 #include <cstddef>

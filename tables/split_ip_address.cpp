@@ -1,6 +1,6 @@
 #include "tables/split_ip_address.hpp"
 
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 
 #include <array>
 #include <functional>

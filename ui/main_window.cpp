@@ -1,9 +1,9 @@
 #include "ui/main_window.hpp"
 
 #include "app/configurations.hpp"
-#include "app/file_io.hpp"
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
+#include "base/file_io.hpp"
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/new_project_dialog.hpp"
@@ -29,7 +29,6 @@ constexpr const char* Home_Page_Path = "/HOME/default.asp?frompg=CX4512A";
 
 constexpr int First_Check_Interval_Ms = 60000;
 constexpr int Text_ESI_Button = 36;
-constexpr int Msg_File_Exists_Overwrite = 903;
 constexpr int Next_Check_Interval_Ms = 7200000;
 
 struct Button_Text {

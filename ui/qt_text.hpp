@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 
 #include <QString>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "update/update_script.hpp"
 
-#include "app/text_rules.hpp"
-#include "app/xml_io.hpp"
-#include "lang/added_messages.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 
 namespace vellicor {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/failure.hpp"
+#include "base/failure.hpp"
 
 #include <array>
 #include <filesystem>

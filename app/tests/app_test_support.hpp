@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tests/temp_folder.hpp"
+#include "base/tests/temp_folder.hpp"
 
 #include <filesystem>
 #include <pugixml.hpp>

@@ -1,6 +1,6 @@
 #include "app/configurations.hpp"
 #include "app/tests/app_test_support.hpp"
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

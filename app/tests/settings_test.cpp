@@ -1,6 +1,6 @@
 #include "app/settings.hpp"
 #include "app/tests/app_test_support.hpp"
-#include "lang/added_messages.hpp"
+#include "base/message_ids.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

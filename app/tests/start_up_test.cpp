@@ -144,17 +144,5 @@ TEST_F(Start_Up_Sequence, MalformedSettingsReadAsMissing) {
     EXPECT_EQ(log.back(), "texts none");
 }
 
-TEST(Program_Folder, IsTheTestProgramsFolderNotTheWorkingFolder) {
-    const fs::path before = fs::current_path();
-    Temp_Folder elsewhere;
-    fs::current_path(elsewhere.path());
-    const Result<fs::path> found = Program_Folder();
-    fs::current_path(before);
-    ASSERT_TRUE(found.ok());
-    EXPECT_TRUE(found.value().is_absolute());
-    EXPECT_TRUE(fs::exists(found.value() / "vellicor_app_tests"));
-    EXPECT_NE(found.value(), elsewhere.path());
-}
-
 } // namespace
 } // namespace vellicor

@@ -1,6 +1,6 @@
-#include "app/file_io.hpp"
-#include "app/tests/temp_folder.hpp"
-#include "app/xml_io.hpp"
+#include "base/file_io.hpp"
+#include "base/tests/temp_folder.hpp"
+#include "base/xml_io.hpp"
 #include "cli/cli.hpp"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "app/file_io.hpp"
-#include "app/tests/temp_folder.hpp"
-#include "app/xml_io.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/tests/temp_folder.hpp"
+#include "base/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
-#include "lang/added_messages.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

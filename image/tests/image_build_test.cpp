@@ -1,7 +1,7 @@
-#include "app/file_io.hpp"
-#include "app/tests/temp_folder.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/tests/temp_folder.hpp"
 #include "image/image_build.hpp"
-#include "lang/added_messages.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

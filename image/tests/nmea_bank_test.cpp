@@ -1,8 +1,8 @@
-#include "app/file_io.hpp"
-#include "app/tests/temp_folder.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/tests/temp_folder.hpp"
 #include "image/bank_bytes.hpp"
 #include "image/nmea_bank.hpp"
-#include "lang/added_messages.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

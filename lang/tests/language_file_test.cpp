@@ -1,4 +1,4 @@
-#include "app/tests/temp_folder.hpp"
+#include "base/tests/temp_folder.hpp"
 #include "lang/added_messages.hpp"
 #include "lang/lang_strings.hpp"
 

@@ -1,5 +1,5 @@
-#include "app/file_io.hpp"
-#include "app/tests/temp_folder.hpp"
+#include "base/file_io.hpp"
+#include "base/tests/temp_folder.hpp"
 #include "lang/added_messages.hpp"
 #include "lang/lang_strings.hpp"
 #include "lang/language_template.hpp"

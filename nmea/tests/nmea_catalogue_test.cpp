@@ -1,4 +1,4 @@
-#include "app/text_rules.hpp"
+#include "base/text_rules.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "app/xml_io.hpp"
+#include "base/xml_io.hpp"
 
-#include "app/file_io.hpp"
-#include "app/text_rules.hpp"
-#include "lang/added_messages.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
 
 #include <sstream>
 

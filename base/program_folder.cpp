@@ -1,6 +1,6 @@
-#include "app/app_state.hpp"
+#include "base/program_folder.hpp"
 
-#include "lang/added_messages.hpp"
+#include "base/message_ids.hpp"
 
 #include <system_error>
 

@@ -1,5 +1,5 @@
-#include "app/xml_io.hpp"
-#include "lang/added_messages.hpp"
+#include "base/message_ids.hpp"
+#include "base/xml_io.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-// Program entry of the configurator: the one file outside ui/ that touches the toolkit.
+// Program entry of the configurator.
 #include "app/app_state.hpp"
+#include "base/program_folder.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/main_window.hpp"
 

@@ -1,6 +1,6 @@
-#include "app/file_io.hpp"
-#include "app/tests/temp_folder.hpp"
-#include "lang/added_messages.hpp"
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/tests/temp_folder.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>

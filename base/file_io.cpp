@@ -1,7 +1,7 @@
-#include "app/file_io.hpp"
+#include "base/file_io.hpp"
 
-#include "app/text_rules.hpp"
-#include "lang/added_messages.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
 
 #include <atomic>
 #include <cerrno>
