@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lang/lang_strings.hpp"
-#include "tables/row_clipboard.hpp"
+#include "tables/row_clip.hpp"
 
 #include <filesystem>
 #include <string>
@@ -68,7 +68,7 @@ struct App_State {
     vellicor::Lang_Strings Lang_Strings;
 
     // The copied table row, shared by every table editor.
-    vellicor::Row_Clipboard Row_Clipboard;
+    vellicor::Row_Clip Row_Clip;
 
     bool Conf_Active() const { return !Active_Conf_Dir.empty(); }
 };

@@ -62,7 +62,7 @@ Status Start_Up(App_State& state, const std::filesystem::path& exe_dir,
     Restore_Last_Configuration(state); // 9
     run(steps.Apply_Texts);            // 10
     Set_Files(state);                  // 11
-    state.Row_Clipboard.clear();       // 12
+    state.Row_Clip.clear();            // 12
     Build_NMEA_Map();                  // 13
     return settings;
 }

@@ -7,7 +7,7 @@ namespace vellicor {
 
 // The table row that Copy_Row took and Paste_Row gives back, shared by every table editor for
 // the whole run: the cells' texts, and for each cell whether it was a check-box cell.
-struct Row_Clipboard {
+struct Row_Clip {
     std::vector<std::string> Row_Clipboard;
     std::vector<bool> Row_Clip_Is_Check;
 
