@@ -6,32 +6,8 @@
 #include <algorithm>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace vellicor {
 namespace {
-
-// Where the name itself hides a folder (a leading "." outside Windows).
-bool Name_Hides(std::string_view name) {
-#if defined(_WIN32)
-    (void)name;
-    return false;
-#else
-    return !name.empty() && name.front() == '.';
-#endif
-}
-
-bool Is_Hidden(const std::filesystem::directory_entry& entry) {
-#if defined(_WIN32)
-    const DWORD attributes = ::GetFileAttributesW(entry.path().c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-#else
-    return Name_Hides(Path_Utf8(entry.path().filename()));
-#endif
-}
 
 // The order in which the Windows file system delivers names: letters folded, then bytes.
 bool Listing_Before(const std::string& a, const std::string& b) {
@@ -61,7 +37,7 @@ Status Create_Configuration(App_State& state, std::string_view name) {
         return Failure::Text(Msg_Name_Empty);
     }
     // A folder the open dialog would hide could never be opened again.
-    if (!Is_Plain_Folder_Name(name) || Name_Hides(name)) {
+    if (!Is_Plain_Folder_Name(name) || Name_Hides_Folder(name)) {
         return Failure::Text(Msg_Name_Not_Valid);
     }
     const std::filesystem::path folder = Join_Path(state.Projects_Dir, name);
@@ -82,16 +58,8 @@ Status Create_Configuration(App_State& state, std::string_view name) {
 
 std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path& projects_dir) {
     std::vector<std::string> names;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(projects_dir, ec);
-    const std::filesystem::directory_iterator end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code type_ec;
-        if (!it->is_directory(type_ec) || Is_Hidden(*it)) {
-            continue;
-        }
-        // Only names that Open_Project accepts; "." and ".." never are.
-        std::string name = Path_Utf8(it->path().filename());
+    for (std::string& name : List_Visible_Folders(projects_dir)) {
+        // Only names that Open_Project accepts.
         if (Is_Plain_Folder_Name(name)) {
             names.push_back(std::move(name));
         }

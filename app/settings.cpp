@@ -56,7 +56,7 @@ std::filesystem::path Settings_Path(const App_State& state) {
 Status Load_Setting(App_State& state) {
     Set_Defaults(state);
     const std::filesystem::path path = Settings_Path(state);
-    if (!File_Exists(path)) {
+    if (Path_Missing(path)) {
         return {};
     }
     pugi::xml_document document;

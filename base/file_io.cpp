@@ -1,156 +1,375 @@
 #include "base/file_io.hpp"
 
 #include "base/message_ids.hpp"
+#include "base/platform_files.hpp"
 #include "base/text_rules.hpp"
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
+#include <system_error>
 
 namespace vellicor {
 namespace {
 
-Failure Not_Writable(const std::filesystem::path& path, const std::string& reason) {
+namespace fs = std::filesystem;
+
+// Every name a writer leaves while it works is ".vlc<process id>-<count>.<kind>": short, so
+// that any legal file name can be saved beside it, and telling which process made it, so that a
+// later save can remove what a dead writer left.
+constexpr std::string_view Litter_Prefix = ".vlc";
+constexpr std::string_view Temporary_Kind = "tmp";  // a new file before its rename
+constexpr std::string_view Set_Folder_Kind = "set"; // a new (or, after an exchange, old) set
+// Names the set folder whose files are to be renamed into the folder that holds the journal.
+constexpr std::string_view Journal_Name = ".vlc-set.journal";
+// Links followed before a path counts as a loop (the usual system limit).
+constexpr int Max_Link_Hops = 40;
+
+Failure Not_Writable(const fs::path& path, const std::string& reason) {
     return Failure::Text(Msg_File_Not_Writable).literal(Path_Utf8(path) + ": " + reason);
 }
 
-std::filesystem::path Temporary_Beside(const std::filesystem::path& path) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temporary = path;
-    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return temporary;
+Failure Folder_Not_Made(const fs::path& path, const std::string& reason) {
+    return Failure::Text(Msg_Folder_Not_Created).literal(Path_Utf8(path) + ": " + reason);
 }
 
-// Writes and flushes `content` into a new file `temporary`.
-Status Write_New_File(const std::filesystem::path& final_path,
-                      const std::filesystem::path& temporary, std::string_view content) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return Not_Writable(final_path, std::strerror(errno));
+fs::path Parent_Of(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+fs::path New_Litter_Name(std::string_view kind) {
+    static std::atomic<std::uint64_t> counter{0};
+    return Utf8_Path(std::string(Litter_Prefix) + std::to_string(platform::Process_Id()) + "-" +
+                     std::to_string(counter++) + "." + std::string(kind));
+}
+
+bool All_Digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in a litter name of that kind; nothing for any other name.
+std::optional<std::uint64_t> Litter_Writer(std::string_view name, std::string_view kind) {
+    if (name.substr(0, Litter_Prefix.size()) != Litter_Prefix) {
+        return std::nullopt;
     }
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return Not_Writable(final_path, reason);
+    name.remove_prefix(Litter_Prefix.size());
+    const std::size_t dash = name.find('-');
+    const std::size_t dot = name.find('.');
+    if (dash == std::string_view::npos || dot == std::string_view::npos || dot < dash ||
+        name.substr(dot + 1) != kind) {
+        return std::nullopt;
+    }
+    const std::string_view id = name.substr(0, dash);
+    if (!All_Digits(id) || !All_Digits(name.substr(dash + 1, dot - dash - 1)) || id.size() > 19) {
+        return std::nullopt;
+    }
+    return std::stoull(std::string(id));
+}
+
+// Removes a set folder with the files in it; a folder that holds anything else stays.
+void Remove_Set_Folder(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (it->symlink_status(type_ec).type() == fs::file_type::regular) {
+            fs::remove(it->path(), type_ec);
         }
-        written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return Not_Writable(final_path, reason);
+    fs::remove(folder, ec);
+}
+
+// Removes the temporary files that writers no longer running left in `folder`, and their set
+// folders with `sets_too`. Only a set save may take set folders, after completing its journal: a
+// journal may still need the set folder it names.
+void Remove_Dead_Leftovers(const fs::path& folder, bool sets_too) {
+    const std::uint64_t self = platform::Process_Id();
+    std::error_code ec;
+    std::vector<fs::path> temporaries;
+    std::vector<fs::path> sets;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Path_Utf8(it->path().filename());
+        if (const auto id = Litter_Writer(name, Temporary_Kind);
+            id && *id != self && !platform::Process_Alive(*id)) {
+            temporaries.push_back(it->path());
+        } else if (const auto set_id = Litter_Writer(name, Set_Folder_Kind);
+                   sets_too && set_id && *set_id != self && !platform::Process_Alive(*set_id)) {
+            sets.push_back(it->path());
+        }
     }
-    return {};
+    for (const fs::path& temporary : temporaries) {
+        fs::remove(temporary, ec);
+    }
+    for (const fs::path& set : sets) {
+        Remove_Set_Folder(set);
+    }
+}
+
+std::string Kind_Reason(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "it is a folder, not a file";
+    case fs::file_type::fifo:
+        return "it is a FIFO (named pipe), not a regular file";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "it is a device, not a regular file";
+    case fs::file_type::socket:
+        return "it is a socket, not a regular file";
+    default:
+        return "it is not a regular file";
+    }
+}
+
+struct Resolved {
+    fs::path path;       // the end of the link chain
+    fs::file_type type;  // what is there (not_found: nothing)
+    bool through_link;   // a link led there
+    std::string problem; // a link loop or a path that cannot be examined
+};
+
+// Follows the links from `path` to what they finally name.
+Resolved Follow_Links(const fs::path& path) {
+    Resolved r{path, fs::file_type::not_found, false, {}};
+    for (int hop = 0; hop <= Max_Link_Hops; ++hop) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(r.path, ec);
+        r.type = status.type();
+        if (ec && r.type != fs::file_type::not_found) {
+            r.problem = ec.message();
+            return r;
+        }
+        if (r.type != fs::file_type::symlink) {
+            return r;
+        }
+        const fs::path target = fs::read_symlink(r.path, ec);
+        if (ec) {
+            r.problem = ec.message();
+            return r;
+        }
+        r.path = target.is_absolute() ? target : Parent_Of(r.path) / target;
+        r.through_link = true;
+    }
+    r.problem = "it is a link loop (the links never reach a file)";
+    return r;
+}
+
+bool Holds_Only(const fs::path& folder, const std::vector<Named_Content>& files) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = Path_Utf8(it->path().filename());
+        bool known = false;
+        for (const Named_Content& file : files) {
+            known = known || file.name == name;
+        }
+        if (!known) {
+            return false;
+        }
+    }
+    return !ec;
 }
 
 } // namespace
 
-Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content) {
-    return Write_Files_Atomic({{path, std::string(content)}});
-}
-
-Status Write_Files_Atomic(const std::vector<File_Content>& files) {
-    std::vector<std::filesystem::path> temporaries;
-    std::vector<std::filesystem::path> backups(files.size()); // empty: no old file
-    const auto discard = [&] {
-        for (const auto& t : temporaries) {
-            ::unlink(t.c_str());
-        }
-        for (const auto& b : backups) {
-            if (!b.empty()) {
-                ::unlink(b.c_str());
-            }
-        }
-    };
-    for (const auto& file : files) {
-        const auto temporary = Temporary_Beside(file.path);
-        if (Status written = Write_New_File(file.path, temporary, file.content); !written) {
-            discard();
-            return written;
-        }
-        temporaries.push_back(temporary);
-    }
-    // A second name for every old file, so that a rename failing half-way can put back the
-    // files already replaced.
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!File_Exists(files[i].path)) {
-            continue;
-        }
-        const auto backup = Temporary_Beside(files[i].path);
-        std::error_code ec;
-        if (::link(files[i].path.c_str(), backup.c_str()) != 0 &&
-            !std::filesystem::copy_file(files[i].path, backup, ec)) {
-            discard();
-            return Not_Writable(files[i].path, ec ? ec.message() : std::strerror(errno));
-        }
-        backups[i] = backup;
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
-            const std::string reason = std::strerror(errno);
-            for (std::size_t k = 0; k < i; ++k) {
-                if (backups[k].empty()) {
-                    ::unlink(files[k].path.c_str());
-                } else if (::rename(backups[k].c_str(), files[k].path.c_str()) == 0) {
-                    backups[k].clear();
-                }
-            }
-            temporaries.erase(temporaries.begin(), temporaries.begin() + static_cast<long>(i));
-            discard();
-            return Not_Writable(files[i].path, reason);
-        }
-    }
-    for (const auto& b : backups) {
-        if (!b.empty()) {
-            ::unlink(b.c_str());
-        }
-    }
-    return {};
-}
-
-Result<std::string> Read_File(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return Failure::Text(Msg_File_Not_Readable)
-            .literal(Path_Utf8(path) + ": " + std::strerror(errno));
-    }
+Result<std::string> Read_File(const fs::path& path) {
     std::string content;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        content.append(buffer, n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return Failure::Text(Msg_File_Not_Readable).literal(Path_Utf8(path) + ": read error");
+    if (const std::string reason = platform::Read_Regular_File(path, Max_Input_File_Size, content);
+        !reason.empty()) {
+        return Failure::Text(Msg_File_Not_Readable).literal(Path_Utf8(path) + ": " + reason);
     }
     return content;
 }
 
-bool Path_Missing(const std::filesystem::path& path) {
+bool Path_Missing(const fs::path& path) {
     std::error_code ec;
-    return std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
+    return fs::status(path, ec).type() == fs::file_type::not_found;
 }
 
-bool File_Exists(const std::filesystem::path& path) {
+bool File_Exists(const fs::path& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return fs::is_regular_file(path, ec);
 }
 
-bool Folder_Exists(const std::filesystem::path& path) {
+bool Folder_Exists(const fs::path& path) {
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+Status Write_File_Atomic(const fs::path& path, std::string_view content) {
+    const Resolved target = Follow_Links(path);
+    if (!target.problem.empty()) {
+        return Not_Writable(path, target.problem);
+    }
+    if (target.type != fs::file_type::not_found && target.type != fs::file_type::regular) {
+        return Not_Writable(path, Kind_Reason(target.type));
+    }
+    const fs::path folder = Parent_Of(target.path);
+    Remove_Dead_Leftovers(folder, false);
+    const fs::path like = target.type == fs::file_type::regular ? target.path : fs::path{};
+    const fs::path temporary = folder / New_Litter_Name(Temporary_Kind);
+    if (std::string reason = platform::Write_New_File(temporary, content, like); !reason.empty()) {
+        return Not_Writable(path, reason);
+    }
+    if (std::string reason = platform::Rename_Over(temporary, target.path); !reason.empty()) {
+        std::error_code ec;
+        fs::remove(temporary, ec);
+        return Not_Writable(path, reason);
+    }
+    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
+        return Not_Writable(path,
+                            "the new file is in place, but its folder was not flushed: " + reason);
+    }
+    return {};
+}
+
+Status Complete_File_Set(const fs::path& folder) {
+    const fs::path journal = folder / Utf8_Path(Journal_Name);
+    if (Path_Missing(journal)) {
+        return {};
+    }
+    Result<std::string> text = Read_File(journal);
+    if (!text) {
+        return Not_Writable(journal, "the journal of an unfinished save cannot be read");
+    }
+    std::string name = text.value();
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+        name.pop_back();
+    }
+    // Only a set folder beside this one: a journal never leads anywhere else.
+    if (Litter_Writer(name, Set_Folder_Kind)) {
+        const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
+        std::error_code ec;
+        for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code type_ec;
+            if (it->symlink_status(type_ec).type() != fs::file_type::regular) {
+                continue;
+            }
+            const fs::path into = folder / it->path().filename();
+            if (std::string reason = platform::Rename_Over(it->path(), into); !reason.empty()) {
+                return Not_Writable(into, reason);
+            }
+        }
+        if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
+            return Not_Writable(folder, reason);
+        }
+        Remove_Set_Folder(staging);
+    }
+    std::error_code ec;
+    if (!fs::remove(journal, ec) || ec) {
+        return Not_Writable(journal, ec.message());
+    }
+    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
+        return Not_Writable(folder, reason);
+    }
+    return {};
+}
+
+Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>& files) {
+    const fs::path named = folder.has_filename() ? folder : folder.parent_path();
+    const Resolved target = Follow_Links(named);
+    if (!target.problem.empty()) {
+        return Folder_Not_Made(named, target.problem);
+    }
+    if (target.type == fs::file_type::not_found && target.through_link) {
+        return Folder_Not_Made(named, "it is a link to nothing (a dangling link)");
+    }
+    const bool missing = target.type == fs::file_type::not_found;
+    if (!missing && target.type != fs::file_type::directory) {
+        return Folder_Not_Made(named, "something that is not a folder is in its place");
+    }
+    const fs::path real = target.path;
+    const fs::path parent = Parent_Of(real);
+    if (!missing) {
+        if (Status completed = Complete_File_Set(real); !completed) {
+            return completed;
+        }
+        Remove_Dead_Leftovers(real, false);
+    }
+    Remove_Dead_Leftovers(parent, true);
+
+    // Checked before anything is written: once the journal stands, every rename must succeed.
+    for (const Named_Content& file : files) {
+        std::error_code ec;
+        const fs::path old = real / Utf8_Path(file.name);
+        const fs::file_type type = fs::symlink_status(old, ec).type();
+        if (type == fs::file_type::symlink) {
+            return Not_Writable(old, "it is a link; a set is replaced only inside its own folder");
+        }
+        if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+            return Not_Writable(old, Kind_Reason(type));
+        }
+    }
+    const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);
+    std::error_code ec;
+    if (!fs::create_directory(staging, ec) || ec) {
+        return missing ? Folder_Not_Made(named, ec.message()) : Not_Writable(staging, ec.message());
+    }
+    for (const Named_Content& file : files) {
+        const fs::path old = real / Utf8_Path(file.name);
+        const fs::path like = !missing && File_Exists(old) ? old : fs::path{};
+        if (std::string reason =
+                platform::Write_New_File(staging / Utf8_Path(file.name), file.content, like);
+            !reason.empty()) {
+            Remove_Set_Folder(staging);
+            return Not_Writable(old, reason);
+        }
+    }
+    if (std::string reason = platform::Flush_Folder(staging); !reason.empty()) {
+        Remove_Set_Folder(staging);
+        return Not_Writable(staging, reason);
+    }
+    if (missing) {
+        if (std::string reason = platform::Rename_Over(staging, real); !reason.empty()) {
+            Remove_Set_Folder(staging);
+            return Folder_Not_Made(named, reason);
+        }
+        if (std::string reason = platform::Flush_Folder(parent); !reason.empty()) {
+            return Not_Writable(real, reason);
+        }
+        return {};
+    }
+    // Other entries of the folder stay where they are: the journal moves only the set's files.
+    if (Holds_Only(real, files)) {
+        fs::permissions(staging, fs::status(real, ec).permissions(), ec);
+        std::string reason;
+        const platform::Exchange exchanged = platform::Exchange_Folders(staging, real, reason);
+        if (exchanged == platform::Exchange::Failed) {
+            Remove_Set_Folder(staging);
+            return Not_Writable(real, reason);
+        }
+        if (exchanged == platform::Exchange::Done) {
+            // The staging name now holds the old set.
+            reason = platform::Flush_Folder(parent);
+            Remove_Set_Folder(staging);
+            return reason.empty() ? Status{} : Not_Writable(real, reason);
+        }
+    }
+    if (Status journal =
+            Write_File_Atomic(real / Utf8_Path(Journal_Name), Path_Utf8(staging.filename()) + "\n");
+        !journal) {
+        Remove_Set_Folder(staging);
+        return journal;
+    }
+    return Complete_File_Set(real);
+}
+
+std::vector<std::string> List_Visible_Folders(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (!it->is_directory(type_ec) || platform::Entry_Hidden(it->path())) {
+            continue;
+        }
+        std::string name = Path_Utf8(it->path().filename());
+        if (name != "." && name != "..") {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+bool Name_Hides_Folder(std::string_view name) {
+    return platform::Name_Hides(name);
 }
 
 } // namespace vellicor

@@ -2,6 +2,7 @@
 
 #include "base/failure.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,27 +10,17 @@
 
 namespace vellicor {
 
-// Replaces `path` with `content` atomically: the bytes go to a file beside it, which is flushed
-// to disk and then renamed over the old one, so a crash or a full disk keeps the old file whole.
-// Fails with Msg_File_Not_Writable (path and reason) and leaves no temporary file behind.
-Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
+// The largest configuration, settings or language file a reader takes.
+inline constexpr std::uintmax_t Max_Input_File_Size = 64u * 1024u * 1024u;
 
-struct File_Content {
-    std::filesystem::path path;
-    std::string content;
-};
-
-// Replaces several files as one step: every new file is written beside its old one first, and
-// only when all of them are on disk are they renamed into place; should a rename fail, the files
-// already replaced get their old content back. On failure the old files stand as they were.
-Status Write_Files_Atomic(const std::vector<File_Content>& files);
-
-// The whole content of a file. Fails with Msg_File_Not_Readable (path and reason).
+// The whole content of a regular file (or of the file a link names) of at most
+// Max_Input_File_Size bytes; a FIFO or a device is refused without waiting on it. Fails with
+// Msg_File_Not_Readable (path and reason: missing, a folder, a FIFO, a device, too large).
 Result<std::string> Read_File(const std::filesystem::path& path);
 
-// True when nothing exists at `path`: readers of a configuration's files then take their
-// defaults. False also when the path cannot be examined or names a folder, so that reading it
-// reports why instead of silently giving defaults.
+// True when nothing exists at `path` (a link to nothing included): readers of a
+// configuration's files then take their defaults. Anything else that is there goes to
+// Read_File, which takes it or says why not.
 bool Path_Missing(const std::filesystem::path& path);
 
 // True when `path` names an existing regular file (or a link to one).
@@ -37,5 +28,42 @@ bool File_Exists(const std::filesystem::path& path);
 
 // True when `path` names an existing folder.
 bool Folder_Exists(const std::filesystem::path& path);
+
+// Replaces the file at `path` with `content` atomically: the bytes go to a new file with a short
+// name beside it, which is flushed to disk, renamed over the old one, and the folder flushed, so
+// a crash or a full disk keeps the old file whole. A link is followed and its target replaced
+// beside itself; the new file keeps the old one's permission bits. Leftovers of dead writers in
+// the folder are removed first. Fails with Msg_File_Not_Writable (path and reason) when `path`
+// is a folder, a FIFO, a device, a link loop or cannot be written; the old file then stands.
+Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
+
+struct Named_Content {
+    std::string name; // a plain file name (UTF-8) inside the set's folder
+    std::string content;
+};
+
+// Replaces the files `files` inside `folder` as one set: a reader that completes the set first
+// (Complete_File_Set) sees either all old files or all new ones, whenever a save is cut off. The
+// set is written into a fresh sibling folder and exchanged with `folder` in one step where the
+// platform can; elsewhere (or when `folder` holds other entries) a journal in `folder` makes the
+// renames complete. `folder` may be a link to a folder; it is created when missing. Leftovers of
+// dead writers are removed first. Fails with Msg_Folder_Not_Created (a link to nothing, a link
+// loop, the folder cannot be made) or Msg_File_Not_Writable; the old set then stands.
+Status Replace_File_Set(const std::filesystem::path& folder,
+                        const std::vector<Named_Content>& files);
+
+// Completes a set replacement in `folder` that was cut off after its journal was written (and
+// so rolls an earlier one back by discarding its unfinished new set). Call before reading the
+// set. Fails with Msg_File_Not_Writable when the set cannot be completed.
+Status Complete_File_Set(const std::filesystem::path& folder);
+
+// Names of the subfolders of `folder` that a listing shows, in the order the system gives: not
+// hidden (a leading "." outside Windows, the hidden or system attribute on Windows), never "."
+// or "..". Empty when the folder cannot be listed.
+std::vector<std::string> List_Visible_Folders(const std::filesystem::path& folder);
+
+// True when a folder of that name would be hidden by List_Visible_Folders on every platform
+// where the name alone decides it.
+bool Name_Hides_Folder(std::string_view name);
 
 } // namespace vellicor

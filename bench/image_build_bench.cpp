@@ -120,9 +120,9 @@ void BM_Floor_Parse_And_Write(benchmark::State& state) {
     const Image_Sources sources = Sources_Of_Configuration(Conf_Dir);
     const auto floor_dir = Conf_Dir / "floor";
     std::filesystem::create_directories(floor_dir);
-    std::vector<File_Content> files;
+    std::vector<Named_Content> files;
     for (std::size_t n = 0; n < Bank_Count; ++n) {
-        files.push_back({floor_dir / Bank_File_Names[n], std::string(Bank_Sizes[n], '\x5A')});
+        files.push_back({std::string(Bank_File_Names[n]), std::string(Bank_Sizes[n], '\x5A')});
     }
     for (auto _ : state) {
         for (const auto* path :
@@ -132,7 +132,7 @@ void BM_Floor_Parse_And_Write(benchmark::State& state) {
             benchmark::DoNotOptimize(
                 document.load_buffer(text.value().data(), text.value().size()).status);
         }
-        Check(Write_Files_Atomic(files), "floor files");
+        Check(Replace_File_Set(floor_dir, files), "floor files");
     }
 }
 

@@ -2,11 +2,9 @@
 
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
-#include "base/text_rules.hpp"
 
 #include <algorithm>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace vellicor {
@@ -67,21 +65,14 @@ Status Image_Build::Write_Bank_Files(const std::filesystem::path& bin) const {
     if (!built_) {
         return Failure::Text(Msg_Image_Not_Built);
     }
-    if (!Folder_Exists(bin)) {
-        std::error_code error;
-        std::filesystem::create_directory(bin, error);
-        if (!Folder_Exists(bin)) {
-            return Failure::Text(Msg_Folder_Not_Created)
-                .literal(Path_Utf8(bin) + (error ? ": " + error.message() : std::string{}));
-        }
-    }
-    std::vector<File_Content> files;
+    std::vector<Named_Content> files;
     for (std::size_t n = 1; n <= Bank_Count; ++n) {
         const std::span<const std::uint8_t> bytes = Bank(n);
-        files.push_back({Join_Path(bin, Bank_File_Names[n - 1]),
+        files.push_back({std::string(Bank_File_Names[n - 1]),
                          std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
     }
-    return Write_Files_Atomic(files);
+    // The device must never be flashed with banks of two different builds.
+    return Replace_File_Set(bin, files);
 }
 
 } // namespace vellicor

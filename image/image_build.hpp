@@ -45,9 +45,10 @@ public:
     Status Build_Banks(const Image_Sources& sources, char decimal_separator);
 
     // Writes "bank1.bin" to "bank3.bin" into the configuration's "bin" folder `bin_dir` (created
-    // when missing, one level) as one step: either all three files are replaced or none is.
-    // Fails with Msg_Folder_Not_Created or Msg_File_Not_Writable, or when no build has
-    // succeeded.
+    // when missing) as one set (Replace_File_Set): whenever a save is cut off, the folder holds
+    // either the old three files or the new three. Fails with Msg_Folder_Not_Created (also for a
+    // "bin" that is a link to nothing or a link loop) or Msg_File_Not_Writable, or when no build
+    // has succeeded; the old files then stand.
     Status Write_Bank_Files(const std::filesystem::path& bin_dir) const;
 
     // Bytes of bank `n` (1 to 3) from the last successful build; empty before one.

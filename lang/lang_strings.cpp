@@ -20,9 +20,6 @@ const std::string& Blank_Entry() {
 constexpr std::string_view Pilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
 constexpr std::string_view Comment_Mark = "/#/";
 
-// No language file comes near this; a larger one is refused rather than read into memory.
-constexpr std::uintmax_t Max_Language_File_Size = 64u * 1024u * 1024u;
-
 bool Valid_Index(int index) {
     return index >= 0 && index < Lang_String_Count;
 }
@@ -228,12 +225,6 @@ void Apply_Language_Text(std::string_view utf8, Lang_Strings& strings) {
 }
 
 Status Load_Language_File(const std::filesystem::path& path, Lang_Strings& strings) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > Max_Language_File_Size) {
-        return Failure::Text(Msg_File_Not_Readable)
-            .literal(Path_Utf8(path) + ": the file is too large for a language file");
-    }
     const Result<std::string> bytes = Read_File(path);
     if (!bytes) {
         return bytes.error();

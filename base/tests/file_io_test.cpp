@@ -2,31 +2,67 @@
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
 
-#include <fstream>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::Temp_Folder;
+using testing::Write_Text;
+
+// A process id no system hands out (above the largest pid_max), so its leftovers are dead.
+constexpr const char* Dead_Writer = "4294967";
+
+std::vector<std::string> Names_In(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Reason(const Status& status) {
+    return status ? std::string{} : status.error().pieces.back().literal;
+}
+
+template <class T>
+std::string Reason(const Result<T>& result) {
+    return result ? std::string{} : result.error().pieces.back().literal;
+}
+
+const std::vector<Named_Content> New_Set{{"bank1.bin", "new1"}, {"bank2.bin", "new2"}};
 
 class FileIo : public ::testing::Test {
 protected:
-    std::size_t Entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    std::string Text(const fs::path& path) const {
+        const Result<std::string> text = Read_File(path);
+        return text ? text.value() : "<" + Reason(text) + ">";
     }
     Temp_Folder temp_; // gives the owner back the rights a test takes from it
     const fs::path dir_ = temp_.path();
+    const fs::path bin_ = dir_ / "bin";
 };
 
 TEST_F(FileIo, ReplacesWholeAndLeavesNoTemporary) {
     const auto path = dir_ / "a.xml";
     ASSERT_TRUE(Write_File_Atomic(path, "old"));
     ASSERT_TRUE(Write_File_Atomic(path, "new content"));
-    EXPECT_EQ(Read_File(path).value(), "new content");
-    EXPECT_EQ(Entries(), 1u);
+    EXPECT_EQ(Text(path), "new content");
+    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"a.xml"});
 }
 
 TEST_F(FileIo, MissingFolderFailsAndIsReported) {
@@ -35,56 +71,226 @@ TEST_F(FileIo, MissingFolderFailsAndIsReported) {
     EXPECT_EQ(status.error().pieces[0].text_index, Msg_File_Not_Writable);
 }
 
-TEST_F(FileIo, SeveralFilesAreReplacedTogetherOrNotAtAll) {
-    ASSERT_TRUE(Write_File_Atomic(dir_ / "1.bin", "old1"));
-    ASSERT_TRUE(Write_File_Atomic(dir_ / "2.bin", "old2"));
-    fs::create_directory(dir_ / "3.bin"); // a folder in the way of the third file
-    const Status status = Write_Files_Atomic(
-        {{dir_ / "1.bin", "new1"}, {dir_ / "2.bin", "new2"}, {dir_ / "3.bin", "new3"}});
-    ASSERT_FALSE(status);
-    EXPECT_EQ(Read_File(dir_ / "1.bin").value(), "old1");
-    EXPECT_EQ(Read_File(dir_ / "2.bin").value(), "old2");
-    EXPECT_EQ(Entries(), 3u);
-
-    // A file that did not exist before is taken away again.
-    fs::remove(dir_ / "1.bin");
-    EXPECT_FALSE(Write_Files_Atomic(
-        {{dir_ / "1.bin", "new1"}, {dir_ / "2.bin", "new2"}, {dir_ / "3.bin", "new3"}}));
-    EXPECT_FALSE(fs::exists(dir_ / "1.bin"));
-    EXPECT_EQ(Read_File(dir_ / "2.bin").value(), "old2");
-    EXPECT_EQ(Entries(), 2u);
-
-    fs::remove(dir_ / "3.bin");
-    ASSERT_TRUE(Write_Files_Atomic(
-        {{dir_ / "1.bin", "new1"}, {dir_ / "2.bin", "new2"}, {dir_ / "3.bin", "new3"}}));
-    EXPECT_EQ(Read_File(dir_ / "2.bin").value(), "new2");
-    EXPECT_EQ(Entries(), 3u); // no second names left behind
+TEST_F(FileIo, ReadsOnlyWhatIsThereAndSaysWhyNot) {
+    Write_Text(dir_ / "big.xml", "");
+    fs::resize_file(dir_ / "big.xml", Max_Input_File_Size + 1); // sparse: costs no disk
+    fs::create_directory(dir_ / "folder.xml");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"none.xml", ""}, {"folder.xml", "folder"}, {"big.xml", "larger than 64 MiB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<std::string> read = Read_File(dir_ / c.name);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().pieces[0].text_index, Msg_File_Not_Readable);
+        EXPECT_NE(Reason(read).find(c.reason), std::string::npos) << Reason(read);
+    }
+    EXPECT_TRUE(Path_Missing(dir_ / "none.xml"));
+    EXPECT_FALSE(Path_Missing(dir_ / "folder.xml")); // reported, not defaulted
+    Write_Text(dir_ / "exact.xml", "");
+    fs::resize_file(dir_ / "exact.xml", Max_Input_File_Size);
+    EXPECT_EQ(Read_File(dir_ / "exact.xml").value().size(), Max_Input_File_Size);
 }
 
-TEST_F(FileIo, ReadOnlyFolderKeepsTheOldFile) {
+TEST_F(FileIo, FileSetIsReplacedAndExtraEntriesStay) {
+    ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
+    ASSERT_TRUE(Replace_File_Set(bin_, New_Set)); // exchanged where the platform can
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "new1");
+    EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
+    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+
+    Write_Text(bin_ / "notes.txt", "mine"); // moved file by file under a journal instead
+    ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "3"}, {"bank2.bin", "4"}}));
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "3");
+    EXPECT_EQ(Text(bin_ / "notes.txt"), "mine");
+    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
+    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+}
+
+TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
+    ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
+    // A writer died after its journal and the first rename.
+    const std::string set_name = std::string(".vlc") + Dead_Writer + "-7.set";
+    fs::create_directory(dir_ / set_name);
+    Write_Text(bin_ / "bank1.bin", "new1");
+    Write_Text(dir_ / set_name / "bank2.bin", "new2");
+    Write_Text(bin_ / ".vlc-set.journal", set_name + "\n");
+    ASSERT_TRUE(Complete_File_Set(bin_));
+    EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
+    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+
+    // A journal naming anything but a set folder beside the set is dropped, never followed.
+    fs::create_directory(dir_ / "elsewhere");
+    Write_Text(dir_ / "elsewhere" / "bank1.bin", "foreign");
+    Write_Text(bin_ / ".vlc-set.journal", "../elsewhere\n");
+    ASSERT_TRUE(Complete_File_Set(bin_));
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "new1");
+    EXPECT_FALSE(fs::exists(bin_ / ".vlc-set.journal"));
+}
+
+TEST_F(FileIo, LaterSaveRemovesWhatDeadWritersLeft) {
+    const std::string dead_temporary = std::string(".vlc") + Dead_Writer + "-1.tmp";
+    const std::string dead_set = std::string(".vlc") + Dead_Writer + "-2.set";
+    fs::create_directory(bin_);
+    Write_Text(dir_ / dead_temporary, "half");
+    fs::create_directory(dir_ / dead_set);
+    Write_Text(dir_ / dead_set / "bank1.bin", "half");
+    Write_Text(bin_ / dead_temporary, "half");
+    Write_Text(dir_ / ".vlc-look-alike.tmp", "not ours");
+
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "x"));
+    EXPECT_FALSE(fs::exists(dir_ / dead_temporary));
+    EXPECT_TRUE(fs::exists(dir_ / dead_set)); // only a set save may take a set folder
+    ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
+    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{".vlc-look-alike.tmp", "a.xml", "bin"}));
+    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+}
+
+TEST_F(FileIo, ListsVisibleFoldersOnly) {
+    fs::create_directory(dir_ / "Alpha");
+    fs::create_directory(dir_ / "Beta");
+    Write_Text(dir_ / "plain.txt", "");
+    std::vector<std::string> names = List_Visible_Folders(dir_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_TRUE(List_Visible_Folders(dir_ / "none").empty());
+}
+
+#if !defined(_WIN32)
+
+// Runs `save` in a child process whose files may not grow past a few bytes; true when it
+// reported the failure.
+template <class Save>
+bool Fails_On_Full_Disk(Save save) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+class FileIoOldFiles : public FileIo {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "old"));
+        ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
+    }
+};
+
+TEST_F(FileIoOldFiles, FullDiskKeepsThem) {
+    const std::string big(4096, 'n');
+    EXPECT_TRUE(Fails_On_Full_Disk([&] { return bool(Write_File_Atomic(dir_ / "a.xml", big)); }));
+    EXPECT_TRUE(Fails_On_Full_Disk([&] {
+        return bool(Replace_File_Set(bin_, {{"bank1.bin", "n"}, {"bank2.bin", big}}));
+    }));
+    EXPECT_EQ(Text(dir_ / "a.xml"), "old");
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+}
+
+TEST_F(FileIoOldFiles, ReadOnlyFolderKeepsThem) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";
     }
-    ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "old"));
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(Write_File_Atomic(dir_ / "a.xml", "new"));
+    EXPECT_FALSE(Replace_File_Set(bin_, New_Set));
     fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(Read_File(dir_ / "a.xml").value(), "old");
+    EXPECT_EQ(Text(dir_ / "a.xml"), "old");
+    EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
 }
 
-TEST_F(FileIo, OnlyAPathWithNothingThereIsMissing) {
-    EXPECT_TRUE(Path_Missing(dir_ / "none"));
-    EXPECT_FALSE(Path_Missing(dir_)); // a folder in place of a file is reported, not defaulted
-    ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "x"));
-    EXPECT_FALSE(Path_Missing(dir_ / "a.xml"));
-    EXPECT_FALSE(Read_File(dir_)); // and reading it says why
+TEST_F(FileIo, ReaderRefusesSpecialFilesWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.xml").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero.xml");
+    Write_Text(dir_ / "real.xml", "text");
+    fs::create_symlink("real.xml", dir_ / "link.xml");
+    for (const char* name : {"fifo.xml", "zero.xml"}) {
+        SCOPED_TRACE(name);
+        const Result<std::string> read = Read_File(dir_ / name);
+        ASSERT_FALSE(read);
+        EXPECT_NE(Reason(read).find("not a regular file"), std::string::npos) << Reason(read);
+    }
+    EXPECT_EQ(Text(dir_ / "link.xml"), "text");
 }
 
-TEST_F(FileIo, ReadingAMissingFileFails) {
-    const auto content = Read_File(dir_ / "none");
-    ASSERT_FALSE(content);
-    EXPECT_EQ(content.error().pieces[0].text_index, Msg_File_Not_Readable);
+TEST_F(FileIo, WriterReplacesOnlyRegularFiles) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.xml").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.xml");
+    fs::create_symlink("loop2.xml", dir_ / "loop1.xml");
+    fs::create_symlink("loop1.xml", dir_ / "loop2.xml");
+    std::vector<std::pair<std::string, std::string>> refused{
+        {"fifo.xml", "FIFO"}, {"folder.xml", "folder"}, {"loop1.xml", "link loop"}};
+    if (::geteuid() == 0) { // only root makes device nodes; this one is /dev/null's twin
+        ASSERT_EQ(::mknod((dir_ / "device.xml").c_str(), S_IFCHR | 0600, ::makedev(1, 3)), 0);
+        refused.emplace_back("device.xml", "device");
+    }
+    for (const auto& [name, reason] : refused) {
+        SCOPED_TRACE(name);
+        const fs::file_type before = fs::symlink_status(dir_ / name).type();
+        const Status status = Write_File_Atomic(dir_ / name, "x");
+        ASSERT_FALSE(status);
+        EXPECT_NE(Reason(status).find(reason), std::string::npos) << Reason(status);
+        EXPECT_EQ(fs::symlink_status(dir_ / name).type(), before);
+    }
 }
+
+TEST_F(FileIo, WriterFollowsLinksKeepsPermissionsAndTakesLongNames) {
+    fs::create_directory(dir_ / "real");
+    Write_Text(dir_ / "real" / "a.xml", "old");
+    fs::permissions(dir_ / "real" / "a.xml",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("real/a.xml", dir_ / "link.xml");
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "link.xml", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.xml"));
+    EXPECT_EQ(Text(dir_ / "real" / "a.xml"), "new");
+    EXPECT_EQ(fs::status(dir_ / "real" / "a.xml").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Names_In(dir_ / "real"), std::vector<std::string>{"a.xml"});
+
+    const std::string long_name = std::string(245, 'n') + ".xml"; // 249 characters
+    ASSERT_TRUE(Write_File_Atomic(dir_ / long_name, "x"));
+    ASSERT_TRUE(Write_File_Atomic(dir_ / long_name, "y"));
+    EXPECT_EQ(Text(dir_ / long_name), "y");
+}
+
+TEST_F(FileIo, BinFolderThatIsABrokenLinkIsNamedSo) {
+    fs::create_symlink("gone", bin_);
+    EXPECT_NE(Reason(Replace_File_Set(bin_, New_Set)).find("link to nothing"), std::string::npos);
+    fs::remove(bin_);
+    fs::create_symlink("bin", bin_);
+    const Status loop = Replace_File_Set(bin_, New_Set);
+    ASSERT_FALSE(loop);
+    EXPECT_EQ(loop.error().pieces[0].text_index, Msg_Folder_Not_Created);
+    EXPECT_NE(Reason(loop).find("link loop"), std::string::npos) << Reason(loop);
+
+    // A link to a real folder is kept, and the set is replaced in that folder.
+    fs::remove(bin_);
+    fs::create_directory(dir_ / "real_bin");
+    fs::create_symlink("real_bin", bin_);
+    ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
+    EXPECT_TRUE(fs::is_symlink(bin_));
+    EXPECT_EQ(Text(dir_ / "real_bin" / "bank2.bin"), "new2");
+}
+
+TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
+    fs::remove(bin_ / "bank2.bin");
+    fs::create_directory(bin_ / "bank2.bin");
+    const Status status = Replace_File_Set(bin_, New_Set);
+    EXPECT_NE(Reason(status).find("folder"), std::string::npos) << Reason(status);
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+}
+
+#endif
 
 } // namespace
 } // namespace vellicor

@@ -18,7 +18,11 @@ TEST(Program_Folder, IsTheTestProgramsFolderNotTheWorkingFolder) {
     fs::current_path(before);
     ASSERT_TRUE(found.ok());
     EXPECT_TRUE(found.value().is_absolute());
-    EXPECT_TRUE(fs::exists(found.value() / "vellicor_base_tests"));
+#if defined(_WIN32)
+    EXPECT_TRUE(fs::exists(found.value() / "vellicor_base_files_tests.exe"));
+#else
+    EXPECT_TRUE(fs::exists(found.value() / "vellicor_base_files_tests"));
+#endif
     EXPECT_NE(found.value(), elsewhere.path());
 }
 

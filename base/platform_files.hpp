@@ -1,0 +1,50 @@
+#pragma once
+
+// The few file-system calls that differ between Windows and POSIX, for base/file_io only:
+// platform_files_windows.cpp uses the Windows API with UTF-16 paths, platform_files_posix.cpp
+// the POSIX calls. Each returns the reason of a failure as text, empty on success.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vellicor::platform {
+
+// Reads the regular file at `path` into `content`, at most `limit` bytes. Opening never waits
+// (a FIFO or a device is refused without blocking); anything but a regular file, or a file
+// larger than `limit`, is refused with a reason that says what it is.
+std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
+                              std::string& content);
+
+// Creates `path`, which must not exist, writes `content` and flushes it to the disk. The file
+// gets the permission bits (and, where allowed, the owner) of `like` when `like` is not empty.
+// On failure nothing is left at `path`.
+std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
+                           const std::filesystem::path& like);
+
+// Renames `from` to `to` in one step, replacing a file at `to`; the new name is on the disk
+// when this returns (Windows: write-through; POSIX: see Flush_Folder).
+std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes the folder's entries (a rename into it) durable. POSIX: fsync of the folder; Windows
+// has no such call and relies on the write-through renames.
+std::string Flush_Folder(const std::filesystem::path& folder);
+
+// Exchanges two folders of one file system in one step, where the platform can.
+enum class Exchange { Done, Unsupported, Failed };
+Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
+                          std::string& reason);
+
+// The id of this process, and whether a process of that id runs (true when it cannot be told).
+std::uint64_t Process_Id();
+bool Process_Alive(std::uint64_t id);
+
+// True when a folder listing hides the entry: a leading "." outside Windows, the hidden or
+// system attribute on Windows.
+bool Entry_Hidden(const std::filesystem::path& entry);
+
+// True when the name alone makes an entry hidden (a leading "." outside Windows).
+bool Name_Hides(std::string_view name);
+
+} // namespace vellicor::platform

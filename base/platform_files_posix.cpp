@@ -1,0 +1,204 @@
+#include "base/platform_files.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
+
+namespace vellicor::platform {
+namespace {
+
+std::string Errno_Text() {
+    return std::strerror(errno);
+}
+
+std::string Kind_Of(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "it is a folder, not a file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a FIFO (named pipe), not a regular file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a regular file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket, not a regular file";
+    }
+    return "it is not a regular file";
+}
+
+// Closes `fd` keeping errno of the call that failed before.
+void Close_Quietly(int fd) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+} // namespace
+
+std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
+                              std::string& content) {
+    content.clear();
+    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return Errno_Text();
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const std::string reason = Errno_Text();
+        ::close(fd);
+        return reason;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Kind_Of(info.st_mode);
+    }
+    const std::string too_large =
+        "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        ::close(fd);
+        return too_large;
+    }
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const std::string reason = Errno_Text();
+            ::close(fd);
+            content.clear();
+            return reason;
+        }
+        if (n == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+        // The file may grow while it is read.
+        if (content.size() > limit) {
+            ::close(fd);
+            content.clear();
+            return too_large;
+        }
+    }
+    ::close(fd);
+    return {};
+}
+
+std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
+                           const std::filesystem::path& like) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return Errno_Text();
+    }
+    const auto fail = [&] {
+        const std::string reason = Errno_Text();
+        Close_Quietly(fd);
+        ::unlink(path.c_str());
+        return reason;
+    };
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return fail();
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    struct stat old {};
+    if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
+        // Only root may give a file away; for anyone else the file stays theirs.
+        if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            return fail();
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            return fail();
+        }
+    }
+    if (::fsync(fd) != 0) {
+        return fail();
+    }
+    if (::close(fd) != 0) {
+        const std::string reason = Errno_Text();
+        ::unlink(path.c_str());
+        return reason;
+    }
+    return {};
+}
+
+std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? std::string{} : Errno_Text();
+}
+
+std::string Flush_Folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return Errno_Text();
+    }
+    // Some file systems cannot flush a folder; their renames are as durable as they get.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        const std::string reason = Errno_Text();
+        ::close(fd);
+        return reason;
+    }
+    ::close(fd);
+    return {};
+}
+
+Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
+                          std::string& reason) {
+#if defined(__linux__) && defined(SYS_renameat2)
+    constexpr unsigned Rename_Exchange = 1u << 1; // RENAME_EXCHANGE of <linux/fs.h>
+    // Through syscall: older C libraries have no wrapper.
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), Rename_Exchange) == 0) {
+        return Exchange::Done;
+    }
+    if (errno == ENOSYS || errno == EINVAL || errno == ENOTSUP) {
+        return Exchange::Unsupported;
+    }
+    reason = Errno_Text();
+    return Exchange::Failed;
+#else
+    (void)a;
+    (void)b;
+    (void)reason;
+    return Exchange::Unsupported;
+#endif
+}
+
+std::uint64_t Process_Id() {
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+bool Process_Alive(std::uint64_t id) {
+    const auto pid = static_cast<pid_t>(id);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != id) {
+        return false;
+    }
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+bool Entry_Hidden(const std::filesystem::path& entry) {
+    const std::u8string name = entry.filename().u8string();
+    return !name.empty() && name.front() == u8'.';
+}
+
+bool Name_Hides(std::string_view name) {
+    return !name.empty() && name.front() == '.';
+}
+
+} // namespace vellicor::platform

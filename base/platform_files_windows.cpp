@@ -1,0 +1,198 @@
+#include "base/platform_files.hpp"
+
+#include <windows.h>
+
+namespace vellicor::platform {
+namespace {
+
+std::string Error_Text(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring{};
+    ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                             text.back() == L'.')) {
+        text.pop_back();
+    }
+    if (text.empty()) {
+        return "system error " + std::to_string(code);
+    }
+    const std::u8string utf8 = std::filesystem::path(text).u8string();
+    return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+}
+
+std::string Last_Error_Text() {
+    return Error_Text(::GetLastError());
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) {
+            ::CloseHandle(handle_);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+    // Closes now and reports whether the system accepted it.
+    bool close() {
+        const bool closed = ::CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
+                              std::string& content) {
+    content.clear();
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return "it is a folder, not a file";
+    }
+    Handle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return Last_Error_Text();
+    }
+    // A pipe or a character device (NUL, CON, COM1) is not a file to read whole.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return "it is a device or a pipe, not a regular file";
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        return Last_Error_Text();
+    }
+    const std::string too_large =
+        "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+    if (static_cast<std::uintmax_t>(size.QuadPart) > limit) {
+        return too_large;
+    }
+    content.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) {
+            content.clear();
+            return Last_Error_Text();
+        }
+        if (n == 0) {
+            break;
+        }
+        content.append(buffer, n);
+        if (content.size() > limit) {
+            content.clear();
+            return too_large;
+        }
+    }
+    return {};
+}
+
+std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
+                           const std::filesystem::path& like) {
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (!like.empty()) {
+        const DWORD old = ::GetFileAttributesW(like.c_str());
+        if (old != INVALID_FILE_ATTRIBUTES) {
+            // Only the attributes a new file can carry; read-only is set after writing.
+            attributes = old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_SYSTEM);
+            if (attributes == 0) {
+                attributes = FILE_ATTRIBUTE_NORMAL;
+            }
+        }
+    }
+    Handle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
+    if (!file.valid()) {
+        return Last_Error_Text();
+    }
+    const auto fail = [&](DWORD code) {
+        file.close();
+        ::DeleteFileW(path.c_str());
+        return Error_Text(code);
+    };
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const std::size_t rest = content.size() - written;
+        const DWORD chunk = rest > 0x40000000 ? 0x40000000 : static_cast<DWORD>(rest);
+        DWORD n = 0;
+        if (!::WriteFile(file.get(), content.data() + written, chunk, &n, nullptr)) {
+            return fail(::GetLastError());
+        }
+        written += n;
+    }
+    if (!::FlushFileBuffers(file.get())) {
+        return fail(::GetLastError());
+    }
+    if (!file.close()) {
+        const DWORD code = ::GetLastError();
+        ::DeleteFileW(path.c_str());
+        return Error_Text(code);
+    }
+    return {};
+}
+
+std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::MoveFileExW(from.c_str(), to.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return {};
+    }
+    return Last_Error_Text();
+}
+
+std::string Flush_Folder(const std::filesystem::path& folder) {
+    (void)folder; // the renames were written through
+    return {};
+}
+
+Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
+                          std::string& reason) {
+    (void)a;
+    (void)b;
+    (void)reason;
+    return Exchange::Unsupported;
+}
+
+std::uint64_t Process_Id() {
+    return ::GetCurrentProcessId();
+}
+
+bool Process_Alive(std::uint64_t id) {
+    if (id > 0xFFFFFFFFu) {
+        return false;
+    }
+    HANDLE process =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) {
+        // Refused access means that it runs under another user.
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
+bool Entry_Hidden(const std::filesystem::path& entry) {
+    const DWORD attributes = ::GetFileAttributesW(entry.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
+bool Name_Hides(std::string_view name) {
+    (void)name;
+    return false;
+}
+
+} // namespace vellicor::platform
