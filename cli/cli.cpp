@@ -122,7 +122,43 @@ Status Build(const App_State& state) {
     return image.Write_Bank_Files(state.Bin_Dir);
 }
 
+// True when both paths lead to one entry, through links and ".." included.
+bool Same_Entry(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error_a;
+    std::error_code error_b;
+    const std::filesystem::path full_a = std::filesystem::weakly_canonical(a, error_a);
+    const std::filesystem::path full_b = std::filesystem::weakly_canonical(b, error_b);
+    std::error_code error;
+    return (!error_a && !error_b && full_a == full_b) || std::filesystem::equivalent(a, b, error);
+}
+
+// An OUT_FILE must not overwrite what the configuration is built from, nor what the updater
+// flashes from its "bin".
+Status Refuse_Configuration_File(const App_State& state, const std::filesystem::path& out_file) {
+    const auto refused = [&] {
+        return Failure::Text(Msg_File_Not_Writable)
+            .literal(Path_Utf8(out_file) + ": it is a file of the configuration itself");
+    };
+    for (const auto* own : {&state.File_ParGen, &state.File_NMEA_Access, &state.File_EtherCAT_Slave,
+                            &state.Bin_Dir}) {
+        if (Same_Entry(out_file, *own)) {
+            return refused();
+        }
+    }
+    std::error_code error;
+    for (std::filesystem::path folder = std::filesystem::weakly_canonical(out_file, error);
+         folder.has_relative_path(); folder = folder.parent_path()) {
+        if (Same_Entry(folder, state.Bin_Dir)) {
+            return refused();
+        }
+    }
+    return {};
+}
+
 Status Esi(const App_State& state, const std::filesystem::path& out_file) {
+    if (Status own = Refuse_Configuration_File(state, out_file); !own) {
+        return own;
+    }
     return Create_ESI_File(state.File_ParGen, state.File_EtherCAT_Slave, out_file);
 }
 
@@ -140,7 +176,11 @@ Status Script(const Invocation& invocation, const App_State& state) {
     input.Read_Back = invocation.options.find("--read-back")->second == "1";
     input.Master_Dir = state.Master_Dir;
     input.Active_Conf_Dir = state.Active_Conf_Dir;
-    return Compile_XML_Parameter_New_Boot(input, Utf8_Path(invocation.positionals[1]));
+    const std::filesystem::path out_file = Utf8_Path(invocation.positionals[1]);
+    if (Status own = Refuse_Configuration_File(state, out_file); !own) {
+        return own;
+    }
+    return Compile_XML_Parameter_New_Boot(input, out_file);
 }
 
 } // namespace

@@ -296,6 +296,15 @@ Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
     if (Status s = Collect_Rules(rows.value().Master_To_Slave, data.Master_To_Slave, nullptr); !s) {
         return s.error();
     }
+    // The device learns its variables from the bank; an ESI that describes names the bank
+    // cannot hold is refused like the build.
+    std::uint64_t name_bytes = 0;
+    for (const TEtherCAT_Rule& rule : data.Slave_To_Master) {
+        name_bytes += rule.Name.empty() ? 0 : rule.Name.size() + 1;
+    }
+    if (name_bytes > EtherCAT_Bank_Name_Room) {
+        return Failure::Text(Msg_EtherCAT_Bank_Too_Large);
+    }
     return data;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ struct TEtherCAT_Rule {
     int Length = 0;       // bits
     std::string Name;
 };
+
+// Room for the variable names in the EtherCAT bank: its 128 KiB buffer less the fixed part
+// before the names (18473 bytes); each name takes its bytes and a terminating zero, an empty
+// name nothing. The image build checks its own layout against this at compile time.
+inline constexpr std::uint64_t EtherCAT_Bank_Name_Room = 0x20000 - 18473;
 
 // True when a table ends at a row of this Type: blank or empty once trimmed.
 bool Is_End_Of_Table(std::string_view type_text);

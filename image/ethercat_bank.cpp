@@ -38,6 +38,8 @@ constexpr std::size_t Entry_Name_Length = 28;
 constexpr std::size_t Entry_Name_Address = 32;
 
 constexpr std::size_t Name_Area_Offset = EtherCAT_Empty_Name_Offset + 1; // 18473
+static_assert(Bank_Buffer_Size - Name_Area_Offset == EtherCAT_Bank_Name_Room,
+              "the ESI refuses exactly what this bank cannot hold");
 
 // IEEE 754 single precision of a double, overflow rounding to infinity as the standard says
 // (a plain cast of an out-of-range value is undefined in C++).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace vellicor {
@@ -124,6 +125,31 @@ TEST_F(Cli, Build_RefusesMalformedSettingsAndKeepsOldBankFiles) {
     EXPECT_EQ(Bank("bank3.bin"), old_bank3);
 }
 
+TEST_F(Cli, SpecialFilesAsSettings_AreRefusedWithoutWaiting) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const std::string bank1 = Bank("bank1.bin");
+    const std::filesystem::path line1 = root_ / "line1";
+    std::filesystem::remove(line1 / "ParGen.xml");
+    std::filesystem::create_symlink("/dev/zero", line1 / "ParGen.xml");
+    ASSERT_EQ(::mkfifo((line1 / "NMEA_0183_Set_Access.xml").c_str(), 0600), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"build", conf_},
+          std::vector<std::string>{"esi", conf_, (root_ / "esi.xml").string()}}) {
+        SCOPED_TRACE(args[0]);
+        const Run_Output run = Run(args);
+        EXPECT_EQ(run.code, Cli_Bad_Input);
+        EXPECT_NE(run.err.find("Error! The file cannot be read: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    }
+    std::filesystem::remove(line1 / "ParGen.xml");
+    std::filesystem::copy(Fixture / "ParGen.xml", line1 / "ParGen.xml");
+    const Run_Output fifo = Run({"build", conf_});
+    EXPECT_EQ(fifo.code, Cli_Bad_Input);
+    EXPECT_NE(fifo.err.find("FIFO"), std::string::npos) << fifo.err;
+    EXPECT_EQ(Bank("bank1.bin"), bank1);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "esi.xml"));
+}
+
 TEST_F(Cli, MissingConfigFolder_IsBadInputAndCreatesNothing) {
     const std::string missing = (root_ / "nowhere").string();
     const std::string out = (root_ / "out.xml").string();
@@ -170,6 +196,38 @@ TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"line1", "program", "taken.xml"}))
         << "no temporary file remains";
+}
+
+TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const std::filesystem::path line1 = root_ / "line1";
+    std::filesystem::create_directory(line1 / "bin" / "sub");
+    std::filesystem::create_symlink(line1 / "bin", root_ / "bin_link");
+    const std::string bank1 = Bank("bank1.bin");
+    const Result<std::string> pargen = Read_File(line1 / "ParGen.xml");
+    for (const std::filesystem::path& out :
+         {line1 / "ParGen.xml", line1 / "EtherCAT_Slave.xml", line1 / "NMEA_0183_Set_Access.xml",
+          line1 / "bin" / ".." / "ParGen.xml", line1 / "bin" / "bank1.bin",
+          line1 / "bin" / "new.xml", line1 / "bin" / "sub" / "new.xml",
+          root_ / "bin_link" / "bank1.bin"}) {
+        for (const std::string subcommand : {"esi", "script"}) {
+            SCOPED_TRACE(subcommand + " to " + out.string());
+            std::vector<std::string> args{subcommand, conf_, out.string()};
+            if (subcommand == "script") {
+                args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
+            }
+            const Run_Output run = Run(args);
+            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_NE(run.err.find("a file of the configuration itself"), std::string::npos)
+                << run.err;
+        }
+    }
+    EXPECT_EQ(Bank("bank1.bin"), bank1);
+    EXPECT_EQ(Read_File(line1 / "ParGen.xml").value(), pargen.value());
+    EXPECT_FALSE(std::filesystem::exists(line1 / "NMEA_0183_Set_Access.xml"));
+    EXPECT_FALSE(std::filesystem::exists(line1 / "bin" / "new.xml"));
+    // Beside the configuration's files is fine.
+    EXPECT_EQ(Run({"esi", conf_, (line1 / "esi.xml").string()}).code, Cli_Success);
 }
 
 TEST_F(Cli, Esi_WritesTheFileOrNothing) {

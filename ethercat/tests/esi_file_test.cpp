@@ -465,6 +465,24 @@ TEST_F(ESIFile, MoreThan512EnabledRowsAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "refused.xml"));
 }
 
+TEST_F(ESIFile, NamesTheEtherCATBankCannotHoldAreRefusedLikeTheBuild) {
+    // 511 names of 219 bytes and one of 178 fill the bank's 131072 bytes exactly.
+    const auto rows_with_last_name = [](std::size_t last) {
+        std::vector<Row> rows(511, Row{"Y", "Int8", "1", std::string(219, 'n')});
+        rows.push_back({"Y", "Int8", "1", std::string(last, 'n')});
+        return rows;
+    };
+    // Names of the other table never reach the bank.
+    const std::vector<Row> outputs{{"Y", "Int8", "1", std::string(200000, 'o')}};
+    Write(slave_, Slave_Xml(rows_with_last_name(178), outputs));
+    EXPECT_TRUE(Create_ESI_File(pargen_, slave_, esi_));
+    Write(slave_, Slave_Xml(rows_with_last_name(179), outputs));
+    const Status status = Create_ESI_File(pargen_, slave_, dir_ / "refused.xml");
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().pieces[0].text_index, Msg_EtherCAT_Bank_Too_Large);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "refused.xml"));
+}
+
 TEST_F(ESIFile, MasterToSlaveRowsComeFirstAndAreNotInputs) {
     Write(slave_, Slave_Xml({{"Y", "Int16", "2", "in"}},
                             {{"Y", "Bool", "1", "o1"}, {"Y", "Int32", "4", "o2"}}));
