@@ -7,5 +7,11 @@ function(vellicor_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     VELLICOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELLICOR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(CMAKE_CROSSCOMPILING)
+    # One test per program, run through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()

@@ -1,13 +1,16 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -148,14 +151,56 @@ TEST_F(FileIo, LaterSaveRemovesWhatDeadWritersLeft) {
     EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
+TEST_F(FileIo, NamesBeyondAsciiReachTheSystemAsTheyAre) {
+    const std::string name = "Gr\u00fc\u00dfe \u20ac\U0001F600.xml";
+    ASSERT_TRUE(Write_File_Atomic(Join_Path(dir_, name), "x"));
+    ASSERT_TRUE(Write_File_Atomic(Join_Path(dir_, name), "y"));
+    EXPECT_EQ(Text(Join_Path(dir_, name)), "y");
+    ASSERT_EQ(Names_In(dir_).size(), 1u);
+    EXPECT_EQ(Path_Utf8(fs::directory_iterator(dir_)->path().filename()), name);
+    fs::create_directory(Join_Path(dir_, "\u00c4rger"));
+    EXPECT_EQ(List_Visible_Folders(dir_), std::vector<std::string>{"\u00c4rger"});
+}
+
 TEST_F(FileIo, ListsVisibleFoldersOnly) {
     fs::create_directory(dir_ / "Alpha");
     fs::create_directory(dir_ / "Beta");
     Write_Text(dir_ / "plain.txt", "");
+#if defined(_WIN32)
+    fs::create_directory(dir_ / "Hidden");
+    fs::create_directory(dir_ / "System");
+    ASSERT_TRUE(::SetFileAttributesW((dir_ / "Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW((dir_ / "System").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    // On Windows the attributes decide, never the name (Wine shows dot names as hidden, so the
+    // listing of one is not tested here).
+    EXPECT_FALSE(Name_Hides_Folder(".dot"));
+    const std::vector<std::string> expected{"Alpha", "Beta"};
+#else
+    fs::create_directory(dir_ / ".hidden");
+    EXPECT_TRUE(Name_Hides_Folder(".hidden"));
+    const std::vector<std::string> expected{"Alpha", "Beta"};
+#endif
     std::vector<std::string> names = List_Visible_Folders(dir_);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(names, expected);
     EXPECT_TRUE(List_Visible_Folders(dir_ / "none").empty());
+}
+
+class FileIoOldFiles : public FileIo {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "old"));
+        ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
+    }
+};
+
+TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
+    fs::remove(bin_ / "bank2.bin");
+    fs::create_directory(bin_ / "bank2.bin");
+    const Status status = Replace_File_Set(bin_, New_Set);
+    EXPECT_NE(Reason(status).find("folder"), std::string::npos) << Reason(status);
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
 }
 
 #if !defined(_WIN32)
@@ -175,14 +220,6 @@ bool Fails_On_Full_Disk(Save save) {
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
-
-class FileIoOldFiles : public FileIo {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "old"));
-        ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
-    }
-};
 
 TEST_F(FileIoOldFiles, FullDiskKeepsThem) {
     const std::string big(4096, 'n');
@@ -279,15 +316,6 @@ TEST_F(FileIo, BinFolderThatIsABrokenLinkIsNamedSo) {
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
     EXPECT_TRUE(fs::is_symlink(bin_));
     EXPECT_EQ(Text(dir_ / "real_bin" / "bank2.bin"), "new2");
-}
-
-TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
-    fs::remove(bin_ / "bank2.bin");
-    fs::create_directory(bin_ / "bank2.bin");
-    const Status status = Replace_File_Set(bin_, New_Set);
-    EXPECT_NE(Reason(status).find("folder"), std::string::npos) << Reason(status);
-    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
 }
 
 #endif

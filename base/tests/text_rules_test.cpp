@@ -90,9 +90,16 @@ TEST(TextRules_Utf16, CountsCodeUnits) {
     EXPECT_EQ(Utf8_To_Utf16("\xff"), std::u16string(1, u'\uFFFD'));
 }
 
-TEST(TextRules_JoinPath, JoinsWithTheSeparator) {
+TEST(TextRules_JoinPath, JoinsWithThePlatformsSeparator) {
+#if defined(_WIN32)
+    const std::string separator = "\\";
+#else
+    const std::string separator = "/";
+#endif
     EXPECT_EQ(Join_Path("/opt/x", "PROJECTS"), std::filesystem::path("/opt/x/PROJECTS"));
-    EXPECT_EQ(Path_Utf8(Join_Path("/a", "\u00e9")), "/a/\u00e9");
+    EXPECT_EQ(Path_Utf8(Join_Path("/a", "\u00e9")), "/a" + separator + "\u00e9");
+    // The name reaches the system as the same characters (UTF-16 on Windows), not as bytes.
+    EXPECT_EQ(Join_Path("C:", "\u00e9\u20ac").filename().u16string(), u"\u00e9\u20ac");
 }
 
 } // namespace
