@@ -27,9 +27,8 @@ inline constexpr int Msg_Too_Many_EtherCAT_Variables = 1570;
 inline constexpr int Msg_EtherCAT_Row = 1571;           // + row number + Msg_EtherCAT_String_Length
 inline constexpr int Msg_EtherCAT_String_Length = 1572; // follows Msg_EtherCAT_Row and the row
 inline constexpr int Msg_EtherCAT_Bank_Too_Large = 1573;
-inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574;    // + path
-inline constexpr int Msg_Unknown_Update_Option = 1580;    // + option
-inline constexpr int Msg_Script_Text_Not_Storable = 1581; // + text
+inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574; // + path
+inline constexpr int Msg_Unknown_Update_Option = 1580; // + option
 inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
 

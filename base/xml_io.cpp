@@ -3,70 +3,240 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
+#include "base/windows_1252.hpp"
 
+#include <algorithm>
+#include <expat.h>
+#include <memory>
 #include <sstream>
 
 namespace vellicor {
 namespace {
 
+// pugixml builds the tree, keeping declaration, document type, comments, processing
+// instructions, CDATA and a text of blanks that is an element's only child as nodes of their own.
 constexpr unsigned Parse_Options = pugi::parse_full | pugi::parse_ws_pcdata_single;
 
-std::string Position_Text(std::string_view text, std::ptrdiff_t offset) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    const auto end = static_cast<std::size_t>(offset) < text.size()
-                         ? static_cast<std::size_t>(offset)
-                         : text.size();
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++column;
+// What expat, the one judge of well-formedness, found while reading a text.
+struct Gate {
+    XML_Parser parser = nullptr;
+    std::string refusal; // our own reason when a handler stopped the parser
+    std::string unknown_encoding;
+    std::string declared_encoding; // lower case
+
+    void Refuse(std::string reason) {
+        if (refusal.empty()) {
+            refusal = std::move(reason);
+            XML_StopParser(parser, XML_FALSE);
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ", offset " +
-           std::to_string(offset);
+};
+
+Gate& Gate_Of(void* data) {
+    return *static_cast<Gate*>(data);
+}
+
+std::string Lower_Ascii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return lower;
+}
+
+void XMLCALL On_Xml_Declaration(void* data, const XML_Char* version, const XML_Char* encoding,
+                                int /*standalone*/) {
+    if (version != nullptr && encoding != nullptr) {
+        Gate_Of(data).declared_encoding = Lower_Ascii(encoding);
+    }
+}
+
+// Entities are refused outright: the system's files never declare any, and expanding them is
+// how a small file grows without bound.
+void XMLCALL On_Entity_Declaration(void* data, const XML_Char* name, int /*parameter*/,
+                                   const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                   const XML_Char*, const XML_Char*) {
+    Gate_Of(data).Refuse(std::string("The document type declares the entity \"") + name +
+                         "\", which these files may not carry");
+}
+
+// A document type that names declarations outside the file would let undefined entities pass
+// silently; these files are always complete in themselves.
+int XMLCALL On_Not_Standalone(void* data) {
+    Gate_Of(data).Refuse("The document type refers to declarations outside the file");
+    return XML_STATUS_ERROR;
+}
+
+void XMLCALL On_Skipped_Entity(void* data, const XML_Char* name, int /*parameter*/) {
+    Gate_Of(data).Refuse(std::string("Undefined entity \"") + name + "\"");
+}
+
+// Hand-edited files saved on Windows declare its code page; expat reads every other encoding
+// it knows by itself, and any further name is refused.
+int XMLCALL On_Unknown_Encoding(void* data, const XML_Char* name, XML_Encoding* info) {
+    if (Lower_Ascii(name) != "windows-1252") {
+        Gate_Of(data).unknown_encoding = name;
+        return XML_STATUS_ERROR;
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        info->map[byte] = static_cast<int>(Windows_1252_Code(static_cast<unsigned char>(byte)));
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+struct Parser_Release {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+// Expat's reason for refusing `text`, with where it stopped; empty when the text is
+// well-formed. `declared_encoding` receives the encoding the declaration names, in lower case.
+std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) {
+    const std::unique_ptr<XML_ParserStruct, Parser_Release> parser(XML_ParserCreate(nullptr));
+    if (!parser) {
+        return "Out of memory";
+    }
+    Gate gate;
+    gate.parser = parser.get();
+    XML_SetUserData(parser.get(), &gate);
+    XML_SetXmlDeclHandler(parser.get(), On_Xml_Declaration);
+    XML_SetEntityDeclHandler(parser.get(), On_Entity_Declaration);
+    XML_SetNotStandaloneHandler(parser.get(), On_Not_Standalone);
+    XML_SetSkippedEntityHandler(parser.get(), On_Skipped_Entity);
+    XML_SetUnknownEncodingHandler(parser.get(), On_Unknown_Encoding, &gate);
+
+    // Expat takes an int length: larger texts go in pieces.
+    constexpr std::size_t Piece = std::size_t{1} << 30;
+    XML_Status status = XML_STATUS_OK;
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min(Piece, text.size() - at);
+        const bool last = at + length == text.size();
+        status = XML_Parse(parser.get(), text.data() + at, static_cast<int>(length),
+                           last ? XML_TRUE : XML_FALSE);
+        at += length;
+    } while (status == XML_STATUS_OK && at < text.size());
+    declared_encoding = gate.declared_encoding;
+    if (status == XML_STATUS_OK) {
+        return {};
+    }
+    std::string reason = gate.refusal;
+    if (reason.empty()) {
+        reason = XML_ErrorString(XML_GetErrorCode(parser.get()));
+        if (!gate.unknown_encoding.empty()) {
+            reason += " \"" + gate.unknown_encoding + "\"";
+        }
+    }
+    return reason + " (line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
+           ", column " + std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1) +
+           ", offset " + std::to_string(XML_GetCurrentByteIndex(parser.get())) + ")";
+}
+
+// Builds the tree of a text the gate accepted, decoded as expat decoded it: a byte-order mark
+// first, then UTF-16 recognised by its first character, then the declared encoding.
+pugi::xml_parse_result Build_Tree(std::string_view text, const std::string& declared_encoding,
+                                  pugi::xml_document& document) {
+    const bool byte_order_mark = text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") ||
+                                 text.starts_with("\xFE\xFF");
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
+    if (byte_order_mark) {
+        encoding = pugi::encoding_auto;
+    } else if (text.starts_with(std::string_view("<\0", 2))) {
+        encoding = pugi::encoding_utf16_le;
+    } else if (text.starts_with(std::string_view("\0<", 2))) {
+        encoding = pugi::encoding_utf16_be;
+    } else if (declared_encoding == "iso-8859-1") {
+        encoding = pugi::encoding_latin1;
+    } else if (declared_encoding == "windows-1252") {
+        const std::string utf8 = Windows_1252_To_Utf8(text);
+        return document.load_buffer(utf8.data(), utf8.size(), Parse_Options, pugi::encoding_utf8);
+    }
+    return document.load_buffer(text.data(), text.size(), Parse_Options, encoding);
+}
+
+// A character that an XML 1.0 file holds and gives back unchanged: a carriage return comes
+// back as a line feed in a text, while attribute values are written with it escaped.
+bool Storable_Character(char32_t c, bool in_attribute) {
+    return c == 0x09 || c == 0x0A || (c == 0x0D && in_attribute) || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
+}
+
+bool Storable_Text(std::string_view text, bool in_attribute) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+        if (!code || !Storable_Character(*code, in_attribute)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The name of the first value in the tree that the file would not give back unchanged, or
+// nothing when every value is storable.
+std::optional<std::string> First_Unstorable_Value(const pugi::xml_document& document) {
+    struct Finder : pugi::xml_tree_walker {
+        std::optional<std::string> found;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+                if (!Storable_Text(node.value(), false)) {
+                    found = node.parent().name();
+                }
+            } else if (node.type() == pugi::node_element) {
+                for (const pugi::xml_attribute a : node.attributes()) {
+                    if (!Storable_Text(a.value(), true)) {
+                        found = a.name();
+                        break;
+                    }
+                }
+            }
+            return !found;
+        }
+    } finder;
+    pugi::xml_node(document).traverse(finder);
+    return finder.found;
+}
+
+// pugixml keeps a value only up to a NUL; U+FFFF in its place, which no file can hold either,
+// lets the save rule refuse the value instead of the file cutting it short unnoticed.
+std::string Tree_Value(std::string_view text) {
+    std::string value;
+    value.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\0') {
+            value += "\xEF\xBF\xBF";
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+bool Element_Named(pugi::xml_node node, std::string_view name) {
+    return node.type() == pugi::node_element && name == node.name();
 }
 
 } // namespace
 
 Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
                      pugi::xml_document& document) {
-    const pugi::xml_parse_result result =
-        document.load_buffer(text.data(), text.size(), Parse_Options, pugi::encoding_auto);
-    std::string problem = result ? std::string{} : std::string(result.description());
-    std::ptrdiff_t offset = result.offset;
-    // The parser passes ill-formed UTF-8 through; a value holding it would reach a bank as
-    // some other byte.
-    if (problem.empty() && result.encoding == pugi::encoding_utf8) {
-        for (std::size_t i = 0; i < text.size();) {
-            if (static_cast<unsigned char>(text[i]) < 0x80) {
-                ++i;
-                continue;
-            }
-            std::size_t length = 1;
-            if (!Decode_Utf8(text, i, length)) {
-                problem = "Byte that is not UTF-8";
-                offset = static_cast<std::ptrdiff_t>(i);
-                break;
-            }
-            i += length;
-        }
-    }
-    // The parser accepts a second root element; a well-formed document has one.
-    int elements = 0;
-    for (pugi::xml_node node = document.first_child(); node && problem.empty();
-         node = node.next_sibling()) {
-        if (node.type() == pugi::node_element && ++elements > 1) {
-            problem = "More than one root element";
-            offset = node.offset_debug();
+    document.reset();
+    std::string declared_encoding;
+    std::string problem = Gate_Refusal(text, declared_encoding);
+    if (problem.empty()) {
+        // The gate has accepted the text; a tree that still fails to build is reported alike.
+        const pugi::xml_parse_result built = Build_Tree(text, declared_encoding, document);
+        if (!built) {
+            problem =
+                std::string(built.description()) + " (offset " + std::to_string(built.offset) + ")";
         }
     }
     if (!problem.empty()) {
         document.reset();
-        return Failure::Text(Msg_Xml_Not_Well_Formed)
-            .literal(Path_Utf8(path) + ": " + problem + " (" + Position_Text(text, offset) + ")");
+        return Failure::Text(Msg_Xml_Not_Well_Formed).literal(Path_Utf8(path) + ": " + problem);
     }
     return {};
 }
@@ -85,21 +255,12 @@ pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document) {
 }
 
 pugi::xml_node First_Top_Level_Element(const pugi::xml_document& document) {
-    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element) {
-            return node;
-        }
-    }
-    return {};
+    return document.find_child(
+        [](pugi::xml_node node) { return node.type() == pugi::node_element; });
 }
 
 pugi::xml_node Child_Named(pugi::xml_node parent, std::string_view name) {
-    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element && name == node.name()) {
-            return node;
-        }
-    }
-    return {};
+    return parent.find_child([name](pugi::xml_node node) { return Element_Named(node, name); });
 }
 
 std::optional<std::string> Read_Key(pugi::xml_node parent, std::string_view name) {
@@ -120,40 +281,24 @@ std::optional<std::string> Read_Key(pugi::xml_node parent, std::string_view name
 }
 
 std::optional<std::string> Read_Attribute(pugi::xml_node element, std::string_view name) {
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        if (name == a.name()) {
-            return std::string(a.value());
-        }
+    const pugi::xml_attribute attribute = element.attribute(std::string(name).c_str());
+    if (!attribute) {
+        return std::nullopt;
     }
-    return std::nullopt;
-}
-
-bool Xml_Text_Storable(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
-        if (!code) {
-            return false;
-        }
-        const char32_t c = *code;
-        const bool allowed = c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) ||
-                             (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000;
-        if (!allowed) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
+    return std::string(attribute.value());
 }
 
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,
                                    std::string_view text) {
     pugi::xml_node element = parent.append_child(std::string(name).c_str());
     if (!text.empty()) {
-        element.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+        element.append_child(pugi::node_pcdata).set_value(Tree_Value(text).c_str());
     }
     return element;
+}
+
+void Append_Attribute(pugi::xml_node element, std::string_view name, std::string_view text) {
+    element.append_attribute(std::string(name).c_str()).set_value(Tree_Value(text).c_str());
 }
 
 std::string Xml_Text(const pugi::xml_document& document) {
@@ -164,6 +309,11 @@ std::string Xml_Text(const pugi::xml_document& document) {
 }
 
 Status Save_Xml_File(const pugi::xml_document& document, const std::filesystem::path& path) {
+    if (const std::optional<std::string> name = First_Unstorable_Value(document)) {
+        return Failure::Text(Msg_File_Not_Writable)
+            .literal(Path_Utf8(path) + ": " + *name +
+                     " holds a character that the file cannot store");
+    }
     return Write_File_Atomic(path, Xml_Text(document));
 }
 

@@ -13,10 +13,13 @@ namespace vellicor {
 // The text of the top-level comment that configuration files carry after their root.
 inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 
-// Parses a file keeping every node: the declaration, comments, processing instructions and a
-// text of blanks that is an element's only content stay nodes of their own.
-// Fails with Msg_Xml_Not_Well_Formed (path, the parser's description, line, column and offset)
-// or Msg_File_Not_Readable; the document is then empty.
+// Parses a file keeping every node: the declaration, the document type, comments, processing
+// instructions, CDATA sections and a text of blanks that is an element's only content stay nodes
+// of their own. A conforming parser decides well-formedness; encodings: UTF-8, UTF-16 with its
+// byte-order mark, ISO-8859-1, US-ASCII and a declared "windows-1252". Fails with
+// Msg_Xml_Not_Well_Formed (path, the parser's description, line, column and offset) for a
+// document that is not well-formed, declares an entity, refers to declarations outside itself
+// or names another encoding, or with Msg_File_Not_Readable; the document is then empty.
 Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document);
 
 // The same for a text already in memory; `path` only names it in the message.
@@ -41,18 +44,21 @@ std::optional<std::string> Read_Key(pugi::xml_node parent, std::string_view name
 // An attribute's value, or nothing when the element has no attribute of that exact name.
 std::optional<std::string> Read_Attribute(pugi::xml_node element, std::string_view name);
 
-// True when `text` is well-formed UTF-8 of characters that an element's text in an XML 1.0 file
-// holds and gives back unchanged (a carriage return would come back as a line feed).
-bool Xml_Text_Storable(std::string_view text);
-
-// Appends an element holding `text` (no child node when the text is empty).
+// Appends an element holding `text` (no child node when the text is empty). A text holding
+// NUL is kept so that Save_Xml_File refuses it.
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,
                                    std::string_view text);
+
+// Appends the attribute `name` holding `text`; a NUL is kept as Append_Text_Element keeps it.
+void Append_Attribute(pugi::xml_node element, std::string_view name, std::string_view text);
 
 // Serialises the document as UTF-8 without declaration and byte-order mark, indented.
 std::string Xml_Text(const pugi::xml_document& document);
 
-// Writes the document with Xml_Text through Write_File_Atomic.
+// The one save rule of every XML writer: writes the document with Xml_Text through
+// Write_File_Atomic when every text and attribute value would read back unchanged (well-formed
+// UTF-8 of XML 1.0 characters, no carriage return in a text). Otherwise fails with
+// Msg_File_Not_Writable naming the first such value, and the old file stays as it was.
 Status Save_Xml_File(const pugi::xml_document& document, const std::filesystem::path& path);
 
 } // namespace vellicor

@@ -157,13 +157,6 @@ Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
 }
 
 Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings) {
-    for (const Key_Entry& key : Keys) {
-        if (key.kind == Key_Kind::Text && !Xml_Text_Storable(settings.*key.text)) {
-            return Failure::Text(Msg_File_Not_Writable)
-                .literal(Path_Utf8(path) + ": " + std::string(key.name) +
-                         " holds a character that the file cannot store");
-        }
-    }
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(std::string(ParGen_Root_Name).c_str());
     document.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());

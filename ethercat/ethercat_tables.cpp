@@ -231,14 +231,14 @@ Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem
             break;
         }
         pugi::xml_node element = slave_to_master.append_child("row");
-        element.append_attribute("Enable").set_value(table.Checked(c.Enable, row) ? "Y" : "N");
-        element.append_attribute("Type").set_value(table.Text(c.Type, row).c_str());
-        element.append_attribute("Length").set_value(table.Text(c.Length, row).c_str());
-        element.append_attribute("Name").set_value(table.Text(c.Name, row).c_str());
-        element.append_attribute("InitValue").set_value(table.Text(c.Init_Value, row).c_str());
-        element.append_attribute("Position").set_value(table.Text(c.Position, row).c_str());
-        element.append_attribute("BitStart").set_value(table.Text(c.Start_Bit, row).c_str());
-        element.append_attribute("Mnemonic").set_value(table.Text(c.Mnemonic, row).c_str());
+        Append_Attribute(element, "Enable", table.Checked(c.Enable, row) ? "Y" : "N");
+        Append_Attribute(element, "Type", table.Text(c.Type, row));
+        Append_Attribute(element, "Length", table.Text(c.Length, row));
+        Append_Attribute(element, "Name", table.Text(c.Name, row));
+        Append_Attribute(element, "InitValue", table.Text(c.Init_Value, row));
+        Append_Attribute(element, "Position", table.Text(c.Position, row));
+        Append_Attribute(element, "BitStart", table.Text(c.Start_Bit, row));
+        Append_Attribute(element, "Mnemonic", table.Text(c.Mnemonic, row));
     }
     return Save_Xml_File(document, path);
 }

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 18> Added_Messages{{
+inline constexpr std::array<Added_Message, 17> Added_Messages{{
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
@@ -40,7 +40,6 @@ inline constexpr std::array<Added_Message, 18> Added_Messages{{
     {Msg_EtherCAT_Rows_Dropped, "Warning! A table of the file holds more than 256 rows: only the "
                                 "first 256 are shown, and saving keeps only those. File: "},
     {Msg_Unknown_Update_Option, "Error! Unknown update option: "},
-    {Msg_Script_Text_Not_Storable, "Error! The update script cannot hold this text: "},
     {Msg_Image_Not_Built, "Error! The configuration image has not been built."},
     {Msg_Program_Folder_Unknown, "Error! The folder of the program file cannot be found."},
 }};

@@ -2,6 +2,7 @@
 
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
+#include "base/windows_1252.hpp"
 #include "lang/added_messages.hpp"
 #include "lang/builtin_strings.hpp"
 
@@ -67,28 +68,6 @@ std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian) {
     }
     if (i < bytes.size()) {
         Append_Utf8(out, Replacement); // an odd byte at the end
-    }
-    return out;
-}
-
-// Windows-1252 above 0x7F; the five undefined codes map to the C1 controls, as Windows does.
-constexpr char32_t Cp1252_High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string Cp1252_To_Utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else if (byte < 0xA0) {
-            Append_Utf8(out, Cp1252_High[byte - 0x80]);
-        } else {
-            Append_Utf8(out, byte);
-        }
     }
     return out;
 }
@@ -170,7 +149,7 @@ std::string Language_File_Utf8(std::string_view bytes) {
     if (bytes.starts_with("\xFE\xFF")) {
         return Utf16_To_Utf8(bytes.substr(2), true);
     }
-    return Cp1252_To_Utf8(bytes);
+    return Windows_1252_To_Utf8(bytes);
 }
 
 bool Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings) {

@@ -85,7 +85,7 @@ void Build_Document(const Grid& grid, pugi::xml_document& document) {
         }
         pugi::xml_node element = listener.append_child(std::string(Row_Name).c_str());
         auto put = [&element](const char* name, const std::string& value) {
-            element.append_attribute(name).set_value(value.c_str());
+            Append_Attribute(element, name, value);
         };
         put("Enable", Box_Text(grid.Checked(Col_Enable, row)));
         put("Serial_Channel", std::string(Offered_SerialChannel_Names[0]));

@@ -58,14 +58,6 @@ Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document&
     if (input.Option < 0 || input.Option > 2) {
         return Failure::Text(Msg_Unknown_Update_Option).literal(Decimal_Text(input.Option));
     }
-    const std::array<std::string, 2> folders{Path_Utf8(input.Master_Dir),
-                                             Path_Utf8(input.Active_Conf_Dir)};
-    for (const auto* texts : {&input.IP_Texts[0], &input.IP_Texts[1], &input.IP_Texts[2],
-                              &input.IP_Texts[3], &folders[0], &folders[1]}) {
-        if (!Xml_Text_Storable(*texts)) {
-            return Failure::Text(Msg_Script_Text_Not_Storable).literal(*texts);
-        }
-    }
     const auto option = static_cast<Update_Option>(input.Option);
     const bool with_firmware = option != Update_Option::Configuration;
     const bool with_banks = option != Update_Option::Firmware;

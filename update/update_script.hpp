@@ -31,13 +31,13 @@ struct Update_Script_Input {
     std::filesystem::path Active_Conf_Dir; // its "bin" folder holds the bank files
 };
 
-// Builds the script document (the old content of `document` is discarded). Fails, leaving the
-// document empty, when the option is not 0, 1 or 2 or when a text or folder is not UTF-8 that
-// XML can hold (a control character, an ill-formed byte).
+// Builds the script document (the old content of `document` is discarded). Fails with
+// Msg_Unknown_Update_Option, leaving the document empty, when the option is not 0, 1 or 2.
 Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document& document);
 
 // Builds the script and replaces `script_path` with it atomically. Fails as Build_Update_Script
-// does or with Msg_File_Not_Writable; the old file then stays as it was.
+// does, or as Save_Xml_File does when a text or folder would not read back unchanged (a control
+// character, an ill-formed byte) or the file cannot be written; the old file then stays.
 Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
                                       const std::filesystem::path& script_path);
 

@@ -1,7 +1,13 @@
+#include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/not_well_formed.hpp"
+#include "base/tests/temp_folder.hpp"
 #include "base/xml_io.hpp"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace vellicor {
 namespace {
@@ -40,36 +46,160 @@ TEST(XmlIo_ReadKey, FollowsTheKeyReadingRule) {
     EXPECT_FALSE(Read_Key(root, "blank")); // names are case-sensitive
 }
 
-TEST(XmlIo_Encoding, ByteOrderMarksSelectTheEncoding) {
-    auto utf8 = Parse("\xEF\xBB\xBF<R><A>\xC3\xA9</A></R>");
-    EXPECT_EQ(Read_Key(First_Top_Level_Element(utf8), "A"), "\u00e9");
-    const std::string utf16{"\xFF\xFE<\0R\0>\0\xE9\0<\0/\0R\0>\0", 18};
-    auto wide = Parse(utf16);
-    EXPECT_EQ(First_Top_Level_Element(wide).text().get(), std::string("\u00e9"));
+TEST(XmlIo_Root, DoctypeAndInstructionsAreNodesOfTheirOwn) {
+    auto with_doctype = Parse("<!DOCTYPE R><R><A>1</A></R>");
+    EXPECT_EQ(First_Top_Level_Node(with_doctype).type(), pugi::node_doctype);
+    EXPECT_EQ(Read_Key(First_Top_Level_Element(with_doctype), "A"), "1");
+
+    // Attribute defaults of a declared list are not the file's content.
+    auto with_list = Parse("<!DOCTYPE R [<!ATTLIST R d CDATA \"z\">]><R a=\"1\"/>");
+    EXPECT_EQ(Read_Attribute(First_Top_Level_Element(with_list), "a"), "1");
+    EXPECT_FALSE(Read_Attribute(First_Top_Level_Element(with_list), "d"));
+
+    auto with_instruction = Parse("<?style x?><R><?Key y?><Key>2</Key></R>");
+    EXPECT_EQ(First_Top_Level_Node(with_instruction).type(), pugi::node_pi);
+    EXPECT_EQ(Read_Key(First_Top_Level_Element(with_instruction), "Key"), "2");
 }
 
-TEST(XmlIo_Errors, MalformedTextReportsWhereItBroke) {
-    pugi::xml_document document;
-    const Status status = Load_Xml_Text("<R>\n<A></R>", "bad.xml", document);
-    ASSERT_FALSE(status);
-    ASSERT_EQ(status.error().pieces.size(), 2u);
-    EXPECT_EQ(status.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
-    EXPECT_NE(status.error().pieces[1].literal.find("bad.xml: "), std::string::npos);
-    EXPECT_NE(status.error().pieces[1].literal.find("line 2"), std::string::npos);
-    EXPECT_FALSE(document.first_child());
+TEST(XmlIo_Text, BlanksLineEndsAndReferencesAsTheFileMeansThem) {
+    auto document = Parse("<R>\r\n  <Blank> \t </Blank>\r\n  <Line>a\r\nb\rc</Line>\n"
+                          "  <Refs>&#x20AC;&#65;&lt;&#13;</Refs><Split>a<!-- c -->b</Split>"
+                          "<Padded> <![CDATA[x]]> </Padded><Empty><![CDATA[]]></Empty>"
+                          "<E a=\"1\r\n2\t3&#10;4\"/></R>");
+    const auto root = First_Top_Level_Element(document);
+    EXPECT_EQ(Read_Key(root, "Blank"), " \t ");
+    EXPECT_EQ(Read_Key(root, "Line"), "a\nb\nc");
+    EXPECT_EQ(Read_Key(root, "Refs"), "\u20ac"
+                                      "A<\r");
+    EXPECT_FALSE(Read_Key(root, "Split"));
+    EXPECT_EQ(Read_Key(root, "Empty"), "");
+    EXPECT_EQ(Read_Attribute(Child_Named(root, "E"), "a"), "1 2 3\n4");
+    // Blanks beside other nodes are layout, as between elements.
+    const auto padded = Child_Named(root, "Padded");
+    EXPECT_EQ(padded.first_child().type(), pugi::node_cdata);
+    EXPECT_FALSE(padded.first_child().next_sibling());
+    EXPECT_EQ(std::distance(root.begin(), root.end()), 7);
+}
 
-    for (const char* text :
-         {"<a/><b/>", "<a>\xff</a>", "<a>\xc3</a>", "", "<?xml version=\"1.0\"?>"}) {
-        EXPECT_FALSE(Load_Xml_Text(text, "bad.xml", document)) << text;
+TEST(XmlIo_Encoding, EncodingsTheReadersAccept) {
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string text; // of element A, in UTF-8
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 without declaration", "<R><A>\xC3\xA9</A></R>", "\u00e9"},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF<R><A>\xC3\xA9</A></R>", "\u00e9"},
+        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"utf-8\"?><R><A>\xC3\xA9</A></R>",
+         "\u00e9"},
+        {"UTF-16 little-endian",
+         std::string("\xFF\xFE<\0R\0>\0<\0A\0>\0\xE9\0<\0/\0A\0>\0<\0/\0R\0>\0", 32), "\u00e9"},
+        {"UTF-16 big-endian",
+         std::string("\xFE\xFF\0<\0R\0>\0<\0A\0>\0\xE9\0<\0/\0A\0>\0<\0/\0R\0>", 32), "\u00e9"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><A>\xE9\x80</A></R>",
+         "\u00e9\u0080"},
+        {"US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><R><A>e</A></R>", "e"},
+        {"windows-1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><R><A>\xE9\x80\x9F</A></R>",
+         "\u00e9\u20ac\u0178"},
+        {"windows-1252 in capitals",
+         "<?xml version=\"1.0\" encoding=\"WINDOWS-1252\"?><R><A>\x81</A></R>", "\u0081"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto document = Parse(c.bytes);
+        EXPECT_EQ(Read_Key(First_Top_Level_Element(document), "A"), c.text);
     }
 }
 
-TEST(XmlIo_Write, StorableTextsReadBackUnchanged) {
-    EXPECT_TRUE(Xml_Text_Storable("Line 1\tA&B <\u00e9\U0001F600>\n"));
-    EXPECT_FALSE(Xml_Text_Storable("a\rb")); // read back as a line feed
-    EXPECT_FALSE(Xml_Text_Storable(std::string("a\0b", 3)));
-    EXPECT_FALSE(Xml_Text_Storable("bell\x07")); // not a character of XML 1.0
-    EXPECT_FALSE(Xml_Text_Storable("\xff"));     // not UTF-8
+TEST(XmlIo_Errors, RefusalsSayWhatAndWhere) {
+    struct Case {
+        std::string text;
+        std::string said; // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"<R>\n<A></R>", "mismatched tag (line 2, column 6, offset 9)"},
+        {"<R/>\n<S/>", "junk after document element (line 2, column 1, offset 5)"},
+        {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><R/>", "unknown encoding \"KOI8-R\""},
+        {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?><R>\xE9</R>", "not well-formed"},
+        {"<!DOCTYPE R [<!ENTITY big \"x\">]><R/>", "declares the entity \"big\""},
+        {"<!DOCTYPE R SYSTEM \"r.dtd\"><R/>", "declarations outside the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        pugi::xml_document document;
+        const Status status = Load_Xml_Text(c.text, "bad.xml", document);
+        ASSERT_FALSE(status);
+        ASSERT_EQ(status.error().pieces.size(), 2u);
+        EXPECT_EQ(status.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
+        const std::string& literal = status.error().pieces[1].literal;
+        EXPECT_EQ(literal.rfind("bad.xml: ", 0), 0u) << literal;
+        EXPECT_NE(literal.find(c.said), std::string::npos) << literal;
+        EXPECT_FALSE(document.first_child());
+    }
+}
+
+TEST(XmlIo_Errors, EveryNotWellFormedDocumentIsRefused) {
+    Parse(testing::Well_Formed_Twin);
+    for (const auto& bad : testing::Not_Well_Formed_Documents()) {
+        SCOPED_TRACE(bad.what);
+        pugi::xml_document document;
+        const Status status = Load_Xml_Text(bad.text, "bad.xml", document);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
+        EXPECT_NE(status.error().pieces[1].literal.find("(line "), std::string::npos);
+        EXPECT_FALSE(document.first_child());
+    }
+}
+
+TEST(XmlIo_Write, SaveRefusesValuesThatWouldNotReadBack) {
+    testing::Temp_Folder temp;
+    const auto path = temp.path() / "file.xml";
+    ASSERT_TRUE(Write_File_Atomic(path, "<Old/>"));
+    struct Case {
+        std::string what;
+        std::string text;
+        bool in_attribute;
+        bool storable;
+    };
+    const std::vector<Case> cases = {
+        {"tab, line feed, escapes and beyond the BMP", "a\tb\nc & <\u00e9\U0001F600>", false, true},
+        {"the same in an attribute", "a\tb\nc & <\"\u00e9\U0001F600>", true, true},
+        {"carriage return in an attribute", "a\rb", true, true},
+        {"carriage return in a text (reads back as a line feed)", "a\rb", false, false},
+        {"NUL in a text", std::string("a\0b", 3), false, false},
+        {"NUL in an attribute", std::string("a\0b", 3), true, false},
+        {"control character", "bell\x07", false, false},
+        {"control character in an attribute", "bell\x07", true, false},
+        {"ill-formed byte", "\xFF", false, false},
+        {"truncated sequence", "\xE2\x82", true, false},
+        {"U+FFFE", "\xEF\xBF\xBE", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("R");
+        if (c.in_attribute) {
+            Append_Attribute(root.append_child("Row"), "Value", c.text);
+        } else {
+            Append_Text_Element(root, "Value", c.text);
+        }
+        const Status saved = Save_Xml_File(document, path);
+        ASSERT_EQ(saved.ok(), c.storable);
+        pugi::xml_document back;
+        ASSERT_TRUE(Load_Xml_File(path, back));
+        if (!c.storable) {
+            EXPECT_EQ(saved.error().pieces[0].text_index, Msg_File_Not_Writable);
+            EXPECT_NE(saved.error().pieces[1].literal.find(": Value "), std::string::npos);
+            EXPECT_STREQ(back.first_child().name(), "Old");
+            continue;
+        }
+        const auto written = First_Top_Level_Element(back);
+        EXPECT_EQ(c.in_attribute ? Read_Attribute(Child_Named(written, "Row"), "Value")
+                                 : Read_Key(written, "Value"),
+                  c.text);
+        ASSERT_TRUE(Write_File_Atomic(path, "<Old/>"));
+    }
 }
 
 TEST(XmlIo_Write, WritesUtf8WithoutDeclarationAndEscapes) {

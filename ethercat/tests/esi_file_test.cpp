@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/not_well_formed.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "ethercat/esi_file.hpp"
 #include "ethercat/esi_text.hpp"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -422,7 +424,7 @@ TEST_F(ESIFile, DataTypeMapping) {
 TEST_F(ESIFile, StringsAndEscapedNames) {
     Write(slave_, Slave_Xml({{"Y", "String", "10", "Text &amp; more"},
                              {"Y", "String", "x", "&lt;none&gt;"},
-                             {"Y", "Int8", "1", "line&#10;break&#9;tab&#1;"}}));
+                             {"Y", "Int8", "1", "line&#10;break&#9;tab"}}));
     const ESI_Data data = Load();
     EXPECT_EQ(data.Input_Size, 11u);
     const Lines pdo = PDO_Lines(Generated());
@@ -532,19 +534,29 @@ TEST_F(ESIFile, FileIsWellFormedXml) {
     EXPECT_STREQ(document.child("EtherCATInfo").attribute("Version").value(), "1.6");
 }
 
-TEST_F(ESIFile, MalformedSettingsFileWritesNothing) {
+TEST_F(ESIFile, NotWellFormedSettingsFile_WritesNothing) {
+    Write(slave_, testing::Well_Formed_Twin);
+    Write(pargen_, testing::Well_Formed_Twin);
+    ASSERT_TRUE(Create_ESI_File(pargen_, slave_, dir_ / "twin.xml"));
+    std::filesystem::remove(dir_ / "twin.xml");
+    for (const auto* file : {&pargen_, &slave_}) {
+        for (const auto& bad : testing::Not_Well_Formed_Documents()) {
+            SCOPED_TRACE(file->filename().string() + ": " + bad.what);
+            Write(*file, bad.text);
+            const Status status = Create_ESI_File(pargen_, slave_, esi_);
+            ASSERT_FALSE(status);
+            EXPECT_EQ(status.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                                    std::filesystem::directory_iterator()),
+                      2)
+                << "no ESI file and no temporary file";
+        }
+        Write(*file, testing::Well_Formed_Twin);
+    }
+    // An ESI file already there stays as it was.
     Write(esi_, "old");
     Write(pargen_, "<Par_Gen><EtherCAT_Slave_Name>x</Par_Gen>");
-    Status status = Create_ESI_File(pargen_, slave_, esi_);
-    ASSERT_FALSE(status);
-    EXPECT_EQ(status.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
-    EXPECT_EQ(Read_File(esi_).value(), "old");
-
-    std::filesystem::remove(pargen_);
-    Write(slave_, "<EtherCAT_Slave><row");
-    status = Create_ESI_File(pargen_, slave_, esi_);
-    ASSERT_FALSE(status);
-    EXPECT_EQ(status.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
+    EXPECT_FALSE(Create_ESI_File(pargen_, slave_, esi_));
     EXPECT_EQ(Read_File(esi_).value(), "old");
 }
 

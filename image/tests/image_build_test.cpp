@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/not_well_formed.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "image/image_build.hpp"
 
@@ -235,6 +236,26 @@ TEST_F(ImageBuild, RefusedBuild_LeavesOldBankFilesUntouched) {
         EXPECT_FALSE(image.Write_Bank_Files(Bin()).ok()) << "no image after a refused build";
         EXPECT_TRUE(image.Bank(3).empty());
         EXPECT_EQ(Bank_Files(), old_files);
+    }
+}
+
+TEST_F(ImageBuild, NotWellFormedFile_IsRefusedAndOldBanksKept) {
+    Use_Fixture("small");
+    Image_Build image;
+    ASSERT_TRUE(Build_And_Write(image).ok());
+    const std::vector<Bytes> old_files = Bank_Files();
+    for (const char* file : {"ParGen.xml", "NMEA_0183_Set_Access.xml", "EtherCAT_Slave.xml"}) {
+        const std::string fixture = Read_File(conf_ / file).value();
+        Put(file, testing::Well_Formed_Twin);
+        EXPECT_TRUE(image.Build_Banks(Sources(), '.').ok()) << file << ": the twin builds";
+        for (const auto& bad : testing::Not_Well_Formed_Documents()) {
+            SCOPED_TRACE(std::string(file) + ": " + bad.what);
+            Put(file, bad.text);
+            EXPECT_EQ(First_Text_Index(image.Build_Banks(Sources(), '.')), Msg_Xml_Not_Well_Formed);
+            EXPECT_FALSE(image.Write_Bank_Files(Bin()).ok()) << "no image after a refused build";
+            EXPECT_EQ(Bank_Files(), old_files);
+        }
+        Put(file, fixture);
     }
 }
 
