@@ -21,15 +21,11 @@ inline constexpr std::string_view SW_Version_Text = "1.001";
 inline constexpr std::string_view Default_IP_Address = "192.168.2.205";
 inline constexpr std::string_view Default_Language_Name = "English";
 
-// Names of the workspace folders beside the program file and of the configuration's files.
+// Names of the workspace folders beside the program file and of the settings file.
 inline constexpr std::string_view Master_Folder_Name = "MASTER";
 inline constexpr std::string_view Projects_Folder_Name = "PROJECTS";
 inline constexpr std::string_view Language_Folder_Name = "LANGUAGE";
 inline constexpr std::string_view Settings_File_Name = "Vellicor.xml";
-inline constexpr std::string_view ParGen_File_Name = "ParGen.xml";
-inline constexpr std::string_view NMEA_Access_File_Name = "NMEA_0183_Set_Access.xml";
-inline constexpr std::string_view EtherCAT_Slave_File_Name = "EtherCAT_Slave.xml";
-inline constexpr std::string_view Bin_Folder_Name = "bin";
 
 // The state of one run of the configurator. The program owns one instance and hands it by
 // reference to whatever needs it. Texts are UTF-8; an empty text or path means "not set".

@@ -10,8 +10,39 @@ inline constexpr int Msg_Project_Not_Valid = 18;
 inline constexpr int Msg_Name_Not_Valid = 105;
 inline constexpr int Msg_Name_Folder_Exists = 106;
 inline constexpr int Msg_Name_Empty = 107;
+// The communication dialog's check, first failing step (octets 0 to 255 by the number).
+inline constexpr int Msg_IP_Address1_Range = 544;
+inline constexpr int Msg_IP_Address2_Range = 545;
+inline constexpr int Msg_IP_Address3_Range = 546;
+inline constexpr int Msg_IP_Address4_Range = 547;
+inline constexpr int Msg_Subnet_Mask1_Range = 548;
+inline constexpr int Msg_Subnet_Mask2_Range = 549;
+inline constexpr int Msg_Subnet_Mask3_Range = 550;
+inline constexpr int Msg_Subnet_Mask4_Range = 551;
+inline constexpr int Msg_Gateway1_Range = 552;
+inline constexpr int Msg_Gateway2_Range = 553;
+inline constexpr int Msg_Gateway3_Range = 554;
+inline constexpr int Msg_Gateway4_Range = 555;
 inline constexpr int Msg_Check_Ip_Address = 837;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
+// The listener editor's check of an Index ("!! Index Must be Between 1 and ...").
+inline constexpr int Msg_Index_1_To_10 = 1042;
+inline constexpr int Msg_Index_1_To_50 = 1043;
+inline constexpr int Msg_Index_1_To_36 = 1044;
+inline constexpr int Msg_Index_1_To_9 = 1045;
+inline constexpr int Msg_Index_1_To_32 = 1046;
+// The communication dialog's check, continued.
+inline constexpr int Msg_Primary_DNS1_Range = 1147;
+inline constexpr int Msg_Primary_DNS2_Range = 1148;
+inline constexpr int Msg_Primary_DNS3_Range = 1149;
+inline constexpr int Msg_Primary_DNS4_Range = 1150;
+inline constexpr int Msg_Secondary_DNS1_Range = 1151;
+inline constexpr int Msg_Secondary_DNS2_Range = 1152;
+inline constexpr int Msg_Secondary_DNS3_Range = 1153;
+inline constexpr int Msg_Secondary_DNS4_Range = 1154;
+inline constexpr int Msg_Revision_Number_Range = 1155;
+inline constexpr int Msg_Slave_Name_Empty = 1156;
+inline constexpr int Msg_Node_Address_Range = 1157;
 
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description

@@ -7,19 +7,6 @@
 namespace vellicor {
 namespace {
 
-int Hex_Digit_Value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Shared by both widths: `bits` is 32 or 64.
 std::optional<std::int64_t> Parse_Integer(std::string_view text, int bits) {
     std::size_t i = 0;
@@ -53,7 +40,7 @@ std::optional<std::int64_t> Parse_Integer(std::string_view text, int bits) {
             bits == 32 ? std::uint64_t{0xFFFFFFFFu} : std::numeric_limits<std::uint64_t>::max();
         std::uint64_t pattern = 0;
         for (char c : rest) {
-            const int digit = Hex_Digit_Value(c);
+            const int digit = Hex_Digit_Value(static_cast<unsigned char>(c));
             if (digit < 0 || pattern > (limit >> 4)) {
                 return std::nullopt;
             }
@@ -93,11 +80,36 @@ std::optional<std::int64_t> Parse_Integer(std::string_view text, int bits) {
     return static_cast<std::int64_t>(magnitude);
 }
 
+} // namespace
+
+int Hex_Digit_Value(char32_t c) {
+    if (c >= U'0' && c <= U'9') {
+        return static_cast<int>(c - U'0');
+    }
+    if (c >= U'a' && c <= U'f') {
+        return static_cast<int>(c - U'a') + 10;
+    }
+    if (c >= U'A' && c <= U'F') {
+        return static_cast<int>(c - U'A') + 10;
+    }
+    return -1;
+}
+
+std::string Hex_Text(std::uint64_t value, int min_digits) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xFu]);
+        value >>= 4;
+    } while (value != 0);
+    if (static_cast<int>(digits.size()) < min_digits) {
+        digits.insert(0, static_cast<std::size_t>(min_digits) - digits.size(), '0');
+    }
+    return digits;
+}
+
 bool Is_Blank_Or_Control(char c) {
     return static_cast<unsigned char>(c) <= 0x20;
 }
-
-} // namespace
 
 std::optional<std::int32_t> Parse_Int32(std::string_view text) {
     const auto value = Parse_Integer(text, 32);

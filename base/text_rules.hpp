@@ -30,6 +30,16 @@ double Text_To_Real(std::string_view text, char decimal_separator);
 // adopts the user's locale).
 char User_Decimal_Separator();
 
+// The value (0 to 15) of a hexadecimal digit of either case; -1 for any other character.
+int Hex_Digit_Value(char32_t c);
+
+// `value` in upper-case hexadecimal, zero-padded to at least `min_digits` digits.
+std::string Hex_Text(std::uint64_t value, int min_digits);
+
+// True for a blank and for every control character up to U+0020, the characters that trims
+// and end-of-table tests pass over.
+bool Is_Blank_Or_Control(char c);
+
 // Removes blanks (' ') from both ends.
 std::string Trim_Blanks(std::string_view text);
 

@@ -58,6 +58,9 @@ struct TParGen_Settings {
 // The number of keys of "ParGen.xml".
 inline constexpr std::size_t ParGen_Key_Count = 36;
 
+// The file of the settings in a configuration folder.
+inline constexpr std::string_view ParGen_File_Name = "ParGen.xml";
+
 // The name of the root element that Save_ParGen writes (readers do not check it).
 inline constexpr std::string_view ParGen_Root_Name = "Par_Gen";
 

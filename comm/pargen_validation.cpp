@@ -1,5 +1,6 @@
 #include "comm/pargen_validation.hpp"
 
+#include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "comm/revision_number.hpp"
 
@@ -23,32 +24,32 @@ struct Octet_Check {
 using S = TParGen_Settings;
 
 constexpr std::array<Octet_Check, 8> Dns_Checks{{
-    {&S::Eth_Conn_Primary_DNS1, 1147},
-    {&S::Eth_Conn_Primary_DNS2, 1148},
-    {&S::Eth_Conn_Primary_DNS3, 1149},
-    {&S::Eth_Conn_Primary_DNS4, 1150},
-    {&S::Eth_Conn_Secondary_DNS1, 1151},
-    {&S::Eth_Conn_Secondary_DNS2, 1152},
-    {&S::Eth_Conn_Secondary_DNS3, 1153},
-    {&S::Eth_Conn_Secondary_DNS4, 1154},
+    {&S::Eth_Conn_Primary_DNS1, Msg_Primary_DNS1_Range},
+    {&S::Eth_Conn_Primary_DNS2, Msg_Primary_DNS2_Range},
+    {&S::Eth_Conn_Primary_DNS3, Msg_Primary_DNS3_Range},
+    {&S::Eth_Conn_Primary_DNS4, Msg_Primary_DNS4_Range},
+    {&S::Eth_Conn_Secondary_DNS1, Msg_Secondary_DNS1_Range},
+    {&S::Eth_Conn_Secondary_DNS2, Msg_Secondary_DNS2_Range},
+    {&S::Eth_Conn_Secondary_DNS3, Msg_Secondary_DNS3_Range},
+    {&S::Eth_Conn_Secondary_DNS4, Msg_Secondary_DNS4_Range},
 }};
 
 constexpr std::array<Octet_Check, 8> Address_Checks{{
-    {&S::Ethernet_IP1, 544},
-    {&S::Ethernet_IP2, 545},
-    {&S::Ethernet_IP3, 546},
-    {&S::Ethernet_IP4, 547},
-    {&S::Ethernet_SM1, 548},
-    {&S::Ethernet_SM2, 549},
-    {&S::Ethernet_SM3, 550},
-    {&S::Ethernet_SM4, 551},
+    {&S::Ethernet_IP1, Msg_IP_Address1_Range},
+    {&S::Ethernet_IP2, Msg_IP_Address2_Range},
+    {&S::Ethernet_IP3, Msg_IP_Address3_Range},
+    {&S::Ethernet_IP4, Msg_IP_Address4_Range},
+    {&S::Ethernet_SM1, Msg_Subnet_Mask1_Range},
+    {&S::Ethernet_SM2, Msg_Subnet_Mask2_Range},
+    {&S::Ethernet_SM3, Msg_Subnet_Mask3_Range},
+    {&S::Ethernet_SM4, Msg_Subnet_Mask4_Range},
 }};
 
 constexpr std::array<Octet_Check, 4> Gateway_Checks{{
-    {&S::Ethernet_GAT1, 552},
-    {&S::Ethernet_GAT2, 553},
-    {&S::Ethernet_GAT3, 554},
-    {&S::Ethernet_GAT4, 555},
+    {&S::Ethernet_GAT1, Msg_Gateway1_Range},
+    {&S::Ethernet_GAT2, Msg_Gateway2_Range},
+    {&S::Ethernet_GAT3, Msg_Gateway3_Range},
+    {&S::Ethernet_GAT4, Msg_Gateway4_Range},
 }};
 
 template <std::size_t N>
@@ -71,13 +72,13 @@ std::optional<int> Controllo_Dati(const TParGen_Settings& settings) {
         }
     }
     if (!Parse_Revision_Number(settings.EtherCAT_Slave_Revision_Number)) {
-        return 1155;
+        return Msg_Revision_Number_Range;
     }
     if (Trim_Blanks_And_Controls(settings.EtherCAT_Slave_Name).empty()) {
-        return 1156;
+        return Msg_Slave_Name_Empty;
     }
     if (!In_Range(settings.EtherCAT_Slave_Node_Address, 1, 192)) {
-        return 1157;
+        return Msg_Node_Address_Range;
     }
     if (auto message = First_Bad_Octet(settings, Address_Checks)) {
         return message;

@@ -4,6 +4,7 @@
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
+#include "comm/pargen_keys.hpp"
 #include "comm/revision_number.hpp"
 #include "ethercat/esi_text.hpp"
 
@@ -30,18 +31,6 @@ constexpr std::string_view Device_Icon =
     "020202020202020202010000010101010101010101010101010100000000";
 static_assert(Device_Icon.size() == 690);
 static_assert(Vendor_Id.size() == 8);
-
-std::string Hex_Upper(std::uint64_t value, int min_digits) {
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xFu]);
-        value >>= 4;
-    } while (value != 0);
-    while (static_cast<int>(digits.size()) < min_digits) {
-        digits.insert(digits.begin(), '0');
-    }
-    return digits;
-}
 
 std::string Three_Digits(int value) {
     std::string digits = Decimal_Text(value);
@@ -115,6 +104,10 @@ struct PDO_Section {
     std::uint32_t entry_index_base;
 };
 
+bool Is_Bit_Rule(const TEtherCAT_Rule& rule) {
+    return rule.DataType == Bool_Type.ESI_Type;
+}
+
 void Write_Padding(Line_Writer& out, int bits) {
     out.Tabbed(5, "<Entry>");
     out.Tabbed(6, "<Index>#x0</Index>");
@@ -128,7 +121,7 @@ void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rule
                        const PDO_Section& section) {
     const std::string close = "</" + std::string(section.element) + ">";
     int pdo = 0;
-    int free_bits = 8;
+    Bit_Packer packer;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         if (i % 16 == 0) {
             out.Line(4, "<" + std::string(section.element) +
@@ -136,14 +129,14 @@ void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rule
                             "\">");
             out.Element(5, "Index",
                         "#x" +
-                            Hex_Upper(section.pdo_index_base + static_cast<std::uint64_t>(pdo), 4));
+                            Hex_Text(section.pdo_index_base + static_cast<std::uint64_t>(pdo), 4));
             out.Element(5, "Name", std::string(section.name_prefix) + Three_Digits(pdo));
             out.Empty();
             ++pdo;
         }
         const TEtherCAT_Rule& rule = rules[i];
         out.Line(5, "<Entry>");
-        out.Element(6, "Index", "#x" + Hex_Upper(section.entry_index_base + i, 4));
+        out.Element(6, "Index", "#x" + Hex_Text(section.entry_index_base + i, 4));
         out.Line(6, "<SubIndex>0</SubIndex>");
         out.Element(6, "BitLen", Decimal_Text(rule.Length));
         out.Element(6, "Name", Escape_Text(rule.Name));
@@ -151,16 +144,14 @@ void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rule
         out.Line(5, "</Entry>");
         out.Empty();
 
-        if (rule.DataType == "BIT") {
-            free_bits -= 1;
-            if (free_bits == 0) {
-                free_bits = 8;
-            } else if (i + 1 == rules.size() || rules[i + 1].DataType != "BIT") {
-                Write_Padding(out, free_bits);
-                free_bits = 8;
+        // A begun byte is filled up after the last bit of its run.
+        if (Is_Bit_Rule(rule)) {
+            packer.Add_Bit();
+            if (packer.Open_Bits() > 0 && (i + 1 == rules.size() || !Is_Bit_Rule(rules[i + 1]))) {
+                Write_Padding(out, 8 - packer.Open_Bits());
             }
         } else {
-            free_bits = 8;
+            packer.Add_Bytes(rule.Length / 8);
         }
         if (i % 16 == 15) {
             out.Line(4, close);
@@ -178,8 +169,7 @@ constexpr std::size_t Max_Rules = 512;
 // Appends the enabled rows of one table as rules; counts the input size for Slave To Master.
 Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEtherCAT_Rule>& rules,
                      std::uint64_t* input_size) {
-    bool run = false;
-    int bit = 0;
+    Bit_Packer packer;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const EtherCAT_Variable& row = rows[i];
         if (row.Enable != "Y") {
@@ -190,30 +180,19 @@ Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEt
         }
         const std::int32_t length = Text_To_Int32(row.Length, 0);
         ESI_Type type = ESI_Data_Type(row.Type, length);
-        if (type.DataType == "STRING(n)" && (length < 0 || length > 255)) {
+        if (type.DataType == String_Type.ESI_Type && (length < 0 || length > 255)) {
             // The device holds a String of at most 255 bytes; a negative one has no size at all.
             return Length_Refused(i + 1);
         }
-        if (input_size != nullptr) {
-            if (type.DataType == "BIT") {
-                if (run) {
-                    bit += 1;
-                    if (bit > 8) {
-                        bit = 1;
-                        *input_size += 1;
-                    }
-                } else {
-                    run = true;
-                    bit = 1;
-                    *input_size += 1;
-                }
-            } else {
-                run = false;
-                bit = 0;
-                *input_size += static_cast<std::uint64_t>(type.Bit_Length / 8);
-            }
+        if (type.DataType == Bool_Type.ESI_Type) {
+            packer.Add_Bit();
+        } else {
+            packer.Add_Bytes(type.Bit_Length / 8);
         }
         rules.push_back({std::move(type.DataType), type.Bit_Length, row.Name});
+    }
+    if (input_size != nullptr) {
+        *input_size = static_cast<std::uint64_t>(packer.Size());
     }
     return {};
 }
@@ -230,36 +209,18 @@ std::string_view ESI_Device_Icon() {
 
 ESI_Type ESI_Data_Type(std::string_view type_text, int length) {
     const std::string type = Upper_Ascii(Trim_Blanks_And_Controls(type_text));
-    if (type == "BOOL") {
-        return {"BIT", 1};
-    }
-    if (type == "INT8") {
-        return {"SINT", 8};
-    }
-    if (type == "INT16") {
-        return {"INT", 16};
-    }
-    if (type == "INT32") {
-        return {"DINT", 32};
-    }
-    if (type == "UINT8") {
-        return {"USINT", 8};
-    }
-    if (type == "UINT16") {
-        return {"UINT", 16};
-    }
-    if (type == "UINT32") {
-        return {"UDINT", 32};
-    }
-    if (type == "FLOAT32") {
-        return {"REAL", 32};
-    }
-    if (type == "STRING") {
+    for (const EtherCAT_Type_Info& info : EtherCAT_Types) {
+        if (type != Upper_Ascii(info.Name)) {
+            continue;
+        }
+        if (info.ESI_Bits > 0) {
+            return {std::string(info.ESI_Type), info.ESI_Bits};
+        }
         // Callers keep the length within 0 to 255; the clamp only keeps the product in range.
         const int bytes = length < 0 ? 0 : (length > 0xFFFFFF ? 0xFFFFFF : length);
-        return {"STRING(n)", bytes * 8};
+        return {std::string(info.ESI_Type), bytes * 8};
     }
-    return {"BIT", 1};
+    return {std::string(Bool_Type.ESI_Type), Bool_Type.ESI_Bits};
 }
 
 Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
@@ -271,12 +232,13 @@ Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
             return loaded.error();
         }
         const pugi::xml_node root = First_Top_Level_Node(document);
-        if (std::optional<std::string> name = Read_Key(root, "EtherCAT_Slave_Name")) {
+        if (std::optional<std::string> name = Read_Key(root, ParGen_Key::EtherCAT_Slave_Name)) {
             data.Device_Name = std::move(*name);
         }
         data.Revision_Number =
-            Revision_Number_Value(Read_Key(root, "EtherCAT_Slave_Revision_Number"));
-        if (const std::optional<std::string> node = Read_Key(root, "EtherCAT_Slave_Node_Address")) {
+            Revision_Number_Value(Read_Key(root, ParGen_Key::EtherCAT_Slave_Revision_Number));
+        if (const std::optional<std::string> node =
+                Read_Key(root, ParGen_Key::EtherCAT_Slave_Node_Address)) {
             if (const std::optional<std::int32_t> value = Parse_Int32(*node)) {
                 data.Node_Address =
                     static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFFu);
@@ -314,8 +276,8 @@ std::string ESI_Text(const ESI_Data& data) {
     const std::string name = Escape_Text(data.Device_Name);
     // Three buffers of inputs from 0x1000 on; the outputs follow on a 4-byte boundary.
     const std::uint64_t outputs = 0x1000 + 4 * ((3 * data.Input_Size + 3) / 4);
-    const std::string config_data = "800F00CC8813ff00" + Hex_Upper(data.Node_Address & 0xFFu, 2) +
-                                    Hex_Upper(static_cast<unsigned>(data.Node_Address >> 8), 2) +
+    const std::string config_data = "800F00CC8813ff00" + Hex_Text(data.Node_Address & 0xFFu, 2) +
+                                    Hex_Text(static_cast<unsigned>(data.Node_Address >> 8), 2) +
                                     "00800000";
 
     out.Line(0, "<?xml version=\"1.0\"?>");
@@ -338,7 +300,7 @@ std::string ESI_Text(const ESI_Data& data) {
     out.Line(2, "<Devices>");
     out.Line(3, "<Device Physics=\"YY\">");
     out.Line(4, "<Type ProductCode=\"#x" + data.Product_Code + "\" RevisionNo=\"#x" +
-                    Hex_Upper(data.Revision_Number, 2) + "\">" + name + "</Type>");
+                    Hex_Text(data.Revision_Number, 2) + "\">" + name + "</Type>");
     out.Line(4, "<Name LcId=\"1033\">" + name + "</Name>");
     out.Line(4, "<Name LcId=\"1031\">" + name + "</Name>");
     out.Line(4, "<Info>");
@@ -365,7 +327,7 @@ std::string ESI_Text(const ESI_Data& data) {
                 "ControlByte=\"#x26\" Enable=\"0\">MBoxOut</Sm>");
     out.Line(4, "<Sm MinSize=\"0\" MaxSize=\"0\" DefaultSize=\"0\" StartAddress=\"#x1FFF\" "
                 "ControlByte=\"#x22\" Enable=\"0\">MBoxIn</Sm>");
-    out.Line(4, "<Sm StartAddress=\"#x" + Hex_Upper(outputs, 4) +
+    out.Line(4, "<Sm StartAddress=\"#x" + Hex_Text(outputs, 4) +
                     "\" ControlByte=\"#x64\" DefaultSize=\"1\" Enable=\"1\">Outputs</Sm>");
     out.Line(4, "<Sm StartAddress=\"#x1000\" ControlByte=\"#x20\" DefaultSize=\"1\" "
                 "Enable=\"1\">Inputs</Sm>");

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <system_error>
 
 namespace vellicor {
@@ -22,20 +21,6 @@ std::vector<bool> Check_Columns(int count) {
     std::vector<bool> columns(static_cast<std::size_t>(count), false);
     columns[0] = true; // Enable
     return columns;
-}
-
-// The byte size a fixed type takes; nothing for "String" and unknown texts.
-std::optional<int> Fixed_Length(std::string_view type) {
-    if (type == "Bool" || type == "Int8" || type == "UInt8") {
-        return 1;
-    }
-    if (type == "Int16" || type == "UInt16") {
-        return 2;
-    }
-    if (type == "Int32" || type == "UInt32" || type == "Float32") {
-        return 4;
-    }
-    return std::nullopt;
 }
 
 // The file attribute of each field of a row; a missing attribute reads as empty text.
@@ -113,66 +98,71 @@ EtherCAT_Tables::EtherCAT_Tables()
     Master_To_Slave.Clear(true);
 }
 
+const EtherCAT_Type_Info* Find_EtherCAT_Type(std::string_view name) {
+    for (const EtherCAT_Type_Info& type : EtherCAT_Types) {
+        if (type.Name == name) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
+
+Bit_Packer::Place Bit_Packer::Add_Bit() {
+    const Place place{byte_, bit_};
+    bit_ += 1;
+    if (bit_ == 8) {
+        bit_ = 0;
+        byte_ += 1;
+    }
+    return place;
+}
+
+Bit_Packer::Place Bit_Packer::Add_Bytes(std::int64_t bytes) {
+    if (bit_ > 0) {
+        byte_ += 1;
+        bit_ = 0;
+    }
+    const Place place{byte_, 0};
+    byte_ += bytes > 0 ? bytes : 0;
+    return place;
+}
+
 bool Is_End_Of_Table(std::string_view type_text) {
     return Trim_Blanks_And_Controls(type_text).empty();
 }
 
 void VarSetLength(Grid& table, int row, std::string_view type_name) {
     constexpr int length_column = Slave_To_Master_Columns.Length; // the same in both tables
-    if (const std::optional<int> fixed = Fixed_Length(type_name)) {
-        table.Set_Text(length_column, row, Decimal_Text(*fixed));
-        table.Set_Read_Only(length_column, row, true);
-    } else if (type_name == "String") {
-        table.Set_Text(length_column, row, "10");
-        table.Set_Read_Only(length_column, row, false);
+    const EtherCAT_Type_Info* type = Find_EtherCAT_Type(type_name);
+    if (type == nullptr) {
+        return;
     }
+    const bool fixed = type->Fixed_Length > 0;
+    table.Set_Text(length_column, row, fixed ? Decimal_Text(type->Fixed_Length) : "10");
+    table.Set_Read_Only(length_column, row, fixed);
 }
 
 void Calc_Position_Bit(Grid& table, bool slave_to_master) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
-    std::int64_t s = 0; // byte counter; 64 bits so that hand-edited String lengths cannot wrap
-    int b = 0;
-    bool run = false;
+    Bit_Packer packer; // 64-bit bytes, so that hand-edited String lengths cannot wrap
     for (int row = 1; row <= table.Data_Rows(); ++row) {
-        const std::string& type = table.Text(c.Type, row);
-        if (Is_End_Of_Table(type)) {
+        const std::string& type_text = table.Text(c.Type, row);
+        if (Is_End_Of_Table(type_text)) {
             break;
         }
+        Bit_Packer::Place place;
         if (!table.Checked(c.Enable, row)) {
-            table.Set_Text(c.Position, row, "0");
-            table.Set_Text(c.Start_Bit, row, "0");
-            continue;
-        }
-        if (type == "Bool") {
-            if (!run) {
-                run = true;
-                b = 0;
-            }
-            table.Set_Text(c.Position, row, Decimal_Text(s));
-            table.Set_Text(c.Start_Bit, row, Decimal_Text(b));
-            b += 1;
-            if (b == 8) {
-                b = 0;
-                s += 1;
-            }
-            continue;
-        }
-        if (run) {
-            run = false;
-            if (b > 0) {
-                s += 1;
-            }
-            b = 0;
-        }
-        table.Set_Text(c.Position, row, Decimal_Text(s));
-        table.Set_Text(c.Start_Bit, row, "0");
-        if (const std::optional<int> fixed = Fixed_Length(type)) {
-            s += *fixed;
+            // Shown at 0 and left out, so that it does not end a run of Bools.
+        } else if (const EtherCAT_Type_Info* type = Find_EtherCAT_Type(type_text);
+                   type != nullptr && type->Packs_Bits()) {
+            place = packer.Add_Bit();
+        } else if (type != nullptr && type->Fixed_Length > 0) {
+            place = packer.Add_Bytes(type->Fixed_Length);
         } else {
-            // A negative hand-edited length would move later variables backwards.
-            const std::int32_t length = Text_To_Int32(table.Text(c.Length, row), 0);
-            s += length > 0 ? length : 0;
+            place = packer.Add_Bytes(Text_To_Int32(table.Text(c.Length, row), 0));
         }
+        table.Set_Text(c.Position, row, Decimal_Text(place.Byte));
+        table.Set_Text(c.Start_Bit, row, Decimal_Text(place.Bit));
     }
 }
 
@@ -197,11 +187,14 @@ Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& p
     if (!rows) {
         return rows.error();
     }
-    EtherCAT_Load_Report report;
-    report.Slave_To_Master_Dropped =
+    const int slave_to_master_dropped =
         Fill_Table(tables.Slave_To_Master, true, rows.value().Slave_To_Master);
-    report.Master_To_Slave_Dropped =
+    const int master_to_slave_dropped =
         Fill_Table(tables.Master_To_Slave, false, rows.value().Master_To_Slave);
+    EtherCAT_Load_Report report{Report_Rows_Dropped(
+        slave_to_master_dropped + master_to_slave_dropped, Msg_EtherCAT_Rows_Dropped, path)};
+    report.Slave_To_Master_Dropped = slave_to_master_dropped;
+    report.Master_To_Slave_Dropped = master_to_slave_dropped;
     return report;
 }
 
@@ -209,10 +202,6 @@ Failure Length_Refused(std::size_t file_row) {
     return Failure::Text(Msg_EtherCAT_Row)
         .literal(Decimal_Text(static_cast<std::int64_t>(file_row)))
         .text(Msg_EtherCAT_String_Length);
-}
-
-Failure Rows_Dropped_Warning(const std::filesystem::path& path) {
-    return Failure::Text(Msg_EtherCAT_Rows_Dropped).literal(Path_Utf8(path));
 }
 
 Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem::path& path) {

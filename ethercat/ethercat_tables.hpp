@@ -2,6 +2,7 @@
 
 #include "base/failure.hpp"
 #include "tables/grid.hpp"
+#include "tables/rows_dropped.hpp"
 
 #include <array>
 #include <cstddef>
@@ -13,12 +14,80 @@
 
 namespace vellicor {
 
+// The file of the process-data tables in a configuration folder.
+inline constexpr std::string_view EtherCAT_Slave_File_Name = "EtherCAT_Slave.xml";
+
 // Rows 1 to 256 of each process-data table.
 inline constexpr int EtherCAT_Table_Rows = 256;
 
+// One type of a process-data variable: its name in the Type column and the file, the bytes it
+// takes (0: the row's Length, for "String"), its code in the EtherCAT bank, and its ESI data
+// type with the entry's bit length (0: the row's Length times 8).
+struct EtherCAT_Type_Info {
+    std::string_view Name;
+    int Fixed_Length;
+    std::uint8_t Bank_Code;
+    std::string_view ESI_Type;
+    int ESI_Bits;
+
+    // A one-bit variable: packed with its neighbours in the process data.
+    constexpr bool Packs_Bits() const { return ESI_Bits == 1; }
+};
+
+// Every type, in the editor's order; the one table that the position computation, the length
+// rule, the ESI file and the EtherCAT bank read.
+inline constexpr std::array<EtherCAT_Type_Info, 9> EtherCAT_Types{{
+    {"Bool", 1, 1, "BIT", 1},
+    {"Int8", 1, 2, "SINT", 8},
+    {"Int16", 2, 3, "INT", 16},
+    {"Int32", 4, 4, "DINT", 32},
+    {"UInt8", 1, 5, "USINT", 8},
+    {"UInt16", 2, 6, "UINT", 16},
+    {"UInt32", 4, 7, "UDINT", 32},
+    {"Float32", 4, 8, "REAL", 32},
+    {"String", 0, 9, "STRING(n)", 0},
+}};
+
+// The one-bit type; the ESI file also describes a variable of an unknown type as it.
+inline constexpr const EtherCAT_Type_Info& Bool_Type = EtherCAT_Types[0];
+// The one type whose length the row gives.
+inline constexpr const EtherCAT_Type_Info& String_Type = EtherCAT_Types[8];
+static_assert(Bool_Type.Name == "Bool" && String_Type.Name == "String");
+
+// The type named exactly `name` (case-sensitive), or null for any other text.
+const EtherCAT_Type_Info* Find_EtherCAT_Type(std::string_view name);
+
 // The types offered in the Type column, in the editor's order.
-inline constexpr std::array<std::string_view, 9> VarType{
-    "Bool", "Int8", "Int16", "Int32", "UInt8", "UInt16", "UInt32", "Float32", "String"};
+inline constexpr std::array<std::string_view, EtherCAT_Types.size()> VarType = [] {
+    std::array<std::string_view, EtherCAT_Types.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = EtherCAT_Types[i].Name;
+    }
+    return names;
+}();
+
+// Where variables lie in the device's process data: a run of one-bit variables shares bytes,
+// eight to a byte, and any other variable starts at the next whole byte. Disabled variables are
+// simply not added, so they do not break a run.
+class Bit_Packer {
+public:
+    struct Place {
+        std::int64_t Byte = 0;
+        int Bit = 0;
+    };
+    // Places a one-bit variable after the previous one.
+    Place Add_Bit();
+    // Closes a begun byte and places a variable of `bytes` bytes (a negative size counts 0).
+    Place Add_Bytes(std::int64_t bytes);
+    // Bits used in the begun byte (0 when none is begun).
+    int Open_Bits() const { return bit_; }
+    // Bytes taken so far, a begun byte included.
+    std::int64_t Size() const { return byte_ + (bit_ > 0 ? 1 : 0); }
+
+private:
+    std::int64_t byte_ = 0;
+    int bit_ = 0;
+};
 
 // Data columns of one table. The Master To Slave table has no Init Value column
 // (`Init_Value` is 0 there), so its Position, Start Bit and Mnemonic sit one column further left.
@@ -96,11 +165,11 @@ void Calc_Position_Bit(Grid& table, bool slave_to_master);
 // parser's message for a file that is not well-formed XML, or Msg_File_Not_Readable.
 Result<EtherCAT_File_Rows> Read_EtherCAT_Slave_File(const std::filesystem::path& path);
 
-// What loading the tables had to leave out: rows of the file beyond the 256 a table holds.
-struct EtherCAT_Load_Report {
+// What loading the tables had to leave out: rows of the file beyond the 256 a table holds, in
+// all and per table, warned with Msg_EtherCAT_Rows_Dropped + path.
+struct EtherCAT_Load_Report : Rows_Dropped_Report {
     int Slave_To_Master_Dropped = 0;
     int Master_To_Slave_Dropped = 0;
-    bool Rows_Dropped() const { return Slave_To_Master_Dropped > 0 || Master_To_Slave_Dropped > 0; }
 };
 
 // Loads the file into `tables` as the editor shows it (enabled unless Enable is exactly "N",
@@ -112,9 +181,6 @@ Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& p
 // The refusal of a file row (counted from 1) whose length the device's one-byte length field
 // cannot hold: Msg_EtherCAT_Row + row + Msg_EtherCAT_String_Length.
 Failure Length_Refused(std::size_t file_row);
-
-// The warning the editor shows before a save when the load dropped rows.
-Failure Rows_Dropped_Warning(const std::filesystem::path& path);
 
 // Replaces the file atomically with the Slave To Master rows down to the first empty Type; the
 // Master To Slave table is saved empty, as this model uses none. Fails with

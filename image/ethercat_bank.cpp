@@ -81,34 +81,11 @@ void Init_EtherCAT_Bank(EtherCAT_Bank& bank) {
 }
 
 EtherCAT_Type EtherCAT_Type_Code(std::string_view type_text) {
-    if (type_text == "Bool") {
-        return {1, 1};
+    const EtherCAT_Type_Info* type = Find_EtherCAT_Type(type_text);
+    if (type == nullptr) {
+        return {0, 0};
     }
-    if (type_text == "Int8") {
-        return {2, 1};
-    }
-    if (type_text == "Int16") {
-        return {3, 2};
-    }
-    if (type_text == "Int32") {
-        return {4, 4};
-    }
-    if (type_text == "UInt8") {
-        return {5, 1};
-    }
-    if (type_text == "UInt16") {
-        return {6, 2};
-    }
-    if (type_text == "UInt32") {
-        return {7, 4};
-    }
-    if (type_text == "Float32") {
-        return {8, 4};
-    }
-    if (type_text == "String") {
-        return {9, 0};
-    }
-    return {0, 0};
+    return {type->Bank_Code, static_cast<std::uint8_t>(type->Fixed_Length)};
 }
 
 void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_separator) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "image/bank_files.hpp"
 #include "image/ethercat_identity.hpp"
 
 #include <array>
@@ -18,7 +19,6 @@ inline constexpr std::size_t EtherCAT_Entry_Size = 36;
 inline constexpr std::size_t EtherCAT_Header_Size = 40;
 inline constexpr std::size_t EtherCAT_Empty_Name_Offset =
     EtherCAT_Header_Size + EtherCAT_Bank_Capacity * EtherCAT_Entry_Size; // 18472
-inline constexpr std::uint32_t EtherCAT_Bank_Address = 0xA0000;
 
 // One process-data variable of bank 3.
 struct TEtherCAT_pd {

@@ -2,6 +2,7 @@
 
 #include "base/failure.hpp"
 #include "image/bank_bytes.hpp"
+#include "image/bank_files.hpp"
 #include "image/ethercat_bank.hpp"
 #include "image/nmea_bank.hpp"
 #include "image/parameter_bank.hpp"
@@ -15,11 +16,6 @@
 #include <string_view>
 
 namespace vellicor {
-
-inline constexpr std::size_t Bank_Count = 3;
-// The bank files, in bank order, inside the configuration's "bin" folder.
-inline constexpr std::array<std::string_view, Bank_Count> Bank_File_Names{"bank1.bin", "bank2.bin",
-                                                                          "bank3.bin"};
 
 // The three settings files a build reads (the configuration's file set); a missing file gives
 // its bank's defaults.

@@ -3,9 +3,11 @@
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
+#include "comm/pargen_keys.hpp"
 #include "comm/pargen_settings.hpp"
 #include "comm/revision_number.hpp"
 #include "image/bank_bytes.hpp"
+#include "image/bank_files.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -36,7 +38,6 @@ constexpr std::size_t Offset_Serial_Port_Mask = 0x6FC;
 
 constexpr std::size_t Host_Name_Length = 31; // of a 32-byte field that always ends with 0
 constexpr std::uint16_t Application_Port = 10000;
-constexpr std::uint32_t NMEA_Bank_Address = 0x80000;
 constexpr std::uint8_t Serial_Port_RS232 = 0x01;
 constexpr std::string_view Default_Eeprom_Config = "800F00CC8813ff00000000800000";
 
@@ -47,20 +48,26 @@ struct Octet_Key {
 
 using Address_Keys = std::array<Octet_Key, 4>;
 
-constexpr Address_Keys IP_Keys{
-    {{"Ethernet_IP1", 192}, {"Ethernet_IP2", 168}, {"Ethernet_IP3", 0}, {"Ethernet_IP4", 10}}};
-constexpr Address_Keys Mask_Keys{
-    {{"Ethernet_SM1", 255}, {"Ethernet_SM2", 255}, {"Ethernet_SM3", 255}, {"Ethernet_SM4", 0}}};
-constexpr Address_Keys Gateway_Keys{
-    {{"Ethernet_GAT1", 192}, {"Ethernet_GAT2", 168}, {"Ethernet_GAT3", 0}, {"Ethernet_GAT4", 1}}};
-constexpr Address_Keys Primary_DNS_Keys{{{"Eth_Conn_Primary_DNS1", 8},
-                                         {"Eth_Conn_Primary_DNS2", 8},
-                                         {"Eth_Conn_Primary_DNS3", 8},
-                                         {"Eth_Conn_Primary_DNS4", 8}}};
-constexpr Address_Keys Secondary_DNS_Keys{{{"Eth_Conn_Secondary_DNS1", 8},
-                                           {"Eth_Conn_Secondary_DNS2", 8},
-                                           {"Eth_Conn_Secondary_DNS3", 4},
-                                           {"Eth_Conn_Secondary_DNS4", 4}}};
+constexpr Address_Keys IP_Keys{{{ParGen_Key::Ethernet_IP1, 192},
+                                {ParGen_Key::Ethernet_IP2, 168},
+                                {ParGen_Key::Ethernet_IP3, 0},
+                                {ParGen_Key::Ethernet_IP4, 10}}};
+constexpr Address_Keys Mask_Keys{{{ParGen_Key::Ethernet_SM1, 255},
+                                  {ParGen_Key::Ethernet_SM2, 255},
+                                  {ParGen_Key::Ethernet_SM3, 255},
+                                  {ParGen_Key::Ethernet_SM4, 0}}};
+constexpr Address_Keys Gateway_Keys{{{ParGen_Key::Ethernet_GAT1, 192},
+                                     {ParGen_Key::Ethernet_GAT2, 168},
+                                     {ParGen_Key::Ethernet_GAT3, 0},
+                                     {ParGen_Key::Ethernet_GAT4, 1}}};
+constexpr Address_Keys Primary_DNS_Keys{{{ParGen_Key::Eth_Conn_Primary_DNS1, 8},
+                                         {ParGen_Key::Eth_Conn_Primary_DNS2, 8},
+                                         {ParGen_Key::Eth_Conn_Primary_DNS3, 8},
+                                         {ParGen_Key::Eth_Conn_Primary_DNS4, 8}}};
+constexpr Address_Keys Secondary_DNS_Keys{{{ParGen_Key::Eth_Conn_Secondary_DNS1, 8},
+                                           {ParGen_Key::Eth_Conn_Secondary_DNS2, 8},
+                                           {ParGen_Key::Eth_Conn_Secondary_DNS3, 4},
+                                           {ParGen_Key::Eth_Conn_Secondary_DNS4, 4}}};
 
 // An integer key: the fallback for an unreadable key or a text that does not convert.
 std::int32_t Integer_Key(pugi::xml_node root, std::string_view name, std::int32_t fallback) {
@@ -89,24 +96,12 @@ void Put_Address(pugi::xml_node root, const Address_Keys& keys, std::span<std::u
 }
 
 void Put_Host_Name(pugi::xml_node root, std::span<std::uint8_t> bytes) {
-    const std::u16string name = Utf8_To_Utf16(Read_Key(root, "Eth_Conn_Device_Name").value_or(""));
+    const std::u16string name =
+        Utf8_To_Utf16(Read_Key(root, ParGen_Key::Eth_Conn_Device_Name).value_or(""));
     const std::size_t length = std::min(name.size(), Host_Name_Length);
     for (std::size_t i = 0; i < length; ++i) {
         Put_U8(bytes, Offset_Host_Name + i, static_cast<std::uint8_t>(name[i] & 0xFFu));
     }
-}
-
-int Hex_Value(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -155,11 +150,12 @@ Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_B
     // This model has the RS232 port alone, whatever the enable keys say.
     bank.Serial_Port_Mask = Serial_Port_RS232;
 
-    Put_U32(bytes, Offset_RS232_Baud, Pattern_32(Integer_Key(root, "RS232_BAUDRATE", 4800)));
-    const std::optional<std::string> parity = Read_Key(root, "RS232_PARITY");
+    Put_U32(bytes, Offset_RS232_Baud,
+            Pattern_32(Integer_Key(root, ParGen_Key::RS232_BAUDRATE, 4800)));
+    const std::optional<std::string> parity = Read_Key(root, ParGen_Key::RS232_PARITY);
     Put_U8(bytes, Offset_RS232_Parity,
            static_cast<std::uint8_t>(parity ? Parity_to_Index(*parity) : 0));
-    const std::optional<std::string> stop_bits = Read_Key(root, "RS232_STOP_BITS");
+    const std::optional<std::string> stop_bits = Read_Key(root, ParGen_Key::RS232_STOP_BITS);
     Put_U8(bytes, Offset_RS232_Stop_Bits,
            static_cast<std::uint8_t>((stop_bits ? StopBits_to_Index(*stop_bits) : 0) + 1));
     Put_U8(bytes, Offset_Serial_Port_Mask, bank.Serial_Port_Mask);
@@ -167,37 +163,39 @@ Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_B
     Put_Host_Name(root, bytes);
 
     std::uint16_t dhcp = 0;
-    if (Flag_Key(root, "Eth_Conn_DHCP_Cable")) {
+    if (Flag_Key(root, ParGen_Key::Eth_Conn_DHCP_Cable)) {
         dhcp |= 0x01u;
     }
-    if (Flag_Key(root, "Eth_Conn_DHCP_WiFi")) {
+    if (Flag_Key(root, ParGen_Key::Eth_Conn_DHCP_WiFi)) {
         dhcp |= 0x02u;
     }
     Put_U16(bytes, Offset_DHCP_Flags, dhcp);
 
-    if (Flag_Key(root, "Eth_Conn_Enable_DNS")) {
+    if (Flag_Key(root, ParGen_Key::Eth_Conn_Enable_DNS)) {
         Put_Address(root, Primary_DNS_Keys, bytes, Offset_Primary_DNS);
         Put_Address(root, Secondary_DNS_Keys, bytes, Offset_Secondary_DNS);
     }
 
     Put_Address(root, IP_Keys, bytes, Offset_IP);
     Put_Address(root, Mask_Keys, bytes, Offset_Mask);
-    if (Flag_Key(root, "Ethernet_EN_GAT")) {
+    if (Flag_Key(root, ParGen_Key::Ethernet_EN_GAT)) {
         Put_Address(root, Gateway_Keys, bytes, Offset_Gateway);
     } else {
         Put_U32(bytes, Offset_Gateway, 0xFFFFFFFFu);
     }
 
-    Parse_Eeprom_Config(
-        Read_Key(root, "EtherCAT_Slave_Eeprom_Config").value_or(std::string(Default_Eeprom_Config)),
-        identity.Config_Bytes);
-    identity.Vendor_ID = Pattern_32(Integer_Key(root, "EtherCAT_Slave_Vendor_ID", 0));
-    identity.Product_Code = Pattern_32(Integer_Key(root, "EtherCAT_Slave_Product_Code", 0));
+    Parse_Eeprom_Config(Read_Key(root, ParGen_Key::EtherCAT_Slave_Eeprom_Config)
+                            .value_or(std::string(Default_Eeprom_Config)),
+                        identity.Config_Bytes);
+    identity.Vendor_ID = Pattern_32(Integer_Key(root, ParGen_Key::EtherCAT_Slave_Vendor_ID, 0));
+    identity.Product_Code =
+        Pattern_32(Integer_Key(root, ParGen_Key::EtherCAT_Slave_Product_Code, 0));
     identity.Revision_Number =
-        Revision_Number_Value(Read_Key(root, "EtherCAT_Slave_Revision_Number"));
-    identity.Serial_Number = Pattern_32(Integer_Key(root, "EtherCAT_Slave_Serial_Number", 0));
+        Revision_Number_Value(Read_Key(root, ParGen_Key::EtherCAT_Slave_Revision_Number));
+    identity.Serial_Number =
+        Pattern_32(Integer_Key(root, ParGen_Key::EtherCAT_Slave_Serial_Number, 0));
     identity.Node_Address = static_cast<std::uint16_t>(
-        Pattern_32(Integer_Key(root, "EtherCAT_Slave_Node_Address", 1)) & 0xFFFFu);
+        Pattern_32(Integer_Key(root, ParGen_Key::EtherCAT_Slave_Node_Address, 1)) & 0xFFFFu);
     return {};
 }
 
@@ -206,14 +204,14 @@ void Parse_Eeprom_Config(std::string_view text, std::array<std::uint8_t, 14>& co
     const std::u16string units = Utf8_To_Utf16(text);
     std::size_t next = 0;
     for (std::size_t start = 0; start < units.size() && next < config_bytes.size(); start += 2) {
-        const int high = Hex_Value(units[start]);
+        const int high = Hex_Digit_Value(units[start]);
         if (start + 1 == units.size()) {
             if (high >= 0) {
                 config_bytes[next++] = static_cast<std::uint8_t>(high);
             }
             continue;
         }
-        const int low = Hex_Value(units[start + 1]);
+        const int low = Hex_Digit_Value(units[start + 1]);
         if (high >= 0 && low >= 0) {
             config_bytes[next++] = static_cast<std::uint8_t>(high * 16 + low);
         }

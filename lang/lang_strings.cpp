@@ -72,31 +72,13 @@ std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian) {
     return out;
 }
 
-// A decimal integer with an optional sign, within 0 to 1599.
+// An entry's index by the integer-text rule, within 0 to 1599.
 std::optional<int> Entry_Index(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) {
+    const std::optional<std::int32_t> value = Parse_Int32(text);
+    if (!value || !Valid_Index(*value)) {
         return std::nullopt;
     }
-    int value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
-        if (value >= Lang_String_Count) {
-            return std::nullopt; // also keeps the value from overflowing
-        }
-    }
-    if (negative && value != 0) {
-        return std::nullopt;
-    }
-    return value;
+    return *value;
 }
 
 // `text` without its last character (a whole UTF-8 sequence).

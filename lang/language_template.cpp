@@ -10,12 +10,8 @@ namespace {
 constexpr std::string_view Pilcrow = "\xC2\xB6";
 constexpr std::string_view Crlf = "\r\n";
 
-bool Blank_Or_Control(char c) {
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
 bool Needs_Pilcrows(std::string_view text) {
-    return text.empty() || Blank_Or_Control(text.front()) || Blank_Or_Control(text.back());
+    return text.empty() || Is_Blank_Or_Control(text.front()) || Is_Blank_Or_Control(text.back());
 }
 
 // Lines that the loader skips: none of them begins with "STR".

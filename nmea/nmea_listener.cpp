@@ -24,13 +24,6 @@ constexpr int Sentence_PJELA = 35;
 constexpr int Sentence_VTHA0 = 41;
 constexpr int Sentence_VTHS0 = 47;
 
-// The editor's messages for an Index out of its range ("!! Index Must be Between 1 and ...").
-constexpr int Msg_Index_1_To_10 = 1042;
-constexpr int Msg_Index_1_To_50 = 1043;
-constexpr int Msg_Index_1_To_36 = 1044;
-constexpr int Msg_Index_1_To_9 = 1045;
-constexpr int Msg_Index_1_To_32 = 1046;
-
 std::string Attribute_Or_Empty(pugi::xml_node row, std::string_view name) {
     return Read_Attribute(row, name).value_or(std::string{});
 }
@@ -56,19 +49,18 @@ void Load_Row(pugi::xml_node element, Grid& grid, int row) {
 NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const std::filesystem::path& path,
                            Grid& grid) {
     Reset_NMEA_Listener_Grid(grid);
-    NMEA_Load_Result result;
+    int loaded = 0;
+    int dropped = 0;
     for (pugi::xml_node element = First_NMEA_Listener_Row(document); element;
          element = Next_NMEA_Listener_Row(element)) {
-        if (result.Rows_Loaded == grid.Data_Rows()) {
-            result.Rows_Dropped = true;
-            break;
+        if (loaded == grid.Data_Rows()) {
+            ++dropped;
+        } else {
+            Load_Row(element, grid, ++loaded);
         }
-        ++result.Rows_Loaded;
-        Load_Row(element, grid, result.Rows_Loaded);
     }
-    if (result.Rows_Dropped) {
-        result.Warning = Failure::Text(Msg_Nmea_Rows_Dropped).literal(Path_Utf8(path));
-    }
+    NMEA_Load_Result result{Report_Rows_Dropped(dropped, Msg_Nmea_Rows_Dropped, path)};
+    result.Rows_Loaded = loaded;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/failure.hpp"
 #include "tables/grid.hpp"
+#include "tables/rows_dropped.hpp"
 
 #include <array>
 #include <cstdint>
@@ -94,10 +95,9 @@ std::optional<Index_Range> Index_Range_Of(int Ind_Sent, int Ind_Field);
 pugi::xml_node First_NMEA_Listener_Row(const pugi::xml_document& document);
 pugi::xml_node Next_NMEA_Listener_Row(pugi::xml_node row);
 
-struct NMEA_Load_Result {
+// The rows loaded, and the rows beyond 100 left out with Msg_Nmea_Rows_Dropped + path.
+struct NMEA_Load_Result : Rows_Dropped_Report {
     int Rows_Loaded = 0;
-    bool Rows_Dropped = false;      // the file held more than 100 rows
-    std::optional<Failure> Warning; // Msg_Nmea_Rows_Dropped + path when rows were dropped
 };
 
 // Resets `grid` and fills it from the listener file at `path` with the load's normalising

@@ -2,8 +2,9 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev libcurl4-openssl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils fonts-dejavu-core)
+packages=(g++ make cmake pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev
+          libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
+          fonts-dejavu-core clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

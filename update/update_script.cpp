@@ -3,6 +3,7 @@
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
+#include "image/bank_files.hpp"
 
 namespace vellicor {
 namespace {
@@ -17,7 +18,7 @@ constexpr std::string_view Boot_Port_Sec = "2007";
 // One file that the updater writes into the device.
 struct Operation {
     std::string file_name;
-    std::string_view start_address;
+    std::string start_address;
     std::string_view bank_type;
     std::string_view write_css;
     bool go_to_app_after = false;
@@ -47,8 +48,13 @@ void Append_Operation(pugi::xml_node operations, const Operation& operation, boo
     Append_Text_Element(node, "Ope_GoToApp_After", operation.go_to_app_after ? "1" : "0");
 }
 
-std::string Bank_File_Path(const std::filesystem::path& active_conf_dir, std::string_view name) {
-    return Path_Utf8(Join_Path(Join_Path(active_conf_dir, "bin"), name));
+std::string Bank_File_Path(const std::filesystem::path& active_conf_dir, std::size_t bank) {
+    return Path_Utf8(Join_Path(Join_Path(active_conf_dir, Bin_Folder_Name), Bank_File_Names[bank]));
+}
+
+// A device address as the updater reads it: "0x" and five digits.
+std::string Address_Text(std::uint32_t address) {
+    return "0x" + Hex_Text(address, 5);
 }
 
 } // namespace
@@ -82,18 +88,13 @@ Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document&
                          input.Read_Back);
     }
     if (with_banks) {
-        Append_Operation(
-            operations,
-            {Bank_File_Path(input.Active_Conf_Dir, "bank1.bin"), "0x07000", "2", "0", false},
-            input.Read_Back);
-        Append_Operation(
-            operations,
-            {Bank_File_Path(input.Active_Conf_Dir, "bank2.bin"), "0x80000", "2", "0", false},
-            input.Read_Back);
-        Append_Operation(
-            operations,
-            {Bank_File_Path(input.Active_Conf_Dir, "bank3.bin"), "0xA0000", "2", "0", true},
-            input.Read_Back);
+        for (std::size_t bank = 0; bank < Bank_Count; ++bank) {
+            // The device starts the application after the last bank.
+            Append_Operation(operations,
+                             {Bank_File_Path(input.Active_Conf_Dir, bank),
+                              Address_Text(Bank_Addresses[bank]), "2", "0", bank + 1 == Bank_Count},
+                             input.Read_Back);
+        }
     }
     return {};
 }

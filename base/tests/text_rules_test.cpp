@@ -80,6 +80,18 @@ TEST(TextRules_Trims, BlanksAndControlsAreDifferentRules) {
     EXPECT_EQ(Trim_Blanks(""), "");
 }
 
+TEST(TextRules_Hex, DigitsOfEitherCaseInUpperCaseOut) {
+    EXPECT_EQ(Hex_Digit_Value(U'0'), 0);
+    EXPECT_EQ(Hex_Digit_Value(U'f'), 15);
+    EXPECT_EQ(Hex_Digit_Value(U'A'), 10);
+    EXPECT_EQ(Hex_Digit_Value(U'g'), -1);
+    EXPECT_EQ(Hex_Digit_Value(U'\uFF10'), -1); // a full-width digit is no hexadecimal digit
+    EXPECT_EQ(Hex_Text(0, 2), "00");
+    EXPECT_EQ(Hex_Text(0x1A2B, 2), "1A2B");
+    EXPECT_EQ(Hex_Text(0x5, 4), "0005");
+    EXPECT_EQ(Hex_Text(0xFFFFFFFFFFFFFFFFu, 1), "FFFFFFFFFFFFFFFF");
+}
+
 TEST(TextRules_UpperAscii, ChangesAsciiLettersOnly) {
     EXPECT_EQ(Upper_Ascii("Alarm\u2019s 90\u00b0 \u00e9a"), "ALARM\u2019S 90\u00b0 \u00e9A");
 }

@@ -1,6 +1,7 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
 #include "ethercat/ethercat_tables.hpp"
 
 #include <filesystem>
@@ -172,7 +173,8 @@ TEST_F(EtherCATFile, MissingFileGivesEmptyEnabledTables) {
     tables.Slave_To_Master.Set_Text(2, 1, "Int8");
     Result<EtherCAT_Load_Report> report = Load_EtherCAT_Tables(path_, tables);
     ASSERT_TRUE(report);
-    EXPECT_FALSE(report.value().Rows_Dropped());
+    EXPECT_EQ(report.value().Rows_Dropped, 0);
+    EXPECT_FALSE(report.value().Warning);
     EXPECT_EQ(tables.Slave_To_Master.Text(2, 1), "");
     EXPECT_TRUE(tables.Slave_To_Master.Checked(1, 1));
     EXPECT_TRUE(tables.Master_To_Slave.Checked(1, 256));
@@ -278,14 +280,16 @@ TEST_F(EtherCATFile, RowsBeyondTheTableAreReported) {
     EtherCAT_Tables tables;
     Result<EtherCAT_Load_Report> report = Load_EtherCAT_Tables(path_, tables);
     ASSERT_TRUE(report);
-    EXPECT_TRUE(report.value().Rows_Dropped());
+    EXPECT_EQ(report.value().Rows_Dropped, 44);
     EXPECT_EQ(report.value().Slave_To_Master_Dropped, 44);
     EXPECT_EQ(report.value().Master_To_Slave_Dropped, 0);
     EXPECT_EQ(tables.Slave_To_Master.Text(4, 256), "v255");
 
-    const Failure warning = Rows_Dropped_Warning(path_);
+    ASSERT_TRUE(report.value().Warning);
+    const Failure& warning = *report.value().Warning;
     ASSERT_EQ(warning.pieces.size(), 2u);
     EXPECT_EQ(warning.pieces[0].text_index, Msg_EtherCAT_Rows_Dropped);
+    EXPECT_EQ(warning.pieces[1].literal, Path_Utf8(path_));
 }
 
 TEST_F(EtherCATFile, SaveWritesTheTabledLayout) {

@@ -239,7 +239,7 @@ TEST(NmeaListenerLoad, MoreThanHundredRowsAreReportedAsDropped) {
     Result<NMEA_Load_Result> result = Load_NMEA_Listener_Text(Document(rows), "big.xml", grid);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value().Rows_Loaded, 100);
-    EXPECT_TRUE(result.value().Rows_Dropped);
+    EXPECT_EQ(result.value().Rows_Dropped, 1);
     ASSERT_TRUE(result.value().Warning);
     EXPECT_EQ(result.value().Warning->pieces.at(0).text_index, Msg_Nmea_Rows_Dropped);
     EXPECT_EQ(result.value().Warning->pieces.at(1).literal, "big.xml");
@@ -248,7 +248,7 @@ TEST(NmeaListenerLoad, MoreThanHundredRowsAreReportedAsDropped) {
     rows.resize(rows.rfind("<row"));
     result = Load_NMEA_Listener_Text(Document(rows), "full.xml", grid);
     EXPECT_EQ(result.value().Rows_Loaded, 100);
-    EXPECT_FALSE(result.value().Rows_Dropped);
+    EXPECT_EQ(result.value().Rows_Dropped, 0);
     EXPECT_FALSE(result.value().Warning);
 }
 
