@@ -24,6 +24,9 @@ inline constexpr int Msg_Gateway2_Range = 553;
 inline constexpr int Msg_Gateway3_Range = 554;
 inline constexpr int Msg_Gateway4_Range = 555;
 inline constexpr int Msg_Check_Ip_Address = 837;
+inline constexpr int Msg_Row_Already_Used = 900;
+inline constexpr int Msg_Copy_Values_Wrong = 901;
+inline constexpr int Msg_Copy_Before_Paste = 902;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
 // The listener editor's check of an Index ("!! Index Must be Between 1 and ...").
 inline constexpr int Msg_Index_1_To_10 = 1042;
@@ -45,6 +48,7 @@ inline constexpr int Msg_Slave_Name_Empty = 1156;
 inline constexpr int Msg_Node_Address_Range = 1157;
 
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
+inline constexpr int Msg_Insert_Row_Table_Full = 904;
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
 inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason
