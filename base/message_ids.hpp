@@ -13,6 +13,10 @@ inline constexpr int Msg_Name_Empty = 107;
 inline constexpr int Msg_Check_Ip_Address = 837;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
 
+// Messages of the communication dialog and the NMEA listener editor added at blank indices.
+inline constexpr int Msg_Host_Name_Not_Ascii = 915;
+inline constexpr int Msg_Nmea_Field_Past_Array = 916; // follows 1033 and the row; + "2000"
+
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
