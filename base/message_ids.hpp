@@ -11,6 +11,9 @@ inline constexpr int Msg_Name_Not_Valid = 105;
 inline constexpr int Msg_Name_Folder_Exists = 106;
 inline constexpr int Msg_Name_Empty = 107;
 inline constexpr int Msg_Check_Ip_Address = 837;
+inline constexpr int Msg_Row_Already_Used = 900;
+inline constexpr int Msg_Copy_Values_Wrong = 901;
+inline constexpr int Msg_Copy_Before_Paste = 902;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
 
 // Messages of the communication dialog and the NMEA listener editor added at blank indices.
@@ -18,6 +21,7 @@ inline constexpr int Msg_Host_Name_Not_Ascii = 915;
 inline constexpr int Msg_Nmea_Field_Past_Array = 916; // follows 1033 and the row; + "2000"
 
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
+inline constexpr int Msg_Insert_Row_Table_Full = 904;
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
 inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason

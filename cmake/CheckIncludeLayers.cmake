@@ -1,5 +1,5 @@
 # Fails when a file includes a header of a folder above its own. The layers run bottom to top;
-# cli and ui are both at the top and never include each other.
+# cli and ui are both at the top and never include each other; bench measures both.
 set(layers base lang tables comm nmea ethercat image app update options cli ui bench)
 set(top_layers cli ui bench)
 set(offenders "")
@@ -16,7 +16,8 @@ foreach(dir IN LISTS layers)
       endif()
       list(FIND layers ${target} target_rank)
       list(FIND top_layers ${target} target_is_top)
-      if(target_rank EQUAL -1 OR target_rank GREATER own_rank OR NOT target_is_top EQUAL -1)
+      if(target_rank EQUAL -1 OR target_rank GREATER own_rank
+         OR (NOT target_is_top EQUAL -1 AND NOT dir STREQUAL "bench"))
         list(APPEND offenders "${f} includes ${target}/")
       endif()
     endforeach()

@@ -1,0 +1,112 @@
+// Showing a full table in the editors' grid control against the floor of a bare QTableWidget of
+// the same size and cell kinds, filled and shown in the same run. Prints the median times and
+// their ratio; run offscreen (QT_QPA_PLATFORM=offscreen). Not a test: the ratio is read, not
+// asserted.
+#include "app/app_state.hpp"
+#include "ethercat/ethercat_tables.hpp"
+#include "ui/grid_view.hpp"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace vellicor {
+namespace {
+
+constexpr int Rounds = 15;
+const int Widths[] = {40, 50, 120, 100, 280, 100, 100, 100, 100};
+const QColor Colours[] = {QColor(),
+                          QColor(0xFF, 0xD8, 0xB0),
+                          QColor(0xE0, 0xFA, 0xFE),
+                          QColor(0xE0, 0xFA, 0xFE),
+                          QColor(0xE0, 0xFA, 0xFE),
+                          QColor(0xA8, 0xFF, 0xA8),
+                          QColor(0xFC, 0xD6, 0xF4),
+                          QColor(0xFC, 0xD6, 0xF4),
+                          QColor(Qt::white)};
+
+// A Slave To Master table with every one of its 256 rows in use.
+void Fill(Grid& table) {
+    for (int row = 1; row <= table.Data_Rows(); ++row) {
+        const std::string_view type = VarType[static_cast<std::size_t>(row) % VarType.size()];
+        table.Set_Text(2, row, std::string(type));
+        VarSetLength(table, row, type);
+        table.Set_Text(4, row, "Process_value_" + std::to_string(row));
+        table.Set_Text(5, row, std::to_string(row));
+        table.Set_Text(8, row, "Mnemonic " + std::to_string(row));
+    }
+    Calc_Position_Bit(table, true);
+}
+
+void Show(QWidget& widget) {
+    widget.resize(1200, 268);
+    widget.show();
+    QCoreApplication::processEvents();
+    widget.repaint();
+}
+
+double Median_Ms(const std::function<void()>& once) {
+    std::vector<double> times;
+    for (int i = 0; i < Rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        once();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+} // namespace vellicor
+
+int main(int argc, char** argv) {
+    using namespace vellicor;
+    QApplication application(argc, argv);
+    EtherCAT_Tables tables;
+    Fill(tables.Slave_To_Master);
+    const Grid& source = tables.Slave_To_Master;
+    const App_State state;
+
+    const double floor = Median_Ms([&] {
+        QTableWidget widget(source.Row_Count(), source.Column_Count() + 1);
+        for (int column = 0; column <= source.Column_Count(); ++column) {
+            widget.setColumnWidth(column, Widths[column]);
+            widget.setHorizontalHeaderItem(column, new QTableWidgetItem("Header"));
+        }
+        for (int row = 1; row <= source.Data_Rows(); ++row) {
+            widget.setItem(row - 1, 0, new QTableWidgetItem(QString::number(row)));
+            for (int column = 1; column <= source.Column_Count(); ++column) {
+                auto* item = new QTableWidgetItem(); // owned by the widget
+                if (source.Is_Check_Column(column)) {
+                    item->setCheckState(source.Checked(column, row) ? Qt::Checked : Qt::Unchecked);
+                } else {
+                    item->setText(QString::fromStdString(source.Text(column, row)));
+                }
+                item->setBackground(Colours[column]);
+                widget.setItem(row - 1, column, item);
+            }
+        }
+        Show(widget);
+    });
+
+    const double grid = Median_Ms([&] {
+        Grid table = source;
+        Grid_View view(table, state);
+        for (int column = 0; column <= table.Column_Count(); ++column) {
+            view.setColumnWidth(column, Widths[column]);
+            view.Set_Header(column, "Header", "Hint");
+            view.Set_Column_Look(column, Colours[column], Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        Show(view);
+    });
+
+    std::printf("256-row table shown, median of %d rounds\n", Rounds);
+    std::printf("  bare QTableWidget (floor): %8.2f ms\n", floor);
+    std::printf("  Grid_View:                 %8.2f ms   ratio %.2f\n", grid, grid / floor);
+    return 0;
+}
