@@ -47,6 +47,10 @@ inline constexpr int Msg_Revision_Number_Range = 1155;
 inline constexpr int Msg_Slave_Name_Empty = 1156;
 inline constexpr int Msg_Node_Address_Range = 1157;
 
+// Messages of the communication dialog and the NMEA listener editor added at blank indices.
+inline constexpr int Msg_Host_Name_Not_Ascii = 915;
+inline constexpr int Msg_Nmea_Field_Past_Array = 916; // follows 1033 and the row; + "2000"
+
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
 inline constexpr int Msg_Insert_Row_Table_Full = 904;
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description

@@ -6,6 +6,7 @@
 #include "base/xml_io.hpp"
 #include "comm/pargen_keys.hpp"
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <span>
 #include <system_error>
@@ -157,14 +158,46 @@ Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
     return settings;
 }
 
-Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings) {
+namespace {
+
+bool Is_Settings_Key(std::string_view name) {
+    return std::any_of(Keys.begin(), Keys.end(),
+                       [name](const Key_Entry& key) { return key.name == name; });
+}
+
+// Writes the 36 keys and after them a copy of every element of `kept_root` that holds no key.
+Status Save_Keys_And(const std::filesystem::path& path, const TParGen_Settings& settings,
+                     pugi::xml_node kept_root) {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(std::string(ParGen_Root_Name).c_str());
     document.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());
     for (const Key_Entry& key : Keys) {
         Append_Text_Element(root, key.name, Field_Text(key, settings));
     }
+    for (pugi::xml_node node = kept_root.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && !Is_Settings_Key(node.name())) {
+            root.append_copy(node);
+        }
+    }
     return Save_Xml_File(document, path);
+}
+
+} // namespace
+
+Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings) {
+    return Save_Keys_And(path, settings, {});
+}
+
+Status Save_ParGen_Keeping_Other_Keys(const std::filesystem::path& path,
+                                      const TParGen_Settings& settings) {
+    pugi::xml_document old;
+    if (!Path_Missing(path)) {
+        if (Status loaded = Load_Xml_File(path, old); !loaded) {
+            return loaded.error();
+        }
+    }
+    // The root by the readers' rule, so that exactly the keys they could see are kept.
+    return Save_Keys_And(path, settings, First_Top_Level_Node(old));
 }
 
 int Baud_to_Index(std::string_view text) {

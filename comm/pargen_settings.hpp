@@ -82,6 +82,13 @@ Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path);
 // control character other than tab and line feed, a carriage return).
 Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& settings);
 
+// As Save_ParGen, but every element of the current file's root that holds none of the 36 keys
+// (the hand-edited EtherCAT identity keys, unknown keys) is written again after them, in its
+// order and unchanged. A missing file keeps nothing. Fails, writing nothing, with the parser's
+// message when the current file is not well-formed, or as Save_ParGen fails.
+Status Save_ParGen_Keeping_Other_Keys(const std::filesystem::path& path,
+                                      const TParGen_Settings& settings);
+
 // Baud-list position of a baud-rate text (integer-text rule, 4800 when it does not convert);
 // every rate not in the list gives 2 ("4800"). Total.
 int Baud_to_Index(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace vellicor {
 namespace {
@@ -63,9 +64,24 @@ std::optional<int> First_Bad_Octet(const TParGen_Settings& settings,
     return std::nullopt;
 }
 
+// The bank keeps the low 8 bits of each character, so anything beyond printable ASCII would
+// reach the device garbled.
+bool Printable_Ascii(std::string_view text) {
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<int> Controllo_Dati(const TParGen_Settings& settings) {
+    if (!Printable_Ascii(settings.Eth_Conn_Device_Name)) {
+        return Msg_Host_Name_Not_Ascii;
+    }
     if (settings.Eth_Conn_Enable_DNS) {
         if (auto message = First_Bad_Octet(settings, Dns_Checks)) {
             return message;

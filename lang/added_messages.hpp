@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 18> Added_Messages{{
+inline constexpr std::array<Added_Message, 20> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete or clear the last row first."},
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
@@ -44,6 +44,10 @@ inline constexpr std::array<Added_Message, 18> Added_Messages{{
     {Msg_Unknown_Update_Option, "Error! Unknown update option: "},
     {Msg_Image_Not_Built, "Error! The configuration image has not been built."},
     {Msg_Program_Folder_Unknown, "Error! The folder of the program file cannot be found."},
+    {Msg_Host_Name_Not_Ascii, "Error Ethernet Connection!! Device Name may hold only letters, "
+                              "digits and the printable ASCII signs"},
+    {Msg_Nmea_Field_Past_Array, "!! The Data Field must end within the data array: Position "
+                                "plus its size must not exceed "},
 }};
 
 } // namespace vellicor

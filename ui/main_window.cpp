@@ -8,6 +8,7 @@
 #include "lang/lang_strings.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
+#include "ui/pargen_dialog.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
 
@@ -57,6 +58,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     }
     FNew_Project = new TFNew_Project(state_, messages_, this);
     FOpenConf = new TFOpenConf(state_, this);
+    FParGen = new TFParGen(state_, messages_, this);
     Centre_On_Screen(*this);
 }
 
@@ -195,6 +197,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FOpenConf != nullptr) {
         FOpenConf->Set_Lang();
     }
+    if (FParGen != nullptr) {
+        FParGen->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -242,10 +247,13 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Project_Not_Valid]));
         return;
     }
+    if (Sender == Btn_Prm_Gen) {
+        FParGen->Execute(); // the file is the only outcome
+    }
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
     }
-    // Set Communication, NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
+    // NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
 }
 
 void TFVarirerazFirmWare::Export_ESI_File() {

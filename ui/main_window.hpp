@@ -19,6 +19,7 @@ namespace vellicor {
 
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 
 // The main window: the workflow steps, the active configuration and the Information, Options
 // and Close buttons. Its creation runs the start-up sequence for the workspace in `exe_dir`;
@@ -46,6 +47,7 @@ public:
     // The dialogs, created once with the window and reused.
     TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
+    TFParGen& ParGen_Dialog() { return *FParGen; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +99,7 @@ private:
 
     TFNew_Project* FNew_Project = nullptr; // children of the window, created once
     TFOpenConf* FOpenConf = nullptr;
+    TFParGen* FParGen = nullptr;
 };
 
 } // namespace vellicor

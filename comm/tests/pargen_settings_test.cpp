@@ -372,6 +372,51 @@ TEST_F(ParGen, Save_DropsTheOptionalEtherCATKeys) {
     EXPECT_EQ(Load_ParGen(file_).value().Ethernet_IP4, "11");
 }
 
+TEST_F(ParGen, SaveKeeping_WritesEveryKeyAndKeepsTheOthersInTheirOrder) {
+    Write("<Par_Gen><Ethernet_IP4>11</Ethernet_IP4>"
+          "<EtherCAT_Slave_Vendor_ID>0x1234</EtherCAT_Slave_Vendor_ID>"
+          "<!--note--><Unknown a=\"1\"><Inner>x &amp; y</Inner></Unknown>"
+          "<Ethernet_IP4>12</Ethernet_IP4>"
+          "<EtherCAT_Slave_Eeprom_Config>0102</EtherCAT_Slave_Eeprom_Config>"
+          "<EtherCAT_Slave_Product_Code>6</EtherCAT_Slave_Product_Code>"
+          "<EtherCAT_Slave_Serial_Number>7</EtherCAT_Slave_Serial_Number></Par_Gen>");
+    S s = Load_ParGen(file_).value();
+    s.Ethernet_IP4 = "20";
+    ASSERT_TRUE(Save_ParGen_Keeping_Other_Keys(file_, s));
+
+    pugi::xml_document document;
+    ASSERT_TRUE(Load_Xml_File(file_, document));
+    std::vector<std::string> names;
+    for (pugi::xml_node node : First_Top_Level_Node(document).children()) {
+        names.emplace_back(node.name());
+    }
+    std::vector<std::string> expected = File_Order;
+    for (const char* kept : {"EtherCAT_Slave_Vendor_ID", "Unknown", "EtherCAT_Slave_Eeprom_Config",
+                             "EtherCAT_Slave_Product_Code", "EtherCAT_Slave_Serial_Number"}) {
+        expected.emplace_back(kept);
+    }
+    // Each key once, with the dialog's value; the duplicate key and the comment are gone.
+    EXPECT_EQ(names, expected);
+    const pugi::xml_node root = First_Top_Level_Node(document);
+    EXPECT_EQ(Read_Key(root, "Ethernet_IP4"), "20");
+    EXPECT_EQ(Read_Key(root, "EtherCAT_Slave_Vendor_ID"), "0x1234");
+    EXPECT_STREQ(root.child("Unknown").attribute("a").value(), "1");
+    EXPECT_EQ(Read_Key(root.child("Unknown"), "Inner"), "x & y");
+    EXPECT_EQ(Load_ParGen(file_).value(), s);
+}
+
+TEST_F(ParGen, SaveKeeping_MissingFileKeepsNothingAndMalformedFileIsNotReplaced) {
+    ASSERT_TRUE(Save_ParGen_Keeping_Other_Keys(file_, S{}));
+    ASSERT_TRUE(Save_ParGen(dir_ / "plain.xml", S{}));
+    EXPECT_EQ(Saved_Text(), Read_File(dir_ / "plain.xml").value());
+
+    Write("<Par_Gen><Ethernet_IP4>11</Ethernet_IP4>");
+    const Status saved = Save_ParGen_Keeping_Other_Keys(file_, S{});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().pieces[0].text_index, Msg_Xml_Not_Well_Formed);
+    EXPECT_EQ(Saved_Text(), "<Par_Gen><Ethernet_IP4>11</Ethernet_IP4>");
+}
+
 TEST_F(ParGen, Save_FailureIsReturnedAndKeepsTheOldFile) {
     const Status missing = Save_ParGen(dir_ / "gone" / "ParGen.xml", TParGen_Settings{});
     ASSERT_FALSE(missing);

@@ -148,6 +148,19 @@ TEST(ParGen_Controllo_Dati, FirstFailingStepGivesItsMessage) {
              s.RS485_1_PARITY = -4;
          },
          std::nullopt},
+        // The host name: printable ASCII, any length the check is given, also empty.
+        {"host name of every printable sign", [](S& s) { s.Eth_Conn_Device_Name = " !~az09-._"; },
+         std::nullopt},
+        {"host name with 'é'", [](S& s) { s.Eth_Conn_Device_Name = "caf\xC3\xA9"; }, 915},
+        {"host name with a tab", [](S& s) { s.Eth_Conn_Device_Name = "a\tb"; }, 915},
+        {"host name with DEL", [](S& s) { s.Eth_Conn_Device_Name = "a\x7F"; }, 915},
+        {"host name and DNS1 wrong",
+         [](S& s) {
+             s.Eth_Conn_Device_Name = "\xE2\x82\xAC";
+             s.Eth_Conn_Enable_DNS = true;
+             s.Eth_Conn_Primary_DNS1 = "x";
+         },
+         915},
         // Only the first failure is reported.
         {"DNS1 and IP1 wrong",
          [](S& s) {

@@ -350,6 +350,7 @@ private slots:
         QCOMPARE(window->Messages().shownCount(), 5);
 
         QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        When_Modal([](QDialog& dialog) { dialog.reject(); }); // the step's dialog opens
         Click("Btn_Prm_Gen");
         QCOMPARE(window->Messages().shownCount(), 5);
     }

@@ -1,0 +1,505 @@
+#include "ui/pargen_dialog.hpp"
+
+#include "comm/pargen_validation.hpp"
+#include "lang/lang_strings.hpp"
+#include "ui/qt_text.hpp"
+#include "ui/window_look.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <span>
+
+namespace vellicor {
+namespace {
+
+constexpr int Client_Width = 460;
+constexpr int Client_Height = 700;
+constexpr int Panel_Bottom_Margin = 12; // below the last visible control of a panel
+constexpr int Octet_Width = 36;
+constexpr int Label_Width = 140;
+
+// A category panel: a header that folds the body away and back.
+struct Built_Panel {
+    QWidget* panel;
+    QToolButton* header;
+    QGridLayout* rows;
+};
+
+Built_Panel Make_Panel(QWidget& parent, const char* name) {
+    auto* panel = new QWidget(&parent); // owned by the column, as every control below
+    panel->setObjectName(name);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QToolButton(panel);
+    header->setObjectName("Header");
+    header->setCheckable(true);
+    header->setChecked(true); // panels start expanded
+    header->setArrowType(Qt::DownArrow);
+    header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
+    auto* body = new QWidget(panel);
+    body->setObjectName("Body");
+    auto* rows = new QGridLayout(body);
+    rows->setContentsMargins(8, 8, 8, Panel_Bottom_Margin);
+    rows->setColumnMinimumWidth(0, Label_Width); // one label column down the whole dialog
+    rows->setColumnStretch(1, 1);
+    column->addWidget(header);
+    column->addWidget(body);
+    QObject::connect(header, &QToolButton::toggled, body, [header, body](bool expanded) {
+        header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+        body->setVisible(expanded);
+    });
+    return {panel, header, rows};
+}
+
+QLineEdit* Make_Edit(QWidget& parent, const char* name, int max_length) {
+    auto* edit = new QLineEdit(&parent);
+    edit->setObjectName(name);
+    if (max_length > 0) {
+        edit->setMaxLength(max_length);
+    }
+    return edit;
+}
+
+QCheckBox* Make_Check(QWidget& parent, const char* name) {
+    auto* box = new QCheckBox(&parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QComboBox* Make_List(QWidget& parent, const char* name, std::span<const std::string_view> items) {
+    auto* list = new QComboBox(&parent);
+    list->setObjectName(name);
+    list->setEditable(false); // no free text
+    for (const std::string_view item : items) {
+        list->addItem(To_Q(item));
+    }
+    return list;
+}
+
+// The four octet edits of an address in one row, separated by "." labels.
+QWidget* Make_Octet_Row(QWidget& parent, const char* const (&names)[4], QLineEdit* (&edits)[4]) {
+    auto* row = new QWidget(&parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            line->addWidget(new QLabel(".", row));
+        }
+        edits[i] = Make_Edit(*row, names[i], 0);
+        edits[i]->setFixedWidth(Octet_Width);
+        edits[i]->setAlignment(Qt::AlignRight);
+        line->addWidget(edits[i]);
+    }
+    line->addStretch(1);
+    return row;
+}
+
+void Set_Index(QComboBox& list, int position) {
+    list.setCurrentIndex(position >= 0 && position < list.count() ? position : 0);
+}
+
+constexpr const char* Pri_DNS_Names[4] = {"E_EthConn_Pri_DNS_IP1", "E_EthConn_Pri_DNS_IP2",
+                                          "E_EthConn_Pri_DNS_IP3", "E_EthConn_Pri_DNS_IP4"};
+constexpr const char* Sec_DNS_Names[4] = {"E_EthConn_Sec_DNS_IP1", "E_EthConn_Sec_DNS_IP2",
+                                          "E_EthConn_Sec_DNS_IP3", "E_EthConn_Sec_DNS_IP4"};
+constexpr const char* IP_Names[4] = {"E_Ethernet_IP1", "E_Ethernet_IP2", "E_Ethernet_IP3",
+                                     "E_Ethernet_IP4"};
+constexpr const char* SM_Names[4] = {"E_Ethernet_SM1", "E_Ethernet_SM2", "E_Ethernet_SM3",
+                                     "E_Ethernet_SM4"};
+constexpr const char* GAT_Names[4] = {"E_Ethernet_GAT1", "E_Ethernet_GAT2", "E_Ethernet_GAT3",
+                                      "E_Ethernet_GAT4"};
+
+using S = TParGen_Settings;
+
+// The octet fields behind each row of octet edits, in octet order.
+constexpr std::string S::*Pri_DNS_Fields[4] = {&S::Eth_Conn_Primary_DNS1, &S::Eth_Conn_Primary_DNS2,
+                                               &S::Eth_Conn_Primary_DNS3,
+                                               &S::Eth_Conn_Primary_DNS4};
+constexpr std::string S::*Sec_DNS_Fields[4] = {
+    &S::Eth_Conn_Secondary_DNS1, &S::Eth_Conn_Secondary_DNS2, &S::Eth_Conn_Secondary_DNS3,
+    &S::Eth_Conn_Secondary_DNS4};
+constexpr std::string S::*IP_Fields[4] = {&S::Ethernet_IP1, &S::Ethernet_IP2, &S::Ethernet_IP3,
+                                          &S::Ethernet_IP4};
+constexpr std::string S::*SM_Fields[4] = {&S::Ethernet_SM1, &S::Ethernet_SM2, &S::Ethernet_SM3,
+                                          &S::Ethernet_SM4};
+constexpr std::string S::*GAT_Fields[4] = {&S::Ethernet_GAT1, &S::Ethernet_GAT2, &S::Ethernet_GAT3,
+                                           &S::Ethernet_GAT4};
+
+} // namespace
+
+TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
+    : QDialog(parent, Fixed_Window_Flags(Qt::Dialog)), state_(state), messages_(messages) {
+    setObjectName("TFParGen");
+    setModal(true);
+    setFixedSize(Client_Width, Client_Height);
+    Apply_Window_Look(*this);
+    L_SW_Code = Make_SW_Code_Label(*this, To_Q(state_.SW_Code));
+    L_SW_Desc = Make_SW_Desc_Label(*this);
+
+    CPG_ParGen = new QScrollArea(this);
+    CPG_ParGen->setObjectName("CPG_ParGen");
+    CPG_ParGen->setGeometry(8, 70, Client_Width - 16, Client_Height - 70 - 50);
+    CPG_ParGen->setWidgetResizable(true);
+    CPG_ParGen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column_widget = new QWidget(CPG_ParGen);
+    auto* column = new QVBoxLayout(column_widget);
+    column->setContentsMargins(4, 4, 4, 4);
+    CPG_ParGen->setWidget(column_widget);
+
+    const auto label = [this](QWidget& body, const char* name, int caption) {
+        QLabel* row_label = Make_Label(body, name, {});
+        texted_.push_back({row_label, caption, -1});
+        return row_label;
+    };
+    const auto texts = [this](QWidget* control, int caption, int hint) {
+        texted_.push_back({control, caption, hint});
+    };
+
+    // 1. Ethernet Connection
+    Built_Panel p1 = Make_Panel(*column_widget, "CP_Ethernet_Connection");
+    QWidget& b1 = *p1.rows->parentWidget();
+    E_EthConn_Device_Name = Make_Edit(b1, "E_EthConn_Device_Name", 31);
+    CB_EthConn_En_DHCP_Cable = Make_Check(b1, "CB_EthConn_En_DHCP_Cable");
+    CB_EthConn_En_DHCP_WiFi = Make_Check(b1, "CB_EthConn_En_DHCP_WiFi");
+    CB_EthConn_Enable_DNS = Make_Check(b1, "CB_EthConn_Enable_DNS");
+    p1.rows->addWidget(label(b1, "L_EthConn_Device_Name", 1122), 0, 0);
+    p1.rows->addWidget(E_EthConn_Device_Name, 0, 1);
+    p1.rows->addWidget(CB_EthConn_En_DHCP_Cable, 1, 0, 1, 2);
+    p1.rows->addWidget(CB_EthConn_En_DHCP_WiFi, 2, 0, 1, 2);
+    p1.rows->addWidget(CB_EthConn_Enable_DNS, 3, 0, 1, 2);
+    p1.rows->addWidget(label(b1, "L_EthConn_Pri_DNS", 1130), 4, 0);
+    p1.rows->addWidget(Make_Octet_Row(b1, Pri_DNS_Names, E_EthConn_Pri_DNS_IP), 4, 1);
+    p1.rows->addWidget(label(b1, "L_EthConn_Sec_DNS", 1135), 5, 0);
+    p1.rows->addWidget(Make_Octet_Row(b1, Sec_DNS_Names, E_EthConn_Sec_DNS_IP), 5, 1);
+    texts(E_EthConn_Device_Name, -1, 1123);
+    texts(CB_EthConn_En_DHCP_Cable, 1124, 1125);
+    texts(CB_EthConn_En_DHCP_WiFi, 1126, 1127);
+    texts(CB_EthConn_Enable_DNS, 1128, 1129);
+    for (int i = 0; i < 4; ++i) {
+        texts(E_EthConn_Pri_DNS_IP[i], -1, 1131 + i);
+        texts(E_EthConn_Sec_DNS_IP[i], -1, 1136 + i);
+    }
+
+    // 2. EtherCAT Slave
+    Built_Panel p2 = Make_Panel(*column_widget, "CP_EtherCAT_Slave");
+    QWidget& b2 = *p2.rows->parentWidget();
+    E_EtherCAT_Slave_Revision_Number = Make_Edit(b2, "E_EtherCAT_Slave_Revision_Number", 0);
+    E_EtherCAT_Slave_Name = Make_Edit(b2, "E_EtherCAT_Slave_Name", 15);
+    E_EtherCAT_Slave_Node_Address = Make_Edit(b2, "E_EtherCAT_Slave_Node_Address", 0);
+    p2.rows->addWidget(label(b2, "L_EtherCAT_Slave_Revision_Number", 1141), 0, 0);
+    p2.rows->addWidget(E_EtherCAT_Slave_Revision_Number, 0, 1);
+    p2.rows->addWidget(label(b2, "L_EtherCAT_Slave_Name", 1143), 1, 0);
+    p2.rows->addWidget(E_EtherCAT_Slave_Name, 1, 1);
+    p2.rows->addWidget(label(b2, "L_EtherCAT_Slave_Node_Address", 1145), 2, 0);
+    p2.rows->addWidget(E_EtherCAT_Slave_Node_Address, 2, 1);
+    texts(E_EtherCAT_Slave_Revision_Number, -1, 1142);
+    texts(E_EtherCAT_Slave_Name, -1, 1144);
+    texts(E_EtherCAT_Slave_Node_Address, -1, 1146);
+    digit_edits_ = {E_EtherCAT_Slave_Revision_Number, E_EtherCAT_Slave_Node_Address};
+
+    // 3. Ethernet
+    Built_Panel p3 = Make_Panel(*column_widget, "CP_Ethernet");
+    QWidget& b3 = *p3.rows->parentWidget();
+    CB_Ethernet_En_GAT = Make_Check(b3, "CB_Ethernet_En_GAT");
+    p3.rows->addWidget(label(b3, "L_Ethernet_IP", 518), 0, 0);
+    p3.rows->addWidget(Make_Octet_Row(b3, IP_Names, E_Ethernet_IP), 0, 1);
+    p3.rows->addWidget(label(b3, "L_Ethernet_SM", 523), 1, 0);
+    p3.rows->addWidget(Make_Octet_Row(b3, SM_Names, E_Ethernet_SM), 1, 1);
+    p3.rows->addWidget(CB_Ethernet_En_GAT, 2, 0);
+    p3.rows->addWidget(Make_Octet_Row(b3, GAT_Names, E_Ethernet_GAT), 2, 1);
+    texts(CB_Ethernet_En_GAT, 528, 529);
+    for (int i = 0; i < 4; ++i) {
+        texts(E_Ethernet_IP[i], -1, 519 + i);
+        texts(E_Ethernet_SM[i], -1, 524 + i);
+        texts(E_Ethernet_GAT[i], -1, 530 + i);
+    }
+
+    // 4. Serial
+    Built_Panel p4 = Make_Panel(*column_widget, "CP_RS232");
+    QWidget& b4 = *p4.rows->parentWidget();
+    CB_RS232_Baud = Make_List(b4, "CB_RS232_Baud", Baud_List);
+    CB_RS232_Parity = Make_List(b4, "CB_RS232_Parity", Parity_List);
+    CB_RS232_Stop_Bits = Make_List(b4, "CB_RS232_Stop_Bits", Stop_Bits_List);
+    p4.rows->addWidget(label(b4, "L_RS232_Baud", 429), 0, 0);
+    p4.rows->addWidget(CB_RS232_Baud, 0, 1);
+    p4.rows->addWidget(label(b4, "L_RS232_Parity", 430), 1, 0);
+    p4.rows->addWidget(CB_RS232_Parity, 1, 1);
+    p4.rows->addWidget(label(b4, "L_RS232_Stop_Bits", 431), 2, 0);
+    p4.rows->addWidget(CB_RS232_Stop_Bits, 2, 1);
+    texts(CB_RS232_Baud, -1, 433);
+    texts(CB_RS232_Parity, -1, 434);
+    texts(CB_RS232_Stop_Bits, -1, 435);
+
+    panels_ = {{p1.panel, p1.header, "1. ", 1121},
+               {p2.panel, p2.header, "2. ", 1140},
+               {p3.panel, p3.header, "3. ", 517},
+               {p4.panel, p4.header, "4. ", 589}};
+    for (const Panel& panel : panels_) {
+        panel.panel->hide();
+        column->addWidget(panel.panel);
+    }
+    column->addStretch(1);
+
+    // The "." chains: DNS primary to secondary, IP to mask to gateway; the last octets keep
+    // the focus.
+    const auto chain = [this](std::initializer_list<QLineEdit* const*> rows) {
+        QLineEdit* previous = nullptr;
+        for (QLineEdit* const* row : rows) {
+            for (int i = 0; i < 4; ++i) {
+                if (previous != nullptr) {
+                    next_octet_[previous] = row[i];
+                }
+                previous = row[i];
+            }
+        }
+        next_octet_[previous] = nullptr;
+    };
+    chain({E_EthConn_Pri_DNS_IP, E_EthConn_Sec_DNS_IP});
+    chain({E_Ethernet_IP, E_Ethernet_SM, E_Ethernet_GAT});
+
+    connect(CB_EthConn_En_DHCP_Cable, &QCheckBox::toggled, this, [this] { Move_GroupBoxs(); });
+    connect(CB_EthConn_En_DHCP_WiFi, &QCheckBox::toggled, this, [this] { Move_GroupBoxs(); });
+
+    Btn_OK = Make_Dialog_Button(*this, "Btn_OK", {Client_Width - 190, Client_Height - 40, 85, 30},
+                                QStyle::SP_DialogOkButton);
+    Btn_Cancel =
+        Make_Dialog_Button(*this, "Btn_Cancel", {Client_Width - 95, Client_Height - 40, 85, 30},
+                           QStyle::SP_DialogCancelButton);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The wheel scrolls the column wherever it turns over it, also over a drop-down list.
+    CPG_ParGen->viewport()->installEventFilter(this);
+    for (QWidget* child : column_widget->findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen::Order_TAB_Panels() {
+    QWidget* previous = nullptr;
+    for (const Panel& panel : panels_) {
+        panel.panel->show();
+        if (previous != nullptr) {
+            setTabOrder(previous, panel.panel);
+        }
+        previous = panel.panel;
+    }
+}
+
+void TFParGen::Move_GroupBoxs() {
+    CB_EthConn_En_DHCP_WiFi->setEnabled(false);
+    const bool dhcp = CB_EthConn_En_DHCP_Cable->isChecked();
+    for (int i = 0; i < 4; ++i) {
+        E_Ethernet_IP[i]->setEnabled(!dhcp);
+        E_Ethernet_SM[i]->setEnabled(!dhcp);
+        E_Ethernet_GAT[i]->setEnabled(!dhcp); // the DHCP switch alone, not the gateway box
+    }
+    CB_Ethernet_En_GAT->setEnabled(!dhcp);
+}
+
+void TFParGen::Set_Lang() {
+    const Lang_Strings& t = state_.Lang_Strings;
+    setWindowTitle(To_Q(t[400]));
+    Set_Label_Text(*L_SW_Code, To_Q(state_.SW_Code));
+    Set_Label_Text(*L_SW_Desc, To_Q(t[401]));
+    // Composed here, not once at creation, so that a change of language reaches them too.
+    for (const Panel& panel : panels_) {
+        panel.header->setText(QString::fromLatin1(panel.number) + To_Q(t[panel.text]));
+    }
+    for (const Texted& item : texted_) {
+        if (item.caption >= 0) {
+            const QString caption = To_Q(t[item.caption]);
+            if (auto* box = qobject_cast<QCheckBox*>(item.control)) {
+                box->setText(caption);
+            } else if (auto* row_label = qobject_cast<QLabel*>(item.control)) {
+                row_label->setText(caption);
+            }
+        }
+        if (item.hint >= 0) {
+            item.control->setToolTip(To_Q(t[item.hint]));
+        }
+    }
+    Btn_OK->setText(To_Q(t[402]));
+    Btn_OK->setToolTip(To_Q(t[404]));
+    Btn_Cancel->setText(To_Q(t[403]));
+    Btn_Cancel->setToolTip(To_Q(t[405]));
+}
+
+int TFParGen::Execute() {
+    const Result<TParGen_Settings> loaded = Load_ParGen(state_.File_ParGen);
+    if (!loaded) {
+        messages_.Error(parentWidget(), To_Q(Compose_Message(loaded.error(), state_.Lang_Strings)));
+        return QDialog::Rejected;
+    }
+    loaded_ = loaded.value();
+    Put_Settings(loaded_);
+    Move_GroupBoxs();
+    return exec();
+}
+
+void TFParGen::Put_Settings(const TParGen_Settings& s) {
+    E_EthConn_Device_Name->setText(To_Q(s.Eth_Conn_Device_Name));
+    CB_EthConn_En_DHCP_Cable->setChecked(s.Eth_Conn_DHCP_Cable);
+    CB_EthConn_En_DHCP_WiFi->setChecked(s.Eth_Conn_DHCP_WiFi);
+    CB_EthConn_Enable_DNS->setChecked(s.Eth_Conn_Enable_DNS);
+    E_EtherCAT_Slave_Revision_Number->setText(To_Q(s.EtherCAT_Slave_Revision_Number));
+    E_EtherCAT_Slave_Name->setText(To_Q(s.EtherCAT_Slave_Name));
+    E_EtherCAT_Slave_Node_Address->setText(To_Q(s.EtherCAT_Slave_Node_Address));
+    for (int i = 0; i < 4; ++i) {
+        E_EthConn_Pri_DNS_IP[i]->setText(To_Q(s.*Pri_DNS_Fields[i]));
+        E_EthConn_Sec_DNS_IP[i]->setText(To_Q(s.*Sec_DNS_Fields[i]));
+        E_Ethernet_IP[i]->setText(To_Q(s.*IP_Fields[i]));
+        E_Ethernet_SM[i]->setText(To_Q(s.*SM_Fields[i]));
+        E_Ethernet_GAT[i]->setText(To_Q(s.*GAT_Fields[i]));
+    }
+    CB_Ethernet_En_GAT->setChecked(s.Ethernet_EN_GAT);
+    Set_Index(*CB_RS232_Baud, s.RS232_BAUDRATE);
+    Set_Index(*CB_RS232_Parity, s.RS232_PARITY);
+    Set_Index(*CB_RS232_Stop_Bits, s.RS232_STOP_BITS);
+}
+
+TParGen_Settings TFParGen::Collect_Settings() const {
+    TParGen_Settings s = loaded_; // RS232 enable and the RS485 1 fields have no control
+    s.Eth_Conn_Device_Name = From_Q(E_EthConn_Device_Name->text());
+    s.Eth_Conn_DHCP_Cable = CB_EthConn_En_DHCP_Cable->isChecked();
+    s.Eth_Conn_DHCP_WiFi = false; // its box is always disabled
+    s.Eth_Conn_Enable_DNS = CB_EthConn_Enable_DNS->isChecked();
+    s.EtherCAT_Slave_Revision_Number = From_Q(E_EtherCAT_Slave_Revision_Number->text());
+    s.EtherCAT_Slave_Name = From_Q(E_EtherCAT_Slave_Name->text());
+    s.EtherCAT_Slave_Node_Address = From_Q(E_EtherCAT_Slave_Node_Address->text());
+    for (int i = 0; i < 4; ++i) {
+        s.*Pri_DNS_Fields[i] = From_Q(E_EthConn_Pri_DNS_IP[i]->text());
+        s.*Sec_DNS_Fields[i] = From_Q(E_EthConn_Sec_DNS_IP[i]->text());
+        s.*IP_Fields[i] = From_Q(E_Ethernet_IP[i]->text());
+        s.*SM_Fields[i] = From_Q(E_Ethernet_SM[i]->text());
+        s.*GAT_Fields[i] = From_Q(E_Ethernet_GAT[i]->text());
+    }
+    s.Ethernet_EN_GAT = CB_Ethernet_En_GAT->isChecked();
+    s.RS232_BAUDRATE = CB_RS232_Baud->currentIndex();
+    s.RS232_PARITY = CB_RS232_Parity->currentIndex();
+    s.RS232_STOP_BITS = CB_RS232_Stop_Bits->currentIndex();
+    return s;
+}
+
+bool TFParGen::Controllo_Dati() {
+    if (const std::optional<int> message = vellicor::Controllo_Dati(Collect_Settings())) {
+        messages_.Error(this, To_Q(state_.Lang_Strings[*message]));
+        return false;
+    }
+    return true;
+}
+
+void TFParGen::Btn_OKClick() {
+    if (!Controllo_Dati()) {
+        return;
+    }
+    const Status saved = Save_ParGen_Keeping_Other_Keys(state_.File_ParGen, Collect_Settings());
+    if (!saved) {
+        messages_.Error(this, To_Q(Compose_Message(saved.error(), state_.Lang_Strings)));
+        return;
+    }
+    accept();
+}
+
+void TFParGen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+bool TFParGen::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        FormActivate();
+    }
+    return QDialog::event(event);
+}
+
+void TFParGen::FormActivate() {
+    const QScreen* screen = this->screen();
+    const int top = screen != nullptr ? screen->geometry().top() : 0;
+    if (frameGeometry().top() < top) {
+        move(x(), top);
+    }
+}
+
+void TFParGen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // Escape is not bound to Cancel
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFParGen::FormMouseWheel(int delta) {
+    QScrollBar* bar = CPG_ParGen->verticalScrollBar();
+    const auto step =
+        delta > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd;
+    for (int line = 0; line < QApplication::wheelScrollLines(); ++line) {
+        bar->triggerAction(step);
+    }
+}
+
+bool TFParGen::Octet_KeyPress(QLineEdit& edit) {
+    const auto next = next_octet_.find(&edit);
+    if (next == next_octet_.end()) {
+        return false;
+    }
+    if (QLineEdit* target = next->second;
+        target != nullptr && target->isEnabled() && target->isVisible()) {
+        target->setFocus(Qt::TabFocusReason);
+    }
+    return true; // "." never enters a character
+}
+
+bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint at = CPG_ParGen->viewport()->mapFromGlobal(wheel->globalPosition().toPoint());
+        if (wheel->angleDelta().y() != 0 && CPG_ParGen->viewport()->rect().contains(at)) {
+            FormMouseWheel(wheel->angleDelta().y());
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit != nullptr && key->text() == ".") {
+            if (Octet_KeyPress(*edit)) {
+                return true;
+            }
+        }
+        // Typed text reaches a digits-only edit only as digits; pasted text is left to the
+        // check on OK, which judges every text.
+        if (edit != nullptr && !key->text().isEmpty() && key->text().front().isPrint() &&
+            std::find(digit_edits_.begin(), digit_edits_.end(), edit) != digit_edits_.end()) {
+            for (const QChar c : key->text()) {
+                if (c < '0' || c > '9') {
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vellicor
