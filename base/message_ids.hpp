@@ -10,6 +10,7 @@ inline constexpr int Msg_Project_Not_Valid = 18;
 inline constexpr int Msg_Name_Not_Valid = 105;
 inline constexpr int Msg_Name_Folder_Exists = 106;
 inline constexpr int Msg_Name_Empty = 107;
+inline constexpr int Msg_Device_Not_Found = 836;
 inline constexpr int Msg_Check_Ip_Address = 837;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
 
@@ -32,5 +33,7 @@ inline constexpr int Msg_Unknown_Update_Option = 1580;    // + option
 inline constexpr int Msg_Script_Text_Not_Storable = 1581; // + text
 inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
+inline constexpr int Msg_Updater_Still_Running = 930;
+inline constexpr int Msg_Program_Not_Started = 931; // + path + ": " + reason
 
 } // namespace vellicor
