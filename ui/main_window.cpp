@@ -4,8 +4,11 @@
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
 #include "base/file_io.hpp"
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
+#include "ui/boot_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/qt_text.hpp"
@@ -57,6 +60,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     }
     FNew_Project = new TFNew_Project(state_, messages_, this);
     FOpenConf = new TFOpenConf(state_, this);
+    FBoot = new TFBoot(state_, messages_, this);
     Centre_On_Screen(*this);
 }
 
@@ -195,6 +199,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FOpenConf != nullptr) {
         FOpenConf->Set_Lang();
     }
+    if (FBoot != nullptr) {
+        FBoot->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -245,7 +252,30 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
     }
-    // Set Communication, NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
+    if (Sender == Btn_CreateBin) {
+        Update_Device();
+    }
+    // Set Communication, NMEA 0183 Access and EtherCAT Set Access join later.
+}
+
+void TFVarirerazFirmWare::Update_Device() {
+    // The running updater may still be reading the bank files.
+    if (FBoot->Updater_Running()) {
+        messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Updater_Still_Running]));
+        return;
+    }
+    Status built = image_build_.Build_Banks(
+        {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave},
+        User_Decimal_Separator());
+    if (built) {
+        built = image_build_.Write_Bank_Files(state_.Bin_Dir);
+    }
+    if (!built) {
+        messages_.Error(this, To_Q(Compose_Message(built.error(), state_.Lang_Strings)));
+        return;
+    }
+    FBoot->Form_Type = 1;
+    FBoot->exec();
 }
 
 void TFVarirerazFirmWare::Export_ESI_File() {

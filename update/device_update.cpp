@@ -6,13 +6,14 @@
 namespace vellicor {
 
 Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Choice& choice,
+                                              Echo_Client& echo,
                                               const std::function<void()>& process_events,
                                               const Ping_Timing& timing,
                                               std::chrono::milliseconds limit) {
     if (Updater_Running()) {
         return {Update_Result::Updater_Busy, {}, {}, {}};
     }
-    const Ping_Outcome ping = Send_Ping(choice.IP_Fields, echo_, process_events, timing);
+    const Ping_Outcome ping = Send_Ping(choice.IP_Fields, echo, process_events, timing);
     if (ping.Result == Ping_Result::Not_Found) {
         return {Update_Result::Device_Not_Found, {}, {}, {}};
     }

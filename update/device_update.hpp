@@ -44,23 +44,21 @@ struct Update_Outcome {
 // update and no new build of the banks starts while it still runs.
 class Device_Updater {
 public:
-    explicit Device_Updater(Echo_Client& echo) : echo_(echo) {}
-
     // True while the updater started last still runs (it may outlive the wait).
     bool Updater_Running() { return updater_.Running(); }
 
     // The update step: refuses while an updater runs; checks that the device answers
-    // (Send_Ping with `process_events` and `timing`); then remembers the canonical address, the
-    // option and the read-back choice in `state`; writes the script into state.Exe_Dir; runs
-    // the updater from state.Exe_Dir in that folder and waits for it up to `limit`. Stops at the
-    // first step that fails, as the outcome says; `state` changes only when the device answered.
-    Update_Outcome Execute_Update(App_State& state, const Update_Choice& choice,
+    // (Send_Ping through `echo` with `process_events` and `timing`); then remembers the canonical
+    // address, the option and the read-back choice in `state`; writes the script into
+    // state.Exe_Dir; runs the updater from state.Exe_Dir in that folder and waits for it up to
+    // `limit`. Stops at the first step that fails, as the outcome says; `state` changes only when
+    // the device answered.
+    Update_Outcome Execute_Update(App_State& state, const Update_Choice& choice, Echo_Client& echo,
                                   const std::function<void()>& process_events,
                                   const Ping_Timing& timing = {},
                                   std::chrono::milliseconds limit = Start_Program_Limit);
 
 private:
-    Echo_Client& echo_;
     Program_Run updater_;
 };
 

@@ -33,7 +33,8 @@ protected:
     }
 
     Update_Outcome Run(std::array<std::string, 4> fields, std::chrono::milliseconds limit = 10s) {
-        return updater_.Execute_Update(state_, {std::move(fields), 2, false}, {}, timing_, limit);
+        return updater_.Execute_Update(state_, {std::move(fields), 2, false}, echo_, {}, timing_,
+                                       limit);
     }
 
     std::string Text(const char* name) {
@@ -44,7 +45,7 @@ protected:
     Temp_Folder folder_;
     App_State state_;
     Scripted_Echo echo_;
-    Device_Updater updater_{echo_};
+    Device_Updater updater_;
     const Ping_Timing timing_{20ms, 100ms, 10ms};
 };
 
