@@ -5,7 +5,6 @@
 #include "app/start_up.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
-#include "base/text_rules.hpp"
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/boot_dialog.hpp"
@@ -264,13 +263,7 @@ void TFVarirerazFirmWare::Update_Device() {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Updater_Still_Running]));
         return;
     }
-    Status built = image_build_.Build_Banks(
-        {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave},
-        User_Decimal_Separator());
-    if (built) {
-        built = image_build_.Write_Bank_Files(state_.Bin_Dir);
-    }
-    if (!built) {
+    if (const Status built = Build_Update_Banks(image_build_, state_); !built) {
         messages_.Error(this, To_Q(Compose_Message(built.error(), state_.Lang_Strings)));
         return;
     }

@@ -5,6 +5,16 @@
 
 namespace vellicor {
 
+Status Build_Update_Banks(Image_Build& image, const App_State& state) {
+    if (Status built = image.Build_Banks(
+            {state.File_ParGen, state.File_NMEA_Access, state.File_EtherCAT_Slave},
+            User_Decimal_Separator());
+        !built) {
+        return built;
+    }
+    return image.Write_Bank_Files(state.Bin_Dir);
+}
+
 Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Choice& choice,
                                               Echo_Client& echo,
                                               const std::function<void()>& process_events,

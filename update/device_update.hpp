@@ -3,6 +3,7 @@
 #include "app/app_state.hpp"
 #include "app/start_program.hpp"
 #include "base/failure.hpp"
+#include "image/image_build.hpp"
 #include "update/send_ping.hpp"
 
 #include <array>
@@ -16,6 +17,11 @@ namespace vellicor {
 
 // The external updater, beside the program; it reads its script from its own folder.
 inline constexpr std::string_view Updater_Program_Name = "Ethernet_Update.exe";
+
+// The update step's build: compiles the active configuration's file set with `image` and
+// writes the three bank files into its "bin" folder. Fails with the build's or the writer's
+// message; no bank file changes then.
+Status Build_Update_Banks(Image_Build& image, const App_State& state);
 
 // What the user chose for one update.
 struct Update_Choice {
