@@ -3,6 +3,7 @@
 #include "ui/boot_dialog.hpp"
 #include "ui/main_window.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/tests/ui_test_support.hpp"
 #include "update/tests/scripted_echo.hpp"
 
 #include <QApplication>
@@ -29,17 +30,9 @@ using vellicor::TFBoot;
 using vellicor::TFVarirerazFirmWare;
 using vellicor::testing::Loopback;
 using vellicor::testing::Scripted_Echo;
+using vellicor::ui_testing::Child;
 
 namespace {
-
-template <class T>
-T& Child(QWidget& parent, const char* name) {
-    T* child = parent.findChild<T*>(name);
-    if (child == nullptr) {
-        qFatal("control %s not found", name);
-    }
-    return *child;
-}
 
 QString Read(const fs::path& path) {
     QFile file(vellicor::Path_To_Q(path));
@@ -56,7 +49,7 @@ private:
     std::unique_ptr<App_State> state;
     std::unique_ptr<TFVarirerazFirmWare> window;
     Scripted_Echo echo;
-    QTimer watchdog;
+    vellicor::ui_testing::Modal_Watch modals;
 
     fs::path Exe_Dir() const { return vellicor::Q_To_Path(folder->path()); }
     QString T(int index) const { return vellicor::To_Q(state->Lang_Strings[index]); }
@@ -112,33 +105,15 @@ private:
     void Click_Update() {
         QTest::mouseClick(&Child<QPushButton>(Boot(), "Btn_Update"), Qt::LeftButton);
     }
-    // Runs `act` on the modal dialog once its own event loop runs; one still open after three
-    // seconds is rejected so that a failing test ends instead of waiting.
-    void When_Modal(std::function<void(QDialog&)> act) {
-        QTimer::singleShot(0, this, [act] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY2(dialog != nullptr, "no modal dialog is shown");
-            act(*dialog);
-        });
-        watchdog.start(3000);
-    }
+    void When_Modal(std::function<void(QDialog&)> act) { modals.When_Modal(this, std::move(act)); }
 
 private slots:
-    void initTestCase() {
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                qWarning("a dialog was left open");
-                dialog->reject();
-            }
-        });
-    }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
     }
     void cleanup() {
-        watchdog.stop();
+        modals.Stop();
         window.reset();
         state.reset();
         folder.reset();
@@ -293,7 +268,7 @@ private slots:
         pargen.write("<Parametri><Broken>");
         pargen.close();
         QSignalSpy closed(&Boot(), &QDialog::finished);
-        watchdog.start(3000); // closes the dialog should it open after all
+        modals.Arm(); // closes the dialog should it open after all
         QTest::mouseClick(&Child<QPushButton>(*window, "Btn_CreateBin"), Qt::LeftButton);
         QCOMPARE(closed.count(), 0);
         QCOMPARE(Messages().shownCount(), 1);
@@ -315,7 +290,7 @@ private slots:
         QCOMPARE(echo.Targets.size(), requests);
         Boot().hide();
         QSignalSpy closed(&Boot(), &QDialog::finished);
-        watchdog.start(3000);
+        modals.Arm();
         QTest::mouseClick(&Child<QPushButton>(*window, "Btn_CreateBin"), Qt::LeftButton);
         QCOMPARE(closed.count(), 0);
         QCOMPARE(Messages().lastShown()->text, T(vellicor::Msg_Updater_Still_Running));
