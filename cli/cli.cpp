@@ -12,6 +12,7 @@
 #include "lang/lang_strings.hpp"
 #include "tables/split_ip_address.hpp"
 #include "update/device_update.hpp"
+#include "update/ipv4_address.hpp"
 #include "update/update_script.hpp"
 
 #include <map>
@@ -125,10 +126,15 @@ Status Esi(const App_State& state, const std::filesystem::path& out_file) {
 Status Script(const Invocation& invocation, const App_State& state) {
     const std::string& ip = invocation.options.find("--ip")->second;
     Update_Script_Input input;
-    if (!Split_IP_Address(ip, input.IP_Texts[0], input.IP_Texts[1], input.IP_Texts[2],
-                          input.IP_Texts[3])) {
+    // The script names the device by its canonical address, as the update step does.
+    std::array<std::string, 4> parts;
+    const std::optional<Ipv4_Address> address =
+        Split_IP_Address(ip, parts[0], parts[1], parts[2], parts[3]) ? Parse_Ipv4_Fields(parts)
+                                                                     : std::nullopt;
+    if (!address) {
         return Failure::Text(Msg_Check_Ip_Address).literal(": " + ip);
     }
+    input.IP_Texts = address->Field_Texts();
     if (state.Master_Dir.empty()) {
         return Failure::Text(Msg_Program_Folder_Unknown);
     }
