@@ -23,6 +23,7 @@ inline constexpr int Msg_Gateway1_Range = 552;
 inline constexpr int Msg_Gateway2_Range = 553;
 inline constexpr int Msg_Gateway3_Range = 554;
 inline constexpr int Msg_Gateway4_Range = 555;
+inline constexpr int Msg_Device_Not_Found = 836;
 inline constexpr int Msg_Check_Ip_Address = 837;
 inline constexpr int Msg_Row_Already_Used = 900;
 inline constexpr int Msg_Copy_Values_Wrong = 901;
@@ -70,5 +71,7 @@ inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574; // + path
 inline constexpr int Msg_Unknown_Update_Option = 1580; // + option
 inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
+inline constexpr int Msg_Updater_Still_Running = 930;
+inline constexpr int Msg_Program_Not_Started = 931; // + path + ": " + reason
 
 } // namespace vellicor

@@ -6,10 +6,13 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
+#include "cli/cli_update.hpp"
 #include "ethercat/esi_file.hpp"
 #include "image/image_build.hpp"
 #include "lang/lang_strings.hpp"
 #include "tables/split_ip_address.hpp"
+#include "update/device_update.hpp"
+#include "update/ipv4_address.hpp"
 #include "update/update_script.hpp"
 
 #include <map>
@@ -113,13 +116,7 @@ std::filesystem::path Full_Path(const std::string& text) {
 // The update step's build: the configuration's file set in, its "bin" folder out.
 Status Build(const App_State& state) {
     Image_Build image;
-    if (Status built = image.Build_Banks(
-            {state.File_ParGen, state.File_NMEA_Access, state.File_EtherCAT_Slave},
-            User_Decimal_Separator());
-        !built) {
-        return built;
-    }
-    return image.Write_Bank_Files(state.Bin_Dir);
+    return Build_Update_Banks(image, state);
 }
 
 // True when both paths lead to one entry, through links and ".." included.
@@ -165,10 +162,15 @@ Status Esi(const App_State& state, const std::filesystem::path& out_file) {
 Status Script(const Invocation& invocation, const App_State& state) {
     const std::string& ip = invocation.options.find("--ip")->second;
     Update_Script_Input input;
-    if (!Split_IP_Address(ip, input.IP_Texts[0], input.IP_Texts[1], input.IP_Texts[2],
-                          input.IP_Texts[3])) {
+    // The script names the device by its canonical address, as the update step does.
+    std::array<std::string, 4> parts;
+    const std::optional<Ipv4_Address> address =
+        Split_IP_Address(ip, parts[0], parts[1], parts[2], parts[3]) ? Parse_Ipv4_Fields(parts)
+                                                                     : std::nullopt;
+    if (!address) {
         return Failure::Text(Msg_Check_Ip_Address).literal(": " + ip);
     }
+    input.IP_Texts = address->Field_Texts();
     if (state.Master_Dir.empty()) {
         return Failure::Text(Msg_Program_Folder_Unknown);
     }
@@ -189,7 +191,8 @@ std::string Cli_Usage() {
     return "Usage:\n"
            "  vellicor-cli build CONFIG_DIR\n"
            "  vellicor-cli esi CONFIG_DIR OUT_FILE\n"
-           "  vellicor-cli script CONFIG_DIR OUT_FILE --ip TEXT --option 0|1|2 --read-back 0|1\n"
+           "  vellicor-cli script CONFIG_DIR OUT_FILE --ip TEXT --option 0|1|2 --read-back 0|1\n" +
+           Cli_Update_Usage() +
            "  vellicor-cli --help\n"
            "\n"
            "  build    compiles the configuration folder CONFIG_DIR and writes\n"
@@ -201,8 +204,19 @@ std::string Cli_Usage() {
            "           --ip TEXT         the device's dotted IPv4 address\n"
            "           --option 0|1|2    0 Firmware + Configuration, 1 Firmware, 2 Configuration\n"
            "           --read-back 0|1   1 lets the updater read the written data back\n"
+           "  update   builds the banks of CONFIG_DIR once, then updates each device in turn: "
+           "checks\n"
+           "           that it answers the echo, writes Ethernet_Update.xml beside this program "
+           "and\n"
+           "           runs Ethernet_Update.exe beside it; a table of the results on standard\n"
+           "           output, progress on standard error\n"
+           "           --ip A.B.C.D      one device (four decimal octets)\n"
+           "           --ips FILE        one address per line; blank lines and lines starting\n"
+           "                             with # are skipped; every line is checked first\n"
+           "           --option, --read-back as for script; defaults 0 and 0\n"
            "\n"
-           "Exit codes: 0 success, 1 bad input (nothing is written), 2 wrong usage.\n";
+           "Exit codes: 0 success, 1 bad input (nothing is written) or, for update, a device\n"
+           "that was not updated, 2 wrong usage.\n";
 }
 
 int Run_Cli(std::span<const std::string> args, const std::filesystem::path& program_dir,
@@ -212,6 +226,9 @@ int Run_Cli(std::span<const std::string> args, const std::filesystem::path& prog
             out << Cli_Usage();
             return Cli_Success;
         }
+    }
+    if (!args.empty() && args[0] == "update") {
+        return Run_Cli_Update(args, program_dir, out, err);
     }
     auto parsed = Parse(args);
     if (const std::string* problem = std::get_if<std::string>(&parsed)) {

@@ -4,8 +4,10 @@
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
 #include "base/file_io.hpp"
+#include "base/message_ids.hpp"
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
+#include "ui/boot_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/pargen_dialog.hpp"
@@ -59,6 +61,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     FNew_Project = new TFNew_Project(state_, messages_, this);
     FOpenConf = new TFOpenConf(state_, this);
     FParGen = new TFParGen(state_, messages_, this);
+    FBoot = new TFBoot(state_, messages_, this);
     Centre_On_Screen(*this);
 }
 
@@ -200,6 +203,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FParGen != nullptr) {
         FParGen->Set_Lang();
     }
+    if (FBoot != nullptr) {
+        FBoot->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -253,7 +259,24 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
     }
-    // NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
+    if (Sender == Btn_CreateBin) {
+        Update_Device();
+    }
+    // NMEA 0183 Access and EtherCAT Set Access join later.
+}
+
+void TFVarirerazFirmWare::Update_Device() {
+    // The running updater may still be reading the bank files.
+    if (FBoot->Updater_Running()) {
+        messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Updater_Still_Running]));
+        return;
+    }
+    if (const Status built = Build_Update_Banks(image_build_, state_); !built) {
+        messages_.Error(this, To_Q(Compose_Message(built.error(), state_.Lang_Strings)));
+        return;
+    }
+    FBoot->Form_Type = 1;
+    FBoot->exec();
 }
 
 void TFVarirerazFirmWare::Export_ESI_File() {

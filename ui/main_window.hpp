@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.hpp"
+#include "image/image_build.hpp"
 #include "ui/message_service.hpp"
 #include "ui/save_dialog_service.hpp"
 
@@ -17,6 +18,7 @@ class QTimer;
 
 namespace vellicor {
 
+class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
@@ -48,6 +50,7 @@ public:
     TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
     TFParGen& ParGen_Dialog() { return *FParGen; }
+    TFBoot& Boot_Dialog() { return *FBoot; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,6 +64,7 @@ private:
     void Create_New_Project();
     void Open_Project();
     void Export_ESI_File();
+    void Update_Device();
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString& link);
     void L_TessaroClick();
@@ -100,6 +104,9 @@ private:
     TFNew_Project* FNew_Project = nullptr; // children of the window, created once
     TFOpenConf* FOpenConf = nullptr;
     TFParGen* FParGen = nullptr;
+    TFBoot* FBoot = nullptr;
+
+    Image_Build image_build_; // the bank records, kept for the whole run
 };
 
 } // namespace vellicor

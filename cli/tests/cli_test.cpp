@@ -287,7 +287,8 @@ TEST_F(Cli, Script_TakesRelativeConfigFolderAsFullPath) {
 
 TEST_F(Cli, Script_RefusesAddressesThatDoNotSplit) {
     const auto out = root_ / "Ethernet_Update.xml";
-    for (const std::string ip : {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", ""}) {
+    for (const std::string ip :
+         {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", "", "0x0A.0.0.5", "$0A.0.0.5"}) {
         SCOPED_TRACE("--ip '" + ip + "'");
         const Run_Output run =
             Run({"script", conf_, out.string(), "--ip", ip, "--option", "1", "--read-back", "0"});
@@ -295,6 +296,17 @@ TEST_F(Cli, Script_RefusesAddressesThatDoNotSplit) {
         EXPECT_NE(run.err.find("Error!!! Check the Ip Address"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+}
+
+TEST_F(Cli, Script_NamesTheDeviceByItsCanonicalAddress) {
+    const auto out = root_ / "Ethernet_Update.xml";
+    const Run_Output run = Run({"script", conf_, out.string(), "--ip", "010.000.1.099", "--option",
+                                "1", "--read-back", "0"});
+    ASSERT_EQ(run.code, Cli_Success) << run.err;
+    pugi::xml_document document;
+    ASSERT_TRUE(Load_Xml_File(out, document).ok());
+    EXPECT_STREQ(document.child("Ethernet_Update").child("IP_Address_Dev").text().get(),
+                 "10.0.1.99"); // decimal, never octal
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/tests/ui_test_support.hpp"
 
 #include <QApplication>
 #include <QFrame>
@@ -23,17 +24,9 @@ using vellicor::App_State;
 using vellicor::From_Q;
 using vellicor::Message_Service;
 using vellicor::TFVarirerazFirmWare;
+using vellicor::ui_testing::Child;
 
 namespace {
-
-template <class T>
-T& Child(QWidget& parent, const char* name) {
-    T* child = parent.findChild<T*>(name);
-    if (child == nullptr) {
-        qFatal("control %s not found", name);
-    }
-    return *child;
-}
 
 QString Text_Of(QWidget& parent, const char* name) {
     return Child<QLabel>(parent, name).text();
@@ -68,38 +61,20 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(xml);
     }
-    // Runs `act` on the modal dialog once its own event loop runs; a dialog still open after
-    // three seconds is rejected so that a failing test ends instead of waiting.
-    QTimer watchdog;
-    void When_Modal(std::function<void(QDialog&)> act) {
-        QTimer::singleShot(0, this, [act] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY2(dialog != nullptr, "no modal dialog is shown");
-            act(*dialog);
-        });
-        watchdog.start(3000);
-    }
+    vellicor::ui_testing::Modal_Watch modals;
+    void When_Modal(std::function<void(QDialog&)> act) { modals.When_Modal(this, std::move(act)); }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*window, name), Qt::LeftButton);
     }
 
 private slots:
-    void initTestCase() {
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                qWarning("a dialog was left open");
-                dialog->reject();
-            }
-        });
-    }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
     }
     void cleanup() {
         opened.clear();
-        watchdog.stop();
+        modals.Stop();
         window.reset();
         state.reset();
         folder.reset();

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/failure.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellicor {
+
+// How long Start_Program waits for the program it started, unless told otherwise.
+inline constexpr std::chrono::milliseconds Start_Program_Limit{150000};
+
+// A program started by Start_Program. The owner keeps it for as long as it wants to know
+// whether the program still runs; the program itself is never stopped. Moving hands the process
+// on; on POSIX a program that still runs when its last owner lets go is reaped in the
+// background, so that no finished child lingers.
+class Program_Run {
+public:
+    Program_Run() = default;
+    Program_Run(Program_Run&& other) noexcept;
+    Program_Run& operator=(Program_Run&& other) noexcept;
+    Program_Run(const Program_Run&) = delete;
+    Program_Run& operator=(const Program_Run&) = delete;
+    ~Program_Run();
+
+    // True while the started program has not ended; asks the system without waiting.
+    bool Running();
+
+    // The program's exit code once it has ended (a program ended by a signal gives 128 plus the
+    // signal's number); nothing while it runs or when nothing was started.
+    std::optional<int> Exit_Code();
+
+private:
+    friend Result<Program_Run> Start_Program(const std::filesystem::path&,
+                                             const std::vector<std::string>&, std::uint8_t,
+                                             const std::filesystem::path&,
+                                             std::chrono::milliseconds);
+    void Release();
+
+#ifdef _WIN32
+    void* process_ = nullptr; // the process handle, closed on release
+#else
+    int pid_ = -1; // -1: nothing started, or already reaped
+#endif
+    std::optional<int> exit_code_;
+};
+
+// Starts the program file `NomeSW` with the arguments `Parameter` in the folder `working_dir`
+// (the current folder when empty), its window shown when `tipo` is 0 and hidden otherwise
+// where the platform has windows to show, and waits until it ends or `limit` has passed on a
+// monotonic clock, whichever is first; a longer-running program is left running. Programs start
+// directly (on Windows through the shell's open action), never through a command interpreter,
+// so no argument text is ever interpreted. Fails at once, waiting for nothing, when the program
+// cannot be started (Msg_Program_Not_Started with the path and the system's reason).
+Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
+                                  const std::vector<std::string>& Parameter, std::uint8_t tipo,
+                                  const std::filesystem::path& working_dir = {},
+                                  std::chrono::milliseconds limit = Start_Program_Limit);
+
+} // namespace vellicor

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/app_state.hpp"
+#include "app/start_program.hpp"
+#include "base/failure.hpp"
+#include "image/image_build.hpp"
+#include "update/send_ping.hpp"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellicor {
+
+// The external updater, beside the program; it reads its script from its own folder.
+inline constexpr std::string_view Updater_Program_Name = "Ethernet_Update.exe";
+
+// The update step's build: compiles the active configuration's file set with `image` and
+// writes the three bank files into its "bin" folder. Fails with the build's or the writer's
+// message; no bank file changes then.
+Status Build_Update_Banks(Image_Build& image, const App_State& state);
+
+// What the user chose for one update.
+struct Update_Choice {
+    std::array<std::string, 4> IP_Fields; // E_IP1 to E_IP4, as typed
+    int Option = 0;                       // 0, 1 or 2, as Update_Option
+    bool Read_Back = true;
+};
+
+enum class Update_Result {
+    Updater_Ran,         // the updater was started; see Exit_Code
+    Updater_Busy,        // an updater started before still runs: nothing was done
+    Device_Not_Found,    // no answer to the echo (message 836)
+    Address_Error,       // not an address, or the echo failed (message 837)
+    Script_Not_Written,  // see Failure; the updater was not started
+    Updater_Not_Started, // see Failure
+};
+
+struct Update_Outcome {
+    Update_Result Result = Update_Result::Updater_Ran;
+    vellicor::Failure Failure;    // for Script_Not_Written and Updater_Not_Started
+    std::string Echo_Reason;      // the echo's failure for Address_Error when it had one
+    std::optional<int> Exit_Code; // the updater's code when it ended within the limit
+};
+
+// Runs device updates one at a time and keeps the last updater's process, so that no second
+// update and no new build of the banks starts while it still runs.
+class Device_Updater {
+public:
+    // True while the updater started last still runs (it may outlive the wait).
+    bool Updater_Running() { return updater_.Running(); }
+
+    // The update step: refuses while an updater runs; checks that the device answers
+    // (Send_Ping through `echo` with `process_events` and `timing`); then remembers the canonical
+    // address, the option and the read-back choice in `state`; writes the script into
+    // state.Exe_Dir; runs the updater from state.Exe_Dir in that folder and waits for it up to
+    // `limit`. Stops at the first step that fails, as the outcome says; `state` changes only when
+    // the device answered.
+    Update_Outcome Execute_Update(App_State& state, const Update_Choice& choice, Echo_Client& echo,
+                                  const std::function<void()>& process_events,
+                                  const Ping_Timing& timing = {},
+                                  std::chrono::milliseconds limit = Start_Program_Limit);
+
+private:
+    Program_Run updater_;
+};
+
+} // namespace vellicor
