@@ -32,5 +32,6 @@ inline constexpr int Msg_Unknown_Update_Option = 1580;    // + option
 inline constexpr int Msg_Script_Text_Not_Storable = 1581; // + text
 inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
+inline constexpr int Msg_Own_File_Not_Replaced = 950; // + path
 
 } // namespace vellicor

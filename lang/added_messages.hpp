@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 18> Added_Messages{{
+inline constexpr std::array<Added_Message, 19> Added_Messages{{
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
@@ -43,6 +43,8 @@ inline constexpr std::array<Added_Message, 18> Added_Messages{{
     {Msg_Script_Text_Not_Storable, "Error! The update script cannot hold this text: "},
     {Msg_Image_Not_Built, "Error! The configuration image has not been built."},
     {Msg_Program_Folder_Unknown, "Error! The folder of the program file cannot be found."},
+    {Msg_Own_File_Not_Replaced,
+     "Error! This file belongs to the configuration and cannot be replaced by the ESI file: "},
 }};
 
 } // namespace vellicor
