@@ -13,6 +13,25 @@
 namespace vellicor {
 namespace {
 
+// Windows refuses these characters, a trailing dot or blank and its device names (with or
+// without an extension) in every folder name; a configuration must be able to move there.
+bool Is_Portable_Folder_Name(std::string_view name) {
+    if (name.find_first_of("<>:\"|?*") != std::string_view::npos || name.back() == '.' ||
+        name.back() == ' ') {
+        return false;
+    }
+    const std::string stem = Upper_Ascii(name.substr(0, name.find('.')));
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (stem == device) {
+            return false;
+        }
+    }
+    const bool numbered_device = stem.size() == 4 &&
+                                 (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+                                 stem[3] >= '1' && stem[3] <= '9';
+    return !numbered_device;
+}
+
 // The order in which the Windows file system delivers names: letters folded, then bytes.
 bool Listing_Before(const std::string& a, const std::string& b) {
     const std::string fa = Upper_Ascii(a);
@@ -41,7 +60,7 @@ Status Create_Configuration(App_State& state, std::string_view name) {
         return Failure::Text(Msg_Name_Empty);
     }
     // A folder the open dialog would hide could never be opened again.
-    if (!Is_Plain_Folder_Name(name) || Name_Hides_Folder(name)) {
+    if (!Is_Plain_Folder_Name(name) || Name_Hides_Folder(name) || !Is_Portable_Folder_Name(name)) {
         return Failure::Text(Msg_Name_Not_Valid);
     }
     const std::filesystem::path folder = Join_Path(state.Projects_Dir, name);
@@ -49,7 +68,9 @@ Status Create_Configuration(App_State& state, std::string_view name) {
         return Failure::Text(Msg_Name_Folder_Exists);
     }
     std::error_code ec;
-    // One level only: a missing Projects_Dir is a failure, not something to create here.
+    // A "PROJECTS" folder removed while the program runs is made again (one level, as at
+    // start-up), so that the name is not blamed for it.
+    std::filesystem::create_directory(state.Projects_Dir, ec);
     if (!std::filesystem::create_directory(folder, ec) || ec) {
         return Failure::Text(Msg_Name_Not_Valid);
     }
@@ -95,6 +116,37 @@ Status Open_Project(App_State& state, std::string_view name_conf) {
     }
     Set_Files(state);
     return {};
+}
+
+bool Is_Configuration_File(const App_State& state, const std::filesystem::path& file) {
+    if (!state.Conf_Active()) {
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(file, ec);
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(state.Active_Conf_Dir, ec);
+    if (ec) {
+        return false;
+    }
+    if (target.parent_path() == folder) {
+        const std::string name = Upper_Ascii(Path_Utf8(target.filename()));
+        for (const std::string_view own :
+             {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
+            if (name == Upper_Ascii(own)) {
+                return true;
+            }
+        }
+    }
+    // Anything at or below "bin", whatever the letter case of "bin" itself.
+    for (std::filesystem::path up = target; up.has_parent_path() && up != up.parent_path();
+         up = up.parent_path()) {
+        if (up.parent_path() == folder &&
+            Upper_Ascii(Path_Utf8(up.filename())) == Upper_Ascii(Bin_Folder_Name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Restore_Last_Configuration(App_State& state) {

@@ -18,9 +18,11 @@ void Set_Files(App_State& state);
 
 // Checks a typed name and creates Projects_Dir/name with its "bin" folder, then makes it the
 // active configuration and runs Set_Files. Fails, creating nothing and leaving the state as it
-// was, with 107 (empty name), 105 (not a plain folder name, or one the listing would hide;
-// checked before any file access), 106 (the folder exists) or 105 (the folder cannot be
-// created). A "bin" folder that cannot be created is not a failure.
+// was, with 107 (empty name), 105 (not a plain folder name, one the listing would hide, or one
+// Windows refuses: `< > : " | ? *`, a trailing dot or blank, CON, PRN, AUX, NUL, COM1-COM9,
+// LPT1-LPT9 in any letter case; checked before any file access), 106 (the folder exists) or 105
+// (the folder cannot be created). A missing Projects_Dir is created again first. A "bin" folder
+// that cannot be created is not a failure.
 Status Create_Configuration(App_State& state, std::string_view name);
 
 // The names of the non-hidden folders in `projects_dir` that Open_Project accepts, in the order
@@ -35,6 +37,12 @@ int Search_Open_Conf(const std::vector<std::string>& names, std::string_view snc
 // Makes `name_conf` the active configuration, or none when it is empty, then runs Set_Files.
 // A name that is not a plain folder name fails with 105 and changes nothing.
 Status Open_Project(App_State& state, std::string_view name_conf);
+
+// Whether `file` is one of the active configuration's own files ("ParGen.xml",
+// "NMEA_0183_Set_Access.xml", "EtherCAT_Slave.xml" in its folder, letters a to z folded, or
+// anything inside its "bin" folder), which an export must never replace. Links and "." or ".."
+// are resolved first; false while no configuration is active.
+bool Is_Configuration_File(const App_State& state, const std::filesystem::path& file);
 
 // Start-up: the remembered Active_Conf_Name becomes active when it is a plain folder name whose
 // folder exists in Projects_Dir; otherwise none is active. The name is kept in both cases.

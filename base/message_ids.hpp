@@ -73,5 +73,6 @@ inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
 inline constexpr int Msg_Updater_Still_Running = 930;
 inline constexpr int Msg_Program_Not_Started = 931; // + path + ": " + reason
+inline constexpr int Msg_Own_File_Not_Replaced = 950; // + path
 
 } // namespace vellicor

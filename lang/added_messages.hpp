@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 22> Added_Messages{{
+inline constexpr std::array<Added_Message, 23> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete or clear the last row first."},
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
@@ -51,6 +51,8 @@ inline constexpr std::array<Added_Message, 22> Added_Messages{{
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
                                 "it ends before a new update or a new build of the banks."},
     {Msg_Program_Not_Started, "Error! The program cannot be started: "},
+    {Msg_Own_File_Not_Replaced,
+     "Error! This file belongs to the configuration and cannot be replaced by the ESI file: "},
 }};
 
 } // namespace vellicor

@@ -73,6 +73,26 @@ TEST_F(Configurations, Create_RefusesBadNamesCreatingNothing) {
         {".hidden", 105},          // would never be listed for opening
         {"notes.txt", 105},        // a plain file of that name: the folder cannot be created
         {std::string(300, 'n'), 105},
+        // Names Windows refuses, so that a configuration can move there.
+        {"a<b", 105},
+        {"a>b", 105},
+        {"C:drive", 105},
+        {"say \"hi\"", 105},
+        {"a|b", 105},
+        {"what?", 105},
+        {"star*", 105},
+        {"dot.", 105},
+        {"...", 105},
+        {"blank ", 105},
+        {"CON", 105},
+        {"con", 105},
+        {"Prn", 105},
+        {"aux.txt", 105},
+        {"NUL", 105},
+        {"COM1", 105},
+        {"com9", 105},
+        {"LPT1", 105},
+        {"lpt9.x", 105},
     };
     for (const auto& [name, message] : cases) {
         EXPECT_EQ(Message(Create_Configuration(state, name)), message) << name;
@@ -88,11 +108,17 @@ TEST(Plain_Folder_Name, AcceptsOtherCharacters) {
     EXPECT_FALSE(Is_Plain_Folder_Name("\xC2\x9F"));
 }
 
-TEST_F(Configurations, Create_WithoutProjectsFolderFails) {
+TEST_F(Configurations, Create_NamesWindowsAccepts) {
+    for (const char* name : {"COM10", "LPT0", "CONSOLE", "Nul1", " lead", "a.b", "COM"}) {
+        EXPECT_TRUE(Create_Configuration(state, name).ok()) << name;
+    }
+}
+
+TEST_F(Configurations, Create_MakesAMissingProjectsFolderAgain) {
     fs::remove(state.Projects_Dir);
-    EXPECT_EQ(Message(Create_Configuration(state, "Line1")), 105);
-    EXPECT_FALSE(fs::exists(state.Projects_Dir));
-    EXPECT_FALSE(state.Conf_Active());
+    EXPECT_TRUE(Create_Configuration(state, "Line1").ok());
+    EXPECT_TRUE(fs::is_directory(state.Projects_Dir / "Line1" / "bin"));
+    EXPECT_TRUE(state.Conf_Active());
 }
 
 TEST_F(Configurations, Listing_SkipsHiddenFoldersAndFilesSortsFolded) {
@@ -150,6 +176,34 @@ TEST_F(Configurations, Restore_OnlyAnExistingPlainFolder) {
         EXPECT_EQ(state.Conf_Active(), active) << name;
         EXPECT_EQ(state.Active_Conf_Name, name);
     }
+}
+
+TEST_F(Configurations, Is_Configuration_File_GuardsTheOwnFiles) {
+    ASSERT_TRUE(Create_Configuration(state, "Line1").ok());
+    const fs::path conf = state.Active_Conf_Dir;
+    fs::create_directory(conf / "sub");
+    const std::pair<fs::path, bool> cases[] = {
+        {conf / "ParGen.xml", true},
+        {conf / "NMEA_0183_Set_Access.xml", true},
+        {conf / "EtherCAT_Slave.xml", true},
+        {conf / "ethercat_slave.XML", true},
+        {conf / "bin" / "bank1.bin", true},
+        {conf / "bin" / "esi.xml", true},
+        {conf / "BIN" / "esi.xml", true},
+        {conf / "sub" / ".." / "ParGen.xml", true},
+        {conf / "Line1.xml", false},
+        {conf / "sub" / "ParGen.xml", false},
+        {state.Projects_Dir / "ParGen.xml", false},
+        {conf / "binary.xml", false},
+    };
+    for (const auto& [file, own] : cases) {
+        EXPECT_EQ(Is_Configuration_File(state, file), own) << file;
+    }
+    fs::create_directory_symlink(conf / "bin", state.Projects_Dir / "elsewhere");
+    EXPECT_TRUE(Is_Configuration_File(state, state.Projects_Dir / "elsewhere" / "x.xml"));
+
+    ASSERT_TRUE(Open_Project(state, "").ok());
+    EXPECT_FALSE(Is_Configuration_File(state, conf / "ParGen.xml"));
 }
 
 } // namespace
