@@ -95,9 +95,13 @@ TEST_F(Cli, Help_PrintsUsageOnStandardOutput) {
         EXPECT_EQ(run.out, Cli_Usage());
         EXPECT_TRUE(run.err.empty());
     }
-    EXPECT_NE(Cli_Usage().find("vellicor-cli script CONFIG_DIR OUT_FILE --ip TEXT --option 0|1|2 "
-                               "--read-back 0|1"),
-              std::string::npos);
+    EXPECT_NE(
+        Cli_Usage().find("vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 "
+                         "--read-back 0|1"),
+        std::string::npos);
+    const Run_Output version = Run({"--version"});
+    EXPECT_EQ(version.code, Cli_Success);
+    EXPECT_EQ(version.out, "vellicor-cli 1.001\n");
 }
 
 TEST_F(Cli, Build_WritesTheThreeBankFiles) {
@@ -124,23 +128,26 @@ TEST_F(Cli, Build_RefusesMalformedSettingsAndKeepsOldBankFiles) {
     EXPECT_EQ(Bank("bank3.bin"), old_bank3);
 }
 
-TEST_F(Cli, MissingConfigFolder_IsBadInputAndCreatesNothing) {
+TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
     const std::string missing = (root_ / "nowhere").string();
+    const std::string file = (root_ / "line1" / "ParGen.xml").string();
     const std::string out = (root_ / "out.xml").string();
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"build", missing},
-             {"esi", missing, out},
-             {"script", missing, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "1"},
-             {"build", (root_ / "line1" / "ParGen.xml").string()},
-             {"esi", (root_ / "line1" / "ParGen.xml").string(), out},
-             {"script", (root_ / "line1" / "ParGen.xml").string(), out, "--ip", "1.2.3.4",
-              "--option", "2", "--read-back", "0"}}) {
-        SCOPED_TRACE(args[0] + " " + args[1]);
-        const Run_Output run = Run(args);
-        EXPECT_EQ(run.code, Cli_Bad_Input);
-        EXPECT_NE(run.err.find("Error! Project not Valid"), std::string::npos) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(root_ / "nowhere"));
-        EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
+    for (const std::string& conf : {missing, file}) {
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"build", conf},
+                 {"esi", conf, out},
+                 {"script", conf, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "1"},
+                 {"check", conf}}) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const Run_Output run = Run(args);
+            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_EQ(run.err,
+                      conf == missing
+                          ? "Error! The configuration folder does not exist: " + conf + "\n"
+                          : "Error! Project not Valid: " + conf + "\n");
+            EXPECT_FALSE(std::filesystem::exists(root_ / "nowhere"));
+            EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "PROJECTS"));
     EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "LANGUAGE"));
@@ -191,8 +198,8 @@ TEST_F(Cli, Esi_WritesTheFileOrNothing) {
 
 TEST_F(Cli, Script_NamesFirmwareBesideProgramAndConfigurationBanks) {
     const auto out = root_ / "Ethernet_Update.xml";
-    const Run_Output run = Run({"script", conf_, out.string(), "--option", "0", "--read-back", "1",
-                                "--ip", " 10 . 0.0.5 "});
+    const Run_Output run = Run(
+        {"script", conf_, out.string(), "--option", "0", "--read-back", "1", "--ip", "10.0.0.5"});
     ASSERT_EQ(run.code, Cli_Success) << run.err;
     pugi::xml_document document;
     ASSERT_TRUE(Load_Xml_File(out, document).ok());
@@ -227,9 +234,10 @@ TEST_F(Cli, Script_TakesRelativeConfigFolderAsFullPath) {
               (root_ / "line1" / "bin" / "bank1.bin").string());
 }
 
-TEST_F(Cli, Script_RefusesAddressesThatDoNotSplit) {
+TEST_F(Cli, Script_TakesFourDecimalOctetsOnly) {
     const auto out = root_ / "Ethernet_Update.xml";
-    for (const std::string ip : {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", ""}) {
+    for (const std::string ip : {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", "", "+1.2.3.4",
+                                 "0x1.2.3.4", "192.168.010.5", " 10 . 0.0.5 "}) {
         SCOPED_TRACE("--ip '" + ip + "'");
         const Run_Output run =
             Run({"script", conf_, out.string(), "--ip", ip, "--option", "1", "--read-back", "0"});
@@ -237,6 +245,33 @@ TEST_F(Cli, Script_RefusesAddressesThatDoNotSplit) {
         EXPECT_NE(run.err.find("Error!!! Check the Ip Address"), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+}
+
+TEST_F(Cli, Check_ExitsByTheWorstFindingAndPrintsJsonOnRequest) {
+    // The fixture's one Int16 variable reads bytes that no listener writes: a warning.
+    Run_Output run = Run({"check", conf_});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_NE(run.out.find("Warning: EtherCAT Slave row 1 (T, Int16) reads bytes that no enabled "
+                           "NMEA 0183 listener writes: bytes 0-1\n  Advice: "),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with("0 error(s), 1 warning(s)\n")) << run.out;
+
+    ASSERT_TRUE(Write_File_Atomic(
+                    root_ / "line1" / "NMEA_0183_Set_Access.xml",
+                    "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Sentence=\"GGA\" DataField=\"GPS "
+                    "Quality indicator [decimal]\" Position=\"1999\"/><row Enable=\"Y\" "
+                    "Sentence=\"GGA\" DataField=\"Horizontal dilution of precision [floating "
+                    "point]\" Position=\"1999\"/></NMEA_Listener></NMEA_0183>")
+                    .ok());
+    run = Run({"check", conf_, "--json"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_TRUE(run.out.starts_with("{\n  \"errors\": 2,\n  \"warnings\": 1,")) << run.out;
+    EXPECT_NE(run.out.find("\"kind\": \"listener_past_end\""), std::string::npos) << run.out;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+
+    EXPECT_EQ(Run({"check", conf_, "--json", "1"}).code, Cli_Wrong_Usage);
+    EXPECT_EQ(Run({"check", conf_, "--verbose"}).code, Cli_Wrong_Usage);
 }
 
 } // namespace
