@@ -37,6 +37,7 @@ const std::vector<Subcommand>& Subcommands() {
          {{"--ip"}, {"--option"}, {"--read-back"}},
          Run_Script},
         {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
+        {"dump", {"FILE"}, {{"--bank", true, false}, Json_Flag}, Run_Dump},
     };
     return subcommands;
 }
@@ -137,6 +138,7 @@ std::string Cli_Usage() {
            "  vellicor-cli esi CONFIG_DIR OUT_FILE\n"
            "  vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 --read-back 0|1\n"
            "  vellicor-cli check CONFIG_DIR [--json]\n"
+           "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
            "  vellicor-cli --help\n"
            "  vellicor-cli --version\n"
            "\n"
@@ -154,6 +156,11 @@ std::string Cli_Usage() {
            "           the build would refuse or skip, each with its severity and advice;\n"
            "           exit code 1 when there is an error, 0 when there are warnings at most\n"
            "           --json            the findings as JSON on standard output\n"
+           "  dump     decodes bank1.bin, bank2.bin or bank3.bin (recognised by its size) into\n"
+           "           its fields with their offsets, and verifies the checksum, the records,\n"
+           "           the entry count and the name addresses; exit code 1 when it is damaged\n"
+           "           --bank 1|2|3      decode the file as this bank\n"
+           "           --json            the fields as JSON on standard output\n"
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written), 2 wrong usage.\n";
 }

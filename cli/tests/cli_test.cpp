@@ -274,5 +274,32 @@ TEST_F(Cli, Check_ExitsByTheWorstFindingAndPrintsJsonOnRequest) {
     EXPECT_EQ(Run({"check", conf_, "--verbose"}).code, Cli_Wrong_Usage);
 }
 
+TEST_F(Cli, Dump_DecodesEachBankAndRefusesDamage) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const auto bin = root_ / "line1" / "bin";
+    Run_Output run = Run({"dump", (bin / "bank3.bin").string()});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_TRUE(run.out.starts_with("bank3.bin: EtherCAT bank, 18475 bytes\n")) << run.out;
+    EXPECT_NE(run.out.find("entry 0 name: T\n"), std::string::npos) << run.out;
+    run = Run({"dump", (bin / "bank1.bin").string(), "--json", "--bank", "1"});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\n  \"bank\": 1,")) << run.out;
+
+    run = Run({"dump", (bin / "bank2.bin").string(), "--bank", "3"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.err.find("1536 bytes is not the size of the EtherCAT bank"), std::string::npos)
+        << run.err;
+    std::string bank1 = Bank("bank1.bin");
+    bank1[0x28] = '\x0B';
+    ASSERT_TRUE(Write_File_Atomic(bin / "bank1.bin", bank1).ok());
+    run = Run({"dump", (bin / "bank1.bin").string()});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.err.find("Error! The bank file is damaged: "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+
+    EXPECT_EQ(Run({"dump", (bin / "bank1.bin").string(), "--bank", "4"}).code, Cli_Wrong_Usage);
+    EXPECT_EQ(Run({"dump", (bin / "missing.bin").string()}).code, Cli_Bad_Input);
+}
+
 } // namespace
 } // namespace vellicor
