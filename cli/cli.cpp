@@ -38,6 +38,7 @@ const std::vector<Subcommand>& Subcommands() {
          Run_Script},
         {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
         {"dump", {"FILE"}, {{"--bank", true, false}, Json_Flag}, Run_Dump},
+        {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
     };
     return subcommands;
 }
@@ -139,6 +140,7 @@ std::string Cli_Usage() {
            "  vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 --read-back 0|1\n"
            "  vellicor-cli check CONFIG_DIR [--json]\n"
            "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
+           "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n"
            "  vellicor-cli --help\n"
            "  vellicor-cli --version\n"
            "\n"
@@ -161,6 +163,11 @@ std::string Cli_Usage() {
            "           the entry count and the name addresses; exit code 1 when it is damaged\n"
            "           --bank 1|2|3      decode the file as this bank\n"
            "           --json            the fields as JSON on standard output\n"
+           "  diff     compares two configurations as the device sees them: settings, listener\n"
+           "           rows and variables added, removed or changed, and whether the banks and\n"
+           "           the ESI file differ byte for byte; exit code 0 when they are the same for\n"
+           "           the device, 1 when they differ, 2 on trouble\n"
+           "           --json            the differences as JSON on standard output\n"
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written), 2 wrong usage.\n";
 }

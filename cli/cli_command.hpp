@@ -48,5 +48,6 @@ int Run_Esi(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Script(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Check(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io);
+int Run_Diff(const Cli_Invocation& invocation, Cli_Io& io);
 
 } // namespace vellicor

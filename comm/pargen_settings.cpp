@@ -173,6 +173,14 @@ Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& se
     return Save_Xml_File(document, path);
 }
 
+std::vector<ParGen_Key_Text> ParGen_Key_Texts(const TParGen_Settings& settings) {
+    std::vector<ParGen_Key_Text> texts;
+    for (const Key_Entry& key : Keys) {
+        texts.push_back({key.name, std::string(Field_Text(key, settings))});
+    }
+    return texts;
+}
+
 int Baud_to_Index(std::string_view text) {
     const std::int32_t rate = Text_To_Int32(text, 4800);
     for (std::size_t i = 0; i < Baud_Rates.size(); ++i) {

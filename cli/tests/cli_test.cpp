@@ -301,5 +301,27 @@ TEST_F(Cli, Dump_DecodesEachBankAndRefusesDamage) {
     EXPECT_EQ(Run({"dump", (bin / "missing.bin").string()}).code, Cli_Bad_Input);
 }
 
+TEST_F(Cli, Diff_ExitsLikeDiff) {
+    std::filesystem::copy(root_ / "line1", root_ / "copy");
+    const std::string copy = (root_ / "copy").string();
+    Run_Output run = Run({"diff", conf_, copy});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_EQ(run.out, "The device gets the same banks and ESI file.\n");
+
+    ASSERT_TRUE(Write_File_Atomic(root_ / "copy" / "ParGen.xml",
+                                  "<Par_Gen><EtherCAT_Slave_Name>Line 2</EtherCAT_Slave_Name>"
+                                  "</Par_Gen>")
+                    .ok());
+    run = Run({"diff", conf_, copy, "--json"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("\"subject\": \"EtherCAT_Slave_Name\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"subject\": \"ESI file\""), std::string::npos) << run.out;
+
+    EXPECT_EQ(Run({"diff", conf_}).code, Cli_Wrong_Usage);
+    run = Run({"diff", conf_, (root_ / "nowhere").string()});
+    EXPECT_EQ(run.code, Cli_Wrong_Usage);
+    EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+}
+
 } // namespace
 } // namespace vellicor
