@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 80> Added_Messages{{
+inline constexpr std::array<Added_Message, 81> Added_Messages{{
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
@@ -111,6 +111,7 @@ inline constexpr std::array<Added_Message, 80> Added_Messages{{
     {Msg_Check_String_Length, "!! String Length Must be Between 1 and 255"},
     {Msg_Check_Init_Value, "!! Init Value Must be a Number that Fits the Type "},
     {Msg_Check_Data_Field, "!! Data Field Must be One of the Fields of the Sentence"},
+    {Msg_Check_Field_Past_End, "!! The Data Field Must End at Position 1999 or Before"},
     {Msg_Dump_Damaged, "Error! The bank file is damaged: "},
     {Msg_Dump_Unknown_Bank, "Error! The file is none of the three bank files: "},
 }};
