@@ -1,65 +1,71 @@
 #include "cli/cli.hpp"
 
 #include "app/app_state.hpp"
-#include "app/configurations.hpp"
-#include "base/failure.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "app/configurations.hpp"
 #include "base/text_rules.hpp"
+#include "cli/cli_command.hpp"
 #include "cli/cli_update.hpp"
-#include "ethercat/esi_file.hpp"
-#include "image/image_build.hpp"
-#include "lang/lang_strings.hpp"
-#include "tables/split_ip_address.hpp"
-#include "update/device_update.hpp"
-#include "update/ipv4_address.hpp"
-#include "update/update_script.hpp"
 
-#include <map>
-#include <string_view>
 #include <system_error>
 #include <variant>
-#include <vector>
 
 namespace vellicor {
 namespace {
 
-struct Subcommand {
+struct Option_Spec {
     std::string_view name;
-    std::size_t positionals;
-    std::vector<std::string_view> options; // each takes one value; all are required
+    bool takes_value = true;
+    bool required = true;
 };
 
+struct Subcommand {
+    std::string_view name;
+    std::vector<std::string_view> positionals; // their names, as the usage shows them
+    std::vector<Option_Spec> options;
+    int (*run)(const Cli_Invocation&, Cli_Io&);
+};
+
+constexpr Option_Spec Json_Flag{"--json", false, false};
+
+// The dispatch table: one line per subcommand.
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> subcommands = {
-        {"build", 1, {}},
-        {"esi", 2, {}},
-        {"script", 2, {"--ip", "--option", "--read-back"}},
+        {"build", {"CONFIG_DIR"}, {}, Run_Build},
+        {"esi", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Esi},
+        {"script",
+         {"CONFIG_DIR", "OUT_FILE"},
+         {{"--ip"}, {"--option"}, {"--read-back"}},
+         Run_Script},
+        {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
+        {"dump", {"FILE"}, {{"--bank", true, false}, Json_Flag}, Run_Dump},
+        {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
     };
     return subcommands;
 }
 
-struct Invocation {
+struct Parsed {
     const Subcommand* subcommand = nullptr;
-    std::vector<std::string> positionals;
-    std::map<std::string, std::string, std::less<>> options;
+    Cli_Invocation invocation;
 };
 
 // Parses the arguments; the text is what is wrong when they do not fit the interface.
-std::variant<Invocation, std::string> Parse(std::span<const std::string> args) {
+std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
     if (args.empty()) {
         return std::string("no subcommand given");
     }
-    Invocation invocation;
+    Parsed parsed;
     for (const Subcommand& s : Subcommands()) {
         if (args[0] == s.name) {
-            invocation.subcommand = &s;
+            parsed.subcommand = &s;
         }
     }
-    if (invocation.subcommand == nullptr) {
+    if (parsed.subcommand == nullptr) {
         return "unknown subcommand '" + args[0] + "'";
     }
-    const Subcommand& s = *invocation.subcommand;
+    const Subcommand& s = *parsed.subcommand;
+    Cli_Invocation& invocation = parsed.invocation;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // "-" alone stays a name; any other dash text is an option, so that a mistyped flag is
@@ -68,132 +74,89 @@ std::variant<Invocation, std::string> Parse(std::span<const std::string> args) {
             invocation.positionals.push_back(arg);
             continue;
         }
-        bool known = false;
-        for (const std::string_view option : s.options) {
-            known = known || arg == option;
+        const Option_Spec* spec = nullptr;
+        for (const Option_Spec& option : s.options) {
+            spec = arg == option.name ? &option : spec;
         }
-        if (!known) {
+        if (spec == nullptr) {
             return "unknown option '" + arg + "' for " + std::string(s.name);
         }
         if (invocation.options.contains(arg)) {
             return "option '" + arg + "' given twice";
         }
-        if (i + 1 >= args.size()) {
+        if (spec->takes_value && i + 1 >= args.size()) {
             return "option '" + arg + "' needs a value";
         }
-        invocation.options.emplace(arg, args[++i]);
+        invocation.options.emplace(arg, spec->takes_value ? args[++i] : std::string{});
     }
-    if (invocation.positionals.size() != s.positionals) {
-        return std::string(s.name) + " takes " +
-               (s.positionals == 1 ? "CONFIG_DIR" : "CONFIG_DIR OUT_FILE");
+    if (invocation.positionals.size() != s.positionals.size()) {
+        std::string names;
+        for (const std::string_view name : s.positionals) {
+            names += " " + std::string(name);
+        }
+        return std::string(s.name) + " takes" + names;
     }
-    for (const std::string_view option : s.options) {
-        if (!invocation.options.contains(option)) {
-            return "option '" + std::string(option) + "' is missing";
+    for (const Option_Spec& option : s.options) {
+        if (option.required && !invocation.options.contains(option.name)) {
+            return "option '" + std::string(option.name) + "' is missing";
         }
     }
-    if (s.name == "script") {
-        const std::string& option = invocation.options.find("--option")->second;
-        if (option != "0" && option != "1" && option != "2") {
-            return "--option takes 0, 1 or 2, not '" + option + "'";
-        }
-        const std::string& read_back = invocation.options.find("--read-back")->second;
-        if (read_back != "0" && read_back != "1") {
-            return "--read-back takes 0 or 1, not '" + read_back + "'";
-        }
-    }
-    return invocation;
+    return parsed;
 }
 
-// The configuration folder as a full path, so that the update script names full paths.
-std::filesystem::path Full_Path(const std::string& text) {
-    const std::filesystem::path path = Utf8_Path(text);
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.lexically_normal();
+} // namespace
+
+std::string Cli_Invocation::Value(std::string_view option, std::string fallback) const {
+    const auto found = options.find(option);
+    return found == options.end() ? fallback : found->second;
 }
 
-// The update step's build: the configuration's file set in, its "bin" folder out.
-Status Build(const App_State& state) {
-    Image_Build image;
-    return Build_Update_Banks(image, state);
+int Report_Failure(const Failure& failure, Cli_Io& io) {
+    io.err << Compose_Message(failure, io.strings) << "\n";
+    return Cli_Bad_Input;
 }
 
-// True when both paths lead to one entry, through links and ".." included.
-bool Same_Entry(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error_a;
-    std::error_code error_b;
-    const std::filesystem::path full_a = std::filesystem::weakly_canonical(a, error_a);
-    const std::filesystem::path full_b = std::filesystem::weakly_canonical(b, error_b);
-    std::error_code error;
-    return (!error_a && !error_b && full_a == full_b) || std::filesystem::equivalent(a, b, error);
-}
-
-// An OUT_FILE must not overwrite what the configuration is built from, nor what the updater
-// flashes from its "bin".
-Status Refuse_Configuration_File(const App_State& state, const std::filesystem::path& out_file) {
-    const auto refused = [&] {
+Status Refuse_Configuration_File(const std::filesystem::path& folder,
+                                 const std::filesystem::path& out_file) {
+    App_State state;
+    state.Active_Conf_Dir = folder;
+    if (Is_Configuration_File(state, out_file)) {
         return Failure::Text(Msg_File_Not_Writable)
             .literal(Path_Utf8(out_file) + ": it is a file of the configuration itself");
-    };
-    for (const auto* own : {&state.File_ParGen, &state.File_NMEA_Access, &state.File_EtherCAT_Slave,
-                            &state.Bin_Dir}) {
-        if (Same_Entry(out_file, *own)) {
-            return refused();
-        }
-    }
-    std::error_code error;
-    for (std::filesystem::path folder = std::filesystem::weakly_canonical(out_file, error);
-         folder.has_relative_path(); folder = folder.parent_path()) {
-        if (Same_Entry(folder, state.Bin_Dir)) {
-            return refused();
-        }
     }
     return {};
 }
 
-Status Esi(const App_State& state, const std::filesystem::path& out_file) {
-    if (Status own = Refuse_Configuration_File(state, out_file); !own) {
-        return own;
-    }
-    return Create_ESI_File(state.File_ParGen, state.File_EtherCAT_Slave, out_file);
+int Usage_Error(std::string_view problem, Cli_Io& io) {
+    io.err << "vellicor-cli: " << problem << "\n" << Cli_Usage();
+    return Cli_Wrong_Usage;
 }
 
-Status Script(const Invocation& invocation, const App_State& state) {
-    const std::string& ip = invocation.options.find("--ip")->second;
-    Update_Script_Input input;
-    // The script names the device by its canonical address, as the update step does.
-    std::array<std::string, 4> parts;
-    const std::optional<Ipv4_Address> address =
-        Split_IP_Address(ip, parts[0], parts[1], parts[2], parts[3]) ? Parse_Ipv4_Fields(parts)
-                                                                     : std::nullopt;
-    if (!address) {
-        return Failure::Text(Msg_Check_Ip_Address).literal(": " + ip);
+Result<std::filesystem::path> Config_Folder(const std::string& text) {
+    const std::filesystem::path path = Utf8_Path(text);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return Failure::Text(Msg_Conf_Folder_Missing).literal(text);
     }
-    input.IP_Texts = address->Field_Texts();
-    if (state.Master_Dir.empty()) {
-        return Failure::Text(Msg_Program_Folder_Unknown);
+    if (!Folder_Exists(path)) {
+        return Failure::Text(Msg_Project_Not_Valid).literal(": " + text);
     }
-    input.Option = invocation.options.find("--option")->second[0] - '0';
-    input.Read_Back = invocation.options.find("--read-back")->second == "1";
-    input.Master_Dir = state.Master_Dir;
-    input.Active_Conf_Dir = state.Active_Conf_Dir;
-    const std::filesystem::path out_file = Utf8_Path(invocation.positionals[1]);
-    if (Status own = Refuse_Configuration_File(state, out_file); !own) {
-        return own;
-    }
-    return Compile_XML_Parameter_New_Boot(input, out_file);
+    // A full path, so that the update script names full paths.
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal();
 }
-
-} // namespace
 
 std::string Cli_Usage() {
     return "Usage:\n"
            "  vellicor-cli build CONFIG_DIR\n"
            "  vellicor-cli esi CONFIG_DIR OUT_FILE\n"
-           "  vellicor-cli script CONFIG_DIR OUT_FILE --ip TEXT --option 0|1|2 --read-back 0|1\n" +
+           "  vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 --read-back 0|1\n"
+           "  vellicor-cli check CONFIG_DIR [--json]\n"
+           "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
+           "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n" +
            Cli_Update_Usage() +
            "  vellicor-cli --help\n"
+           "  vellicor-cli --version\n"
            "\n"
            "  build    compiles the configuration folder CONFIG_DIR and writes\n"
            "           CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin\n"
@@ -201,7 +164,7 @@ std::string Cli_Usage() {
            "  script   writes the updater's operation script for CONFIG_DIR to OUT_FILE; it names\n"
            "           MASTER/Img4512A.sim beside this program and the bank files of\n"
            "           CONFIG_DIR/bin\n"
-           "           --ip TEXT         the device's dotted IPv4 address\n"
+           "           --ip A.B.C.D      the device's IPv4 address: four decimal octets 0 to 255\n"
            "           --option 0|1|2    0 Firmware + Configuration, 1 Firmware, 2 Configuration\n"
            "           --read-back 0|1   1 lets the updater read the written data back\n"
            "  update   builds the banks of CONFIG_DIR once, then updates each device in turn: "
@@ -214,6 +177,21 @@ std::string Cli_Usage() {
            "           --ips FILE        one address per line; blank lines and lines starting\n"
            "                             with # are skipped; every line is checked first\n"
            "           --option, --read-back as for script; defaults 0 and 0\n"
+           "  check    reports every inconsistency of the internal data array (overlapping or\n"
+           "           too long listeners, variables that read no or part of a field) and what\n"
+           "           the build would refuse or skip, each with its severity and advice;\n"
+           "           exit code 1 when there is an error, 0 when there are warnings at most\n"
+           "           --json            the findings as JSON on standard output\n"
+           "  dump     decodes bank1.bin, bank2.bin or bank3.bin (recognised by its size) into\n"
+           "           its fields with their offsets, and verifies the checksum, the records,\n"
+           "           the entry count and the name addresses; exit code 1 when it is damaged\n"
+           "           --bank 1|2|3      decode the file as this bank\n"
+           "           --json            the fields as JSON on standard output\n"
+           "  diff     compares two configurations as the device sees them: settings, listener\n"
+           "           rows and variables added, removed or changed, and whether the banks and\n"
+           "           the ESI file differ byte for byte; exit code 0 when they are the same for\n"
+           "           the device, 1 when they differ, 2 on trouble\n"
+           "           --json            the differences as JSON on standard output\n"
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written) or, for update, a device\n"
            "that was not updated, 2 wrong usage.\n";
@@ -221,46 +199,27 @@ std::string Cli_Usage() {
 
 int Run_Cli(std::span<const std::string> args, const std::filesystem::path& program_dir,
             std::ostream& out, std::ostream& err) {
+    Cli_Io io{out, err, {}};
     for (const std::string& arg : args) {
         if (arg == "--help") {
             out << Cli_Usage();
             return Cli_Success;
         }
     }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "vellicor-cli " << SW_Version_Text << "\n";
+        return Cli_Success;
+    }
     if (!args.empty() && args[0] == "update") {
         return Run_Cli_Update(args, program_dir, out, err);
     }
     auto parsed = Parse(args);
     if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-        err << "vellicor-cli: " << *problem << "\n" << Cli_Usage();
-        return Cli_Wrong_Usage;
+        return Usage_Error(*problem, io);
     }
-    const Invocation& invocation = std::get<Invocation>(parsed);
-
-    // The workspace as the configurator sees it, without creating any of its folders.
-    App_State state;
-    if (!program_dir.empty()) {
-        state.Exe_Dir = program_dir;
-        state.Master_Dir = Join_Path(program_dir, Master_Folder_Name);
-    }
-    state.Active_Conf_Dir = Full_Path(invocation.positionals[0]);
-    Set_Files(state);
-
-    Status status;
-    if (!Folder_Exists(state.Active_Conf_Dir)) {
-        status = Failure::Text(Msg_Project_Not_Valid).literal(": " + invocation.positionals[0]);
-    } else if (invocation.subcommand->name == "build") {
-        status = Build(state);
-    } else if (invocation.subcommand->name == "esi") {
-        status = Esi(state, Utf8_Path(invocation.positionals[1]));
-    } else {
-        status = Script(invocation, state);
-    }
-    if (!status) {
-        err << Compose_Message(status.error(), state.Lang_Strings) << "\n"; // built-in English
-        return Cli_Bad_Input;
-    }
-    return Cli_Success;
+    Parsed& run = std::get<Parsed>(parsed);
+    run.invocation.program_dir = program_dir;
+    return run.subcommand->run(run.invocation, io);
 }
 
 } // namespace vellicor

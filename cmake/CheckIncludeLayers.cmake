@@ -1,6 +1,6 @@
 # Fails when a file includes a header of a folder above its own. The layers run bottom to top;
 # cli and ui are both at the top and never include each other; bench measures both.
-set(layers base lang tables comm nmea ethercat image app update options cli ui bench)
+set(layers base lang tables comm nmea ethercat image app update options inspect cli ui bench)
 set(top_layers cli ui bench)
 set(offenders "")
 list(LENGTH layers layer_count)

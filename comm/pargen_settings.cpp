@@ -200,6 +200,14 @@ Status Save_ParGen_Keeping_Other_Keys(const std::filesystem::path& path,
     return Save_Keys_And(path, settings, First_Top_Level_Node(old));
 }
 
+std::vector<ParGen_Key_Text> ParGen_Key_Texts(const TParGen_Settings& settings) {
+    std::vector<ParGen_Key_Text> texts;
+    for (const Key_Entry& key : Keys) {
+        texts.push_back({key.name, std::string(Field_Text(key, settings))});
+    }
+    return texts;
+}
+
 int Baud_to_Index(std::string_view text) {
     const std::int32_t rate = Text_To_Int32(text, 4800);
     for (std::size_t i = 0; i < Baud_Rates.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellicor {
 
@@ -88,6 +89,14 @@ Status Save_ParGen(const std::filesystem::path& path, const TParGen_Settings& se
 // message when the current file is not well-formed, or as Save_ParGen fails.
 Status Save_ParGen_Keeping_Other_Keys(const std::filesystem::path& path,
                                       const TParGen_Settings& settings);
+
+struct ParGen_Key_Text {
+    std::string_view Key;
+    std::string Text;
+};
+
+// The 36 keys in file order, each with the text Save_ParGen writes for it. Cannot fail.
+std::vector<ParGen_Key_Text> ParGen_Key_Texts(const TParGen_Settings& settings);
 
 // Baud-list position of a baud-rate text (integer-text rule, 4800 when it does not convert);
 // every rate not in the list gives 2 ("4800"). Total.

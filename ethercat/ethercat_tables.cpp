@@ -23,21 +23,6 @@ std::vector<bool> Check_Columns(int count) {
     return columns;
 }
 
-// The file attribute of each field of a row; a missing attribute reads as empty text.
-struct Row_Attribute {
-    std::string_view name;
-    std::string EtherCAT_Variable::*field;
-};
-constexpr std::array<Row_Attribute, 8> Row_Attributes{{
-    {"Enable", &EtherCAT_Variable::Enable},
-    {"Type", &EtherCAT_Variable::Type},
-    {"Length", &EtherCAT_Variable::Length},
-    {"Name", &EtherCAT_Variable::Name},
-    {"InitValue", &EtherCAT_Variable::InitValue},
-    {"Position", &EtherCAT_Variable::Position},
-    {"BitStart", &EtherCAT_Variable::BitStart},
-    {"Mnemonic", &EtherCAT_Variable::Mnemonic},
-}};
 
 std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
     std::vector<EtherCAT_Variable> rows;
@@ -47,11 +32,11 @@ std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
         }
         // One pass over the row's attributes; the first of a name counts.
         EtherCAT_Variable variable;
-        std::array<bool, Row_Attributes.size()> seen{};
+        std::array<bool, EtherCAT_Row_Attributes.size()> seen{};
         for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-            for (std::size_t k = 0; k < Row_Attributes.size(); ++k) {
-                if (!seen[k] && Row_Attributes[k].name == a.name()) {
-                    variable.*Row_Attributes[k].field = a.value();
+            for (std::size_t k = 0; k < EtherCAT_Row_Attributes.size(); ++k) {
+                if (!seen[k] && EtherCAT_Row_Attributes[k] == a.name()) {
+                    variable.*EtherCAT_Variable_Fields[k] = a.value();
                     seen[k] = true;
                     break;
                 }

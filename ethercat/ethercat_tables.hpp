@@ -131,6 +131,17 @@ struct EtherCAT_Variable {
     std::string Mnemonic;
 };
 
+// The attributes of a Slave To Master row in the order the editor writes them; the Master To
+// Slave rows have the same without "InitValue".
+inline constexpr std::array<std::string_view, 8> EtherCAT_Row_Attributes{
+    "Enable", "Type", "Length", "Name", "InitValue", "Position", "BitStart", "Mnemonic"};
+
+// The fields of a row, in the order of EtherCAT_Row_Attributes.
+inline constexpr std::array<std::string EtherCAT_Variable::*, 8> EtherCAT_Variable_Fields{
+    &EtherCAT_Variable::Enable,   &EtherCAT_Variable::Type,      &EtherCAT_Variable::Length,
+    &EtherCAT_Variable::Name,     &EtherCAT_Variable::InitValue, &EtherCAT_Variable::Position,
+    &EtherCAT_Variable::BitStart, &EtherCAT_Variable::Mnemonic};
+
 // The rows of both direction elements of "EtherCAT_Slave.xml", in document order, none dropped.
 struct EtherCAT_File_Rows {
     std::vector<EtherCAT_Variable> Slave_To_Master;

@@ -36,6 +36,12 @@ inline constexpr int Col_Position = 9;
 inline constexpr int Col_Mnemonic = 10;
 inline constexpr int NMEA_Listener_Columns = 10;
 
+// The attributes of a row of the file in the order the editor writes them; attribute k is
+// held in data column k + 1.
+inline constexpr std::array<std::string_view, NMEA_Listener_Columns> NMEA_Listener_Attributes{
+    "Enable",        "Serial_Channel", "Sentence", "Index",    "DataField",
+    "PortOperation", "SwapAll",        "Swap16",   "Position", "Mnemonic"};
+
 // The post-operation names; the position in the list is the code the NMEA bank stores.
 inline constexpr std::array<std::string_view, 9> PostOpe_Names{
     "None", ": 10", ": 100", ": 1000", ": 10000", "x 10", "x 100", "x 1000", "x 10000"};

@@ -96,9 +96,13 @@ TEST_F(Cli, Help_PrintsUsageOnStandardOutput) {
         EXPECT_EQ(run.out, Cli_Usage());
         EXPECT_TRUE(run.err.empty());
     }
-    EXPECT_NE(Cli_Usage().find("vellicor-cli script CONFIG_DIR OUT_FILE --ip TEXT --option 0|1|2 "
-                               "--read-back 0|1"),
-              std::string::npos);
+    EXPECT_NE(
+        Cli_Usage().find("vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 "
+                         "--read-back 0|1"),
+        std::string::npos);
+    const Run_Output version = Run({"--version"});
+    EXPECT_EQ(version.code, Cli_Success);
+    EXPECT_EQ(version.out, "vellicor-cli 1.001\n");
 }
 
 TEST_F(Cli, Build_WritesTheThreeBankFiles) {
@@ -150,23 +154,26 @@ TEST_F(Cli, SpecialFilesAsSettings_AreRefusedWithoutWaiting) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "esi.xml"));
 }
 
-TEST_F(Cli, MissingConfigFolder_IsBadInputAndCreatesNothing) {
+TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
     const std::string missing = (root_ / "nowhere").string();
+    const std::string file = (root_ / "line1" / "ParGen.xml").string();
     const std::string out = (root_ / "out.xml").string();
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"build", missing},
-             {"esi", missing, out},
-             {"script", missing, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "1"},
-             {"build", (root_ / "line1" / "ParGen.xml").string()},
-             {"esi", (root_ / "line1" / "ParGen.xml").string(), out},
-             {"script", (root_ / "line1" / "ParGen.xml").string(), out, "--ip", "1.2.3.4",
-              "--option", "2", "--read-back", "0"}}) {
-        SCOPED_TRACE(args[0] + " " + args[1]);
-        const Run_Output run = Run(args);
-        EXPECT_EQ(run.code, Cli_Bad_Input);
-        EXPECT_NE(run.err.find("Error! Project not Valid"), std::string::npos) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(root_ / "nowhere"));
-        EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
+    for (const std::string& conf : {missing, file}) {
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"build", conf},
+                 {"esi", conf, out},
+                 {"script", conf, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "1"},
+                 {"check", conf}}) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const Run_Output run = Run(args);
+            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_EQ(run.err,
+                      conf == missing
+                          ? "Error! The configuration folder does not exist: " + conf + "\n"
+                          : "Error! Project not Valid: " + conf + "\n");
+            EXPECT_FALSE(std::filesystem::exists(root_ / "nowhere"));
+            EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "PROJECTS"));
     EXPECT_FALSE(std::filesystem::exists(root_ / "program" / "LANGUAGE"));
@@ -249,8 +256,8 @@ TEST_F(Cli, Esi_WritesTheFileOrNothing) {
 
 TEST_F(Cli, Script_NamesFirmwareBesideProgramAndConfigurationBanks) {
     const auto out = root_ / "Ethernet_Update.xml";
-    const Run_Output run = Run({"script", conf_, out.string(), "--option", "0", "--read-back", "1",
-                                "--ip", " 10 . 0.0.5 "});
+    const Run_Output run = Run(
+        {"script", conf_, out.string(), "--option", "0", "--read-back", "1", "--ip", "10.0.0.5"});
     ASSERT_EQ(run.code, Cli_Success) << run.err;
     pugi::xml_document document;
     ASSERT_TRUE(Load_Xml_File(out, document).ok());
@@ -285,10 +292,11 @@ TEST_F(Cli, Script_TakesRelativeConfigFolderAsFullPath) {
               (root_ / "line1" / "bin" / "bank1.bin").string());
 }
 
-TEST_F(Cli, Script_RefusesAddressesThatDoNotSplit) {
+TEST_F(Cli, Script_TakesFourDecimalOctetsOnly) {
     const auto out = root_ / "Ethernet_Update.xml";
-    for (const std::string ip :
-         {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", "", "0x0A.0.0.5", "$0A.0.0.5"}) {
+    for (const std::string ip : {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", "", "+1.2.3.4",
+                                 "0x1.2.3.4", "192.168.010.5", " 10 . 0.0.5 ", "0x0A.0.0.5",
+                                 "$0A.0.0.5"}) {
         SCOPED_TRACE("--ip '" + ip + "'");
         const Run_Output run =
             Run({"script", conf_, out.string(), "--ip", ip, "--option", "1", "--read-back", "0"});
@@ -298,15 +306,80 @@ TEST_F(Cli, Script_RefusesAddressesThatDoNotSplit) {
     }
 }
 
-TEST_F(Cli, Script_NamesTheDeviceByItsCanonicalAddress) {
-    const auto out = root_ / "Ethernet_Update.xml";
-    const Run_Output run = Run({"script", conf_, out.string(), "--ip", "010.000.1.099", "--option",
-                                "1", "--read-back", "0"});
-    ASSERT_EQ(run.code, Cli_Success) << run.err;
-    pugi::xml_document document;
-    ASSERT_TRUE(Load_Xml_File(out, document).ok());
-    EXPECT_STREQ(document.child("Ethernet_Update").child("IP_Address_Dev").text().get(),
-                 "10.0.1.99"); // decimal, never octal
+TEST_F(Cli, Check_ExitsByTheWorstFindingAndPrintsJsonOnRequest) {
+    // The fixture's one Int16 variable reads bytes that no listener writes: a warning.
+    Run_Output run = Run({"check", conf_});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_NE(run.out.find("Warning: EtherCAT Slave row 1 (T, Int16) reads bytes that no enabled "
+                           "NMEA 0183 listener writes: bytes 0-1\n  Advice: "),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with("0 error(s), 1 warning(s)\n")) << run.out;
+
+    ASSERT_TRUE(Write_File_Atomic(
+                    root_ / "line1" / "NMEA_0183_Set_Access.xml",
+                    "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Sentence=\"GGA\" DataField=\"GPS "
+                    "Quality indicator [decimal]\" Position=\"1999\"/><row Enable=\"Y\" "
+                    "Sentence=\"GGA\" DataField=\"Horizontal dilution of precision [floating "
+                    "point]\" Position=\"1999\"/></NMEA_Listener></NMEA_0183>")
+                    .ok());
+    run = Run({"check", conf_, "--json"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_TRUE(run.out.starts_with("{\n  \"errors\": 2,\n  \"warnings\": 1,")) << run.out;
+    EXPECT_NE(run.out.find("\"kind\": \"listener_past_end\""), std::string::npos) << run.out;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+
+    EXPECT_EQ(Run({"check", conf_, "--json", "1"}).code, Cli_Wrong_Usage);
+    EXPECT_EQ(Run({"check", conf_, "--verbose"}).code, Cli_Wrong_Usage);
+}
+
+TEST_F(Cli, Dump_DecodesEachBankAndRefusesDamage) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const auto bin = root_ / "line1" / "bin";
+    Run_Output run = Run({"dump", (bin / "bank3.bin").string()});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_TRUE(run.out.starts_with("bank3.bin: EtherCAT bank, 18475 bytes\n")) << run.out;
+    EXPECT_NE(run.out.find("entry 0 name: T\n"), std::string::npos) << run.out;
+    run = Run({"dump", (bin / "bank1.bin").string(), "--json", "--bank", "1"});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\n  \"bank\": 1,")) << run.out;
+
+    run = Run({"dump", (bin / "bank2.bin").string(), "--bank", "3"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.err.find("1536 bytes is not the size of the EtherCAT bank"), std::string::npos)
+        << run.err;
+    std::string bank1 = Bank("bank1.bin");
+    bank1[0x28] = '\x0B';
+    ASSERT_TRUE(Write_File_Atomic(bin / "bank1.bin", bank1).ok());
+    run = Run({"dump", (bin / "bank1.bin").string()});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.err.find("Error! The bank file is damaged: "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+
+    EXPECT_EQ(Run({"dump", (bin / "bank1.bin").string(), "--bank", "4"}).code, Cli_Wrong_Usage);
+    EXPECT_EQ(Run({"dump", (bin / "missing.bin").string()}).code, Cli_Bad_Input);
+}
+
+TEST_F(Cli, Diff_ExitsLikeDiff) {
+    std::filesystem::copy(root_ / "line1", root_ / "copy");
+    const std::string copy = (root_ / "copy").string();
+    Run_Output run = Run({"diff", conf_, copy});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_EQ(run.out, "The device gets the same banks and ESI file.\n");
+
+    ASSERT_TRUE(Write_File_Atomic(root_ / "copy" / "ParGen.xml",
+                                  "<Par_Gen><EtherCAT_Slave_Name>Line 2</EtherCAT_Slave_Name>"
+                                  "</Par_Gen>")
+                    .ok());
+    run = Run({"diff", conf_, copy, "--json"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("\"subject\": \"EtherCAT_Slave_Name\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"subject\": \"ESI file\""), std::string::npos) << run.out;
+
+    EXPECT_EQ(Run({"diff", conf_}).code, Cli_Wrong_Usage);
+    run = Run({"diff", conf_, (root_ / "nowhere").string()});
+    EXPECT_EQ(run.code, Cli_Wrong_Usage);
+    EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "base/file_io.hpp"
+#include "base/text_rules.hpp"
+#include "cli/cli.hpp"
+#include "cli/cli_command.hpp"
+#include "inspect/bank_dump.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace vellicor {
+
+int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io) {
+    int bank = 0;
+    if (invocation.Has("--bank")) {
+        const std::string n = invocation.Value("--bank");
+        if (n != "1" && n != "2" && n != "3") {
+            return Usage_Error("--bank takes 1, 2 or 3, not '" + n + "'", io);
+        }
+        bank = n[0] - '0';
+    }
+    const std::filesystem::path path = Utf8_Path(invocation.positionals[0]);
+    const Result<std::string> content = Read_File(path);
+    if (!content) {
+        return Report_Failure(content.error(), io);
+    }
+    const std::string& text = content.value();
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    const Result<Bank_Dump> dump = Dump_Bank(bytes, bank, path);
+    if (!dump) {
+        return Report_Failure(dump.error(), io);
+    }
+    io.out << (invocation.Has("--json") ? Dump_Json(dump.value()) : Dump_Text(dump.value()));
+    return Cli_Success;
+}
+
+} // namespace vellicor

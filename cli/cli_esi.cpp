@@ -1,0 +1,23 @@
+#include "base/text_rules.hpp"
+#include "cli/cli.hpp"
+#include "cli/cli_command.hpp"
+#include "ethercat/esi_file.hpp"
+#include "inspect/configuration_view.hpp"
+
+namespace vellicor {
+
+int Run_Esi(const Cli_Invocation& invocation, Cli_Io& io) {
+    const Result<std::filesystem::path> folder = Config_Folder(invocation.positionals[0]);
+    if (!folder) {
+        return Report_Failure(folder.error(), io);
+    }
+    const std::filesystem::path out_file = Utf8_Path(invocation.positionals[1]);
+    if (Status own = Refuse_Configuration_File(folder.value(), out_file); !own) {
+        return Report_Failure(own.error(), io);
+    }
+    const Image_Sources files = Configuration_Files(folder.value());
+    const Status status = Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave, out_file);
+    return status ? Cli_Success : Report_Failure(status.error(), io);
+}
+
+} // namespace vellicor

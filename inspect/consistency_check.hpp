@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/failure.hpp"
+#include "inspect/configuration_view.hpp"
+#include "lang/lang_strings.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vellicor {
+
+// The consistency check of a configuration's internal data array: what the listeners write,
+// what the Slave To Master variables read, and what the image build would refuse or skip.
+
+enum class Severity { Error, Warning };
+
+struct Finding {
+    Severity Level = Severity::Warning;
+    std::string_view Kind; // a stable name for scripts: "listener_overlap", "variable_uncovered"...
+    Failure Message;       // in the user's terms: rows, sentences, fields, variable names
+    Failure Advice;        // one line
+    std::vector<int> Listener_Rows;
+    std::vector<int> Variable_Rows;
+    std::int64_t First_Byte = -1; // the bytes concerned, -1 when the finding names none
+    std::int64_t End_Byte = -1;
+};
+
+// Every finding for `view`, errors and warnings in row order; `decimal_separator` is the
+// user's, for the build's Float32 initial values. Cannot fail.
+std::vector<Finding> Check_Configuration(const Configuration_View& view, char decimal_separator);
+
+// Reads the files and checks them. Fails as Read_Configuration.
+Result<std::vector<Finding>> Check_Configuration_Files(const Image_Sources& files,
+                                                       char decimal_separator);
+
+// True when at least one finding is an error.
+bool Has_Errors(const std::vector<Finding>& findings);
+
+// The question to ask before building when the findings hold errors: the heading, the first
+// ten errors one per line, the count of the others, and whether to build anyway. Nothing when
+// there is no error (warnings alone do not interrupt the build).
+std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findings);
+
+// The findings as JSON: {"errors": n, "warnings": n, "findings": [...]}, texts from `strings`.
+std::string Findings_Json(const std::vector<Finding>& findings, const Lang_Strings& strings);
+
+// The findings as text, two lines each ("Error: ...", "  Advice: ..."), then a count line.
+std::string Findings_Text(const std::vector<Finding>& findings, const Lang_Strings& strings);
+
+} // namespace vellicor

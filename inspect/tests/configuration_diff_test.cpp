@@ -1,0 +1,115 @@
+#include "base/text_rules.hpp"
+#include "inspect/configuration_diff.hpp"
+#include "inspect/configuration_view.hpp"
+#include "inspect/tests/inspect_fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vellicor {
+namespace {
+
+using namespace vellicor::testing;
+
+Configuration_Diff Diff(const std::filesystem::path& a, const std::filesystem::path& b) {
+    Result<Configuration_Diff> diff =
+        Diff_Configurations(Configuration_Files(a), Configuration_Files(b), '.');
+    EXPECT_TRUE(diff.ok());
+    return diff ? diff.value() : Configuration_Diff{};
+}
+
+std::vector<std::string> Lines(const Configuration_Diff& diff) {
+    std::vector<std::string> lines;
+    for (const Diff_Entry& e : diff.Entries) {
+        lines.push_back(e.Section + " " + e.Subject + " " + e.Change);
+    }
+    return lines;
+}
+
+TEST(ConfigurationDiff, ACopyIsTheSameForTheDevice) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path() / "a", Clean_Listeners, Clean_Variables);
+    std::filesystem::copy(temp.path() / "a", temp.path() / "b");
+    // A description the device never sees.
+    Write_Text(temp.path() / "b" / "EtherCAT_Slave.xml",
+               "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>"
+               "<row Enable=\"Y\" Type=\"Float32\" Length=\"4\" Name=\"Lat\" InitValue=\"1.50\" "
+               "Mnemonic=\"north is positive\"/><row Enable=\"Y\" Type=\"Float32\" Length=\"4\" "
+               "Name=\"Lon\"/><row Enable=\"Y\" Type=\"UInt16\" Length=\"2\" Name=\"Station\" "
+               "InitValue=\"0x7\"/></EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables>"
+               "</EtherCAT_Slave>");
+    const Configuration_Diff diff = Diff(temp.path() / "a", temp.path() / "b");
+    EXPECT_TRUE(diff.Same_For_Device);
+    EXPECT_TRUE(diff.Entries.empty()) << Diff_Text(diff);
+    EXPECT_EQ(Diff_Text(diff), "The device gets the same banks and ESI file.\n");
+}
+
+TEST(ConfigurationDiff, NamesEveryKindOfDifferenceInTheUsersTerms) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path() / "a", Clean_Listeners, Clean_Variables);
+    Write_Configuration(temp.path() / "b",
+                        {{"GGA", Lat_Minutes, "0"},
+                         {"GGA", Lon_Minutes, "5"},
+                         {"GGA", Station_Id, "8", "N"},
+                         {"GGA", Utc_Hours, "11"}},
+                        {{"Float32", "Lat", "", "1.5"},
+                         {"Int32", "Lon"},
+                         {"UInt16", "Station", "", "7", "N"},
+                         {"Bool", "Fix"}});
+    Write_Text(temp.path() / "b" / "ParGen.xml",
+               "<Par_Gen><EtherCAT_Slave_Name>Line</EtherCAT_Slave_Name><Ethernet_IP4>11"
+               "</Ethernet_IP4><RS485_1_BAUDRATE>9600</RS485_1_BAUDRATE></Par_Gen>");
+    const Configuration_Diff diff = Diff(temp.path() / "a", temp.path() / "b");
+    EXPECT_FALSE(diff.Same_For_Device);
+    EXPECT_EQ(Lines(diff), (std::vector<std::string>{
+                               "setting Ethernet_IP4 changed",
+                               "listener row 2 changed",
+                               "listener row 3 removed",
+                               "listener row 4 added",
+                               "variable row 2 changed",
+                               "variable row 3 removed",
+                               "variable row 4 added",
+                               "image bank1.bin differs",
+                               "image bank2.bin differs",
+                               "image bank3.bin differs",
+                               "image ESI file differs",
+                           }))
+        << Diff_Text(diff);
+    const std::string text = Diff_Text(diff);
+    EXPECT_NE(text.find("setting Ethernet_IP4 changed: 10 -> 11\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("listener row 2 changed: GGA, " + Lon_Minutes +
+                        ", position 4, None -> GGA, " + Lon_Minutes + ", position 5, None\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("variable row 2 changed: Lon, Float32, length 4, position 4, initial bytes "
+                        "0 0 0 0 0 0 0 0 -> Lon, Int32, length 4, position 4"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("variable row 4 added: Fix, Bool, length 1, position 8.0"),
+              std::string::npos)
+        << text;
+    const std::string json = Diff_Json(diff);
+    EXPECT_TRUE(json.starts_with("{\n  \"same\": false,\n  \"differences\": [\n    {\"section\": "
+                                 "\"setting\", \"change\": \"changed\", \"subject\": "
+                                 "\"Ethernet_IP4\", \"a\": \"10\", \"b\": \"11\"},"))
+        << json;
+}
+
+TEST(ConfigurationDiff, ABuildRefusalDiffersAndMalformedFilesFail) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path() / "a", Clean_Listeners, Clean_Variables);
+    Write_Configuration(temp.path() / "b", Clean_Listeners, {{"String", "Long", "300"}});
+    const Configuration_Diff diff = Diff(temp.path() / "a", temp.path() / "b");
+    EXPECT_FALSE(diff.Same_For_Device);
+    ASSERT_FALSE(diff.Entries.empty());
+    EXPECT_EQ(diff.Entries.back().Subject, "build");
+    EXPECT_NE(diff.Entries.back().B.find("String Length must be between 0 and 255"),
+              std::string::npos);
+
+    Write_Text(temp.path() / "b" / "ParGen.xml", "<Par_Gen>");
+    EXPECT_FALSE(Diff_Configurations(Configuration_Files(temp.path() / "a"),
+                                     Configuration_Files(temp.path() / "b"), '.')
+                     .ok());
+}
+
+} // namespace
+} // namespace vellicor
