@@ -1,9 +1,9 @@
 #include "cli/cli.hpp"
 
 #include "app/app_state.hpp"
+#include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
-#include "app/configurations.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli_command.hpp"
 #include "cli/cli_update.hpp"

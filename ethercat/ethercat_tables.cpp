@@ -23,7 +23,6 @@ std::vector<bool> Check_Columns(int count) {
     return columns;
 }
 
-
 std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
     std::vector<EtherCAT_Variable> rows;
     for (pugi::xml_node row = direction.first_child(); row; row = row.next_sibling()) {

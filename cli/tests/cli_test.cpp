@@ -294,9 +294,9 @@ TEST_F(Cli, Script_TakesRelativeConfigFolderAsFullPath) {
 
 TEST_F(Cli, Script_TakesFourDecimalOctetsOnly) {
     const auto out = root_ / "Ethernet_Update.xml";
-    for (const std::string ip : {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", "", "+1.2.3.4",
-                                 "0x1.2.3.4", "192.168.010.5", " 10 . 0.0.5 ", "0x0A.0.0.5",
-                                 "$0A.0.0.5"}) {
+    for (const std::string ip :
+         {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", "", "+1.2.3.4", "0x1.2.3.4",
+          "192.168.010.5", " 10 . 0.0.5 ", "0x0A.0.0.5", "$0A.0.0.5"}) {
         SCOPED_TRACE("--ip '" + ip + "'");
         const Run_Output run =
             Run({"script", conf_, out.string(), "--ip", ip, "--option", "1", "--read-back", "0"});
