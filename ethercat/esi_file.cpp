@@ -46,10 +46,7 @@ std::string Three_Digits(int value) {
 std::string Escape_Text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+    For_Each_Utf8_Character(text, [&out](std::optional<char32_t> code, std::string_view character) {
         if (!code) {
             out += "\xEF\xBF\xBD";
         } else if (*code == '&') {
@@ -63,10 +60,9 @@ std::string Escape_Text(std::string_view text) {
         } else if (*code < 0x20 || *code == 0xFFFE || *code == 0xFFFF) {
             // not a character of XML 1.0
         } else {
-            out.append(text.substr(i, length));
+            out.append(character);
         }
-        i += length;
-    }
+    });
     return out;
 }
 

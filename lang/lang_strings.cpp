@@ -33,16 +33,14 @@ constexpr char32_t Replacement = 0xFFFD;
 std::string Checked_Utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t length = 1;
-        if (Decode_Utf8(bytes, i, length)) {
-            out.append(bytes.substr(i, length));
-        } else {
-            Append_Utf8(out, Replacement);
-        }
-        i += length;
-    }
+    For_Each_Utf8_Character(bytes,
+                            [&out](std::optional<char32_t> code, std::string_view character) {
+                                if (code) {
+                                    out.append(character);
+                                } else {
+                                    Append_Utf8(out, Replacement);
+                                }
+                            });
     return out;
 }
 
