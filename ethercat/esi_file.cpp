@@ -168,7 +168,7 @@ Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEt
     Bit_Packer packer;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const EtherCAT_Variable& row = rows[i];
-        if (row.Enable != "Y") {
+        if (!Row_Taken(row)) {
             continue;
         }
         if (rules.size() == Max_Rules) {
@@ -176,7 +176,7 @@ Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEt
         }
         const std::int32_t length = Text_To_Int32(row.Length, 0);
         ESI_Type type = ESI_Data_Type(row.Type, length);
-        if (type.DataType == String_Type.ESI_Type && (length < 0 || length > 255)) {
+        if (type.DataType == String_Type.ESI_Type && (length < 0 || length > Max_Variable_Length)) {
             // The device holds a String of at most 255 bytes; a negative one has no size at all.
             return Length_Refused(i + 1);
         }
