@@ -17,9 +17,8 @@ inline constexpr std::string_view SW_Code_Constant = "CX4512A";
 inline constexpr std::string_view SW_Desc_Constant = "EtherCAT Slave / NMEA0183 - Converter";
 inline constexpr std::string_view SW_Version_Text = "1.001";
 
-// Defaults of the settings file's values.
+// Defaults of the settings file's values (the language's is Default_Language_Name).
 inline constexpr std::string_view Default_IP_Address = "192.168.2.205";
-inline constexpr std::string_view Default_Language_Name = "English";
 
 // Names of the workspace folders beside the program file and of the settings file.
 inline constexpr std::string_view Master_Folder_Name = "MASTER";

@@ -2,10 +2,7 @@
 
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
-#include "comm/pargen_settings.hpp"
-#include "ethercat/ethercat_tables.hpp"
-#include "image/bank_files.hpp"
-#include "nmea/nmea_listener.hpp"
+#include "image/image_build.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -49,9 +46,10 @@ void Set_Files(App_State& state) {
         state.Bin_Dir.clear();
         return;
     }
-    state.File_ParGen = Join_Path(state.Active_Conf_Dir, ParGen_File_Name);
-    state.File_NMEA_Access = Join_Path(state.Active_Conf_Dir, NMEA_Access_File_Name);
-    state.File_EtherCAT_Slave = Join_Path(state.Active_Conf_Dir, EtherCAT_Slave_File_Name);
+    Image_Sources files = Image_Sources_Of(state.Active_Conf_Dir);
+    state.File_ParGen = std::move(files.File_ParGen);
+    state.File_NMEA_Access = std::move(files.File_NMEA_Access);
+    state.File_EtherCAT_Slave = std::move(files.File_EtherCAT_Slave);
     state.Bin_Dir = Join_Path(state.Active_Conf_Dir, Bin_Folder_Name);
 }
 

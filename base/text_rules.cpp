@@ -315,10 +315,8 @@ void Append_Utf8(std::string& out, char32_t code) {
 std::u16string Utf8_To_Utf16(std::string_view text) {
     std::u16string result;
     result.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        const char32_t code = Decode_Utf8(text, i, length).value_or(0xFFFD);
+    For_Each_Utf8_Character(text, [&result](std::optional<char32_t> decoded, std::string_view) {
+        const char32_t code = decoded.value_or(0xFFFD);
         if (code >= 0x10000) {
             const char32_t v = code - 0x10000;
             result.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
@@ -326,8 +324,7 @@ std::u16string Utf8_To_Utf16(std::string_view text) {
         } else {
             result.push_back(static_cast<char16_t>(code));
         }
-        i += length;
-    }
+    });
     return result;
 }
 

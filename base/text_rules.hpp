@@ -65,6 +65,19 @@ std::string Path_Utf8(const std::filesystem::path& path);
 // Nothing (with `length` 1) for a byte that does not start a well-formed sequence.
 std::optional<char32_t> Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length);
 
+// Calls `visit(code, bytes)` for each character of a UTF-8 text in order; `code` is nothing for
+// a byte that starts no well-formed sequence, and `bytes` is then that byte alone.
+template <class Visit>
+void For_Each_Utf8_Character(std::string_view text, Visit&& visit) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+        visit(code, text.substr(i, length));
+        i += length;
+    }
+}
+
 // Appends the UTF-8 encoding of `code`, a Unicode scalar value.
 void Append_Utf8(std::string& out, char32_t code);
 

@@ -22,11 +22,6 @@ namespace {
 std::filesystem::path Conf_Dir;
 std::array<std::size_t, Bank_Count> Bank_Sizes{};
 
-Image_Sources Sources_Of_Configuration(const std::filesystem::path& conf_dir) {
-    return {conf_dir / "ParGen.xml", conf_dir / "NMEA_0183_Set_Access.xml",
-            conf_dir / "EtherCAT_Slave.xml"};
-}
-
 std::string Name_Of_60(std::size_t i) {
     std::string name = "Process_value_" + std::to_string(i) + "_";
     name.resize(60, 'x');
@@ -45,7 +40,7 @@ void Generate_Configuration() {
         std::filesystem::temp_directory_path() / ("vellicor_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(Conf_Dir);
     std::filesystem::create_directories(Conf_Dir);
-    const Image_Sources sources = Sources_Of_Configuration(Conf_Dir);
+    const Image_Sources sources = Image_Sources_Of(Conf_Dir);
 
     TParGen_Settings settings;
     settings.Eth_Conn_Device_Name = "line-1-gateway-with-a-long-host";
@@ -101,7 +96,7 @@ void Generate_Configuration() {
 
 void BM_Build_And_Write_Banks(benchmark::State& state) {
     Image_Build image; // lives as long as the configurator, like the application's
-    const Image_Sources sources = Sources_Of_Configuration(Conf_Dir);
+    const Image_Sources sources = Image_Sources_Of(Conf_Dir);
     for (auto _ : state) {
         Check(image.Build_Banks(sources, '.'), "build");
         Check(image.Write_Bank_Files(Conf_Dir / "bin"), "bank files");
@@ -109,7 +104,7 @@ void BM_Build_And_Write_Banks(benchmark::State& state) {
 }
 
 void BM_Esi_File(benchmark::State& state) {
-    const Image_Sources sources = Sources_Of_Configuration(Conf_Dir);
+    const Image_Sources sources = Image_Sources_Of(Conf_Dir);
     const auto esi = Conf_Dir / "esi.xml";
     for (auto _ : state) {
         Check(Create_ESI_File(sources.File_ParGen, sources.File_EtherCAT_Slave, esi), "ESI file");
@@ -117,7 +112,7 @@ void BM_Esi_File(benchmark::State& state) {
 }
 
 void BM_Floor_Parse_And_Write(benchmark::State& state) {
-    const Image_Sources sources = Sources_Of_Configuration(Conf_Dir);
+    const Image_Sources sources = Image_Sources_Of(Conf_Dir);
     const auto floor_dir = Conf_Dir / "floor";
     std::filesystem::create_directories(floor_dir);
     std::vector<Named_Content> files;

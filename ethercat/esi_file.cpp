@@ -46,10 +46,7 @@ std::string Three_Digits(int value) {
 std::string Escape_Text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
+    For_Each_Utf8_Character(text, [&out](std::optional<char32_t> code, std::string_view character) {
         if (!code) {
             out += "\xEF\xBF\xBD";
         } else if (*code == '&') {
@@ -63,10 +60,9 @@ std::string Escape_Text(std::string_view text) {
         } else if (*code < 0x20 || *code == 0xFFFE || *code == 0xFFFF) {
             // not a character of XML 1.0
         } else {
-            out.append(text.substr(i, length));
+            out.append(character);
         }
-        i += length;
-    }
+    });
     return out;
 }
 
@@ -172,7 +168,7 @@ Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEt
     Bit_Packer packer;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const EtherCAT_Variable& row = rows[i];
-        if (row.Enable != "Y") {
+        if (!Row_Taken(row)) {
             continue;
         }
         if (rules.size() == Max_Rules) {
@@ -180,7 +176,7 @@ Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEt
         }
         const std::int32_t length = Text_To_Int32(row.Length, 0);
         ESI_Type type = ESI_Data_Type(row.Type, length);
-        if (type.DataType == String_Type.ESI_Type && (length < 0 || length > 255)) {
+        if (type.DataType == String_Type.ESI_Type && (length < 0 || length > Max_Variable_Length)) {
             // The device holds a String of at most 255 bytes; a negative one has no size at all.
             return Length_Refused(i + 1);
         }

@@ -182,6 +182,10 @@ Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& p
     return report;
 }
 
+bool Row_Taken(const EtherCAT_Variable& row) {
+    return row.Enable == "Y";
+}
+
 Failure Length_Refused(std::size_t file_row) {
     return Failure::Text(Msg_EtherCAT_Row)
         .literal(Decimal_Text(static_cast<std::int64_t>(file_row)))

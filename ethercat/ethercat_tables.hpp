@@ -189,6 +189,13 @@ struct EtherCAT_Load_Report : Rows_Dropped_Report {
 Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& path,
                                                   EtherCAT_Tables& tables);
 
+// True when the ESI file and the EtherCAT bank take a file row: its Enable is exactly "Y" (the
+// editor, by contrast, shows every row enabled that is not "N").
+bool Row_Taken(const EtherCAT_Variable& row);
+
+// The largest length the device's one-byte length field holds.
+inline constexpr std::int32_t Max_Variable_Length = 255;
+
 // The refusal of a file row (counted from 1) whose length the device's one-byte length field
 // cannot hold: Msg_EtherCAT_Row + row + Msg_EtherCAT_String_Length.
 Failure Length_Refused(std::size_t file_row);

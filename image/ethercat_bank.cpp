@@ -132,7 +132,7 @@ Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
     std::vector<std::size_t> taken;
     std::vector<std::uint8_t> lengths;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].Enable != "Y") {
+        if (!Row_Taken(rows[i])) {
             continue;
         }
         if (taken.size() == EtherCAT_Bank_Capacity) {
@@ -142,7 +142,7 @@ Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
         std::int32_t length = type.fixed_length;
         if (length == 0) {
             length = Text_To_Int32(rows[i].Length, 1);
-            if (length < 0 || length > 255) {
+            if (length < 0 || length > Max_Variable_Length) {
                 return Length_Refused(i + 1);
             }
         }

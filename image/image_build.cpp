@@ -2,12 +2,21 @@
 
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "comm/pargen_settings.hpp"
+#include "ethercat/ethercat_tables.hpp"
+#include "nmea/nmea_listener.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace vellicor {
+
+Image_Sources Image_Sources_Of(const std::filesystem::path& conf_dir) {
+    return {Join_Path(conf_dir, ParGen_File_Name), Join_Path(conf_dir, NMEA_Access_File_Name),
+            Join_Path(conf_dir, EtherCAT_Slave_File_Name)};
+}
 
 Image_Build::Image_Build() : records_(std::make_unique<Records>()) {}
 

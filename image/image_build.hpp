@@ -25,6 +25,9 @@ struct Image_Sources {
     std::filesystem::path File_EtherCAT_Slave;
 };
 
+// The three settings files of the configuration folder `conf_dir`; touches no file.
+Image_Sources Image_Sources_Of(const std::filesystem::path& conf_dir);
+
 // The bank working records and the three output buffers of one configurator run. Every build
 // starts from cleared records, so nothing of an earlier build remains.
 class Image_Build {

@@ -31,16 +31,14 @@ constexpr char32_t Replacement = 0xFFFD;
 std::string Checked_Utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t length = 1;
-        if (Decode_Utf8(bytes, i, length)) {
-            out.append(bytes.substr(i, length));
-        } else {
-            Append_Utf8(out, Replacement);
-        }
-        i += length;
-    }
+    For_Each_Utf8_Character(bytes,
+                            [&out](std::optional<char32_t> code, std::string_view character) {
+                                if (code) {
+                                    out.append(character);
+                                } else {
+                                    Append_Utf8(out, Replacement);
+                                }
+                            });
     return out;
 }
 
@@ -199,15 +197,17 @@ void Load_Language(const std::filesystem::path& language_dir, std::string& langu
     Build_Default_Strings(strings);
     // Only a plain file name may name a language: anything else would reach outside the folder.
     if (Is_Plain_Folder_Name(language_name)) {
-        const auto chosen = Join_Path(language_dir, language_name + ".lng");
+        const auto chosen =
+            Join_Path(language_dir, language_name + std::string(Language_File_Extension));
         if (File_Exists(chosen)) {
             // A file that cannot be read leaves the built-in texts; start-up goes on.
             (void)Load_Language_File(chosen, strings);
             return;
         }
     }
-    language_name = "English";
-    const auto english = Join_Path(language_dir, "English.lng");
+    language_name = Default_Language_Name;
+    const auto english = Join_Path(language_dir, std::string(Default_Language_Name) +
+                                                     std::string(Language_File_Extension));
     if (File_Exists(english)) {
         (void)Load_Language_File(english, strings);
     }

@@ -11,6 +11,11 @@ namespace vellicor {
 
 inline constexpr int Lang_String_Count = 1600;
 
+// The language whose texts are built in, and the fallback when a language file is missing.
+inline constexpr std::string_view Default_Language_Name = "English";
+// A language file is its language's name with this extension.
+inline constexpr std::string_view Language_File_Extension = ".lng";
+
 // The string table: exactly 1600 texts, indexed 0 to 1599. Entries are replaced in place; the
 // table never grows or shrinks. A new table holds the built-in English texts.
 class Lang_Strings {

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const vellicor::Lang_Strings english;
-    const auto written = vellicor::Write_Language_File(argv[1], english, "English");
+    const auto written =
+        vellicor::Write_Language_File(argv[1], english, vellicor::Default_Language_Name);
     if (!written) {
         std::fprintf(stderr, "%s\n", vellicor::Compose_Message(written.error(), english).c_str());
         return 1;

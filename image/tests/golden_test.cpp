@@ -3,12 +3,9 @@
 // shows in a diff of the expected files.
 #include "base/file_io.hpp"
 #include "base/tests/temp_folder.hpp"
-#include "base/text_rules.hpp"
-#include "comm/pargen_settings.hpp"
 #include "ethercat/esi_file.hpp"
 #include "ethercat/esi_text.hpp"
 #include "image/image_build.hpp"
-#include "nmea/nmea_listener.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -149,17 +146,12 @@ std::string Text_Difference(std::string_view actual, std::string_view expected) 
            ":\n  got:      " + line(actual) + "\n  expected: " + line(expected);
 }
 
-Image_Sources Sources_Of(const std::filesystem::path& folder) {
-    return {Join_Path(folder, ParGen_File_Name), Join_Path(folder, NMEA_Access_File_Name),
-            Join_Path(folder, EtherCAT_Slave_File_Name)};
-}
-
 TEST(Golden, BankFilesEqualTheExpectedFiles) {
     for (const char* name : Configurations) {
         SCOPED_TRACE(name);
         const std::filesystem::path folder = Golden / name;
         Image_Build image;
-        ASSERT_TRUE(image.Build_Banks(Sources_Of(folder), '.').ok());
+        ASSERT_TRUE(image.Build_Banks(Image_Sources_Of(folder), '.').ok());
         testing::Temp_Folder temp;
         ASSERT_TRUE(image.Write_Bank_Files(temp.path() / "bin").ok());
         for (std::size_t n = 1; n <= Bank_Count; ++n) {
@@ -177,7 +169,7 @@ TEST(Golden, EsiFileEqualsTheExpectedFile) {
         const std::filesystem::path folder = Golden / name;
         testing::Temp_Folder temp;
         const std::filesystem::path esi = temp.path() / "ESI.xml";
-        const Image_Sources sources = Sources_Of(folder);
+        const Image_Sources sources = Image_Sources_Of(folder);
         ASSERT_TRUE(Create_ESI_File(sources.File_ParGen, sources.File_EtherCAT_Slave, esi).ok());
         // The expected files carry the default vendor identifier; a maker's build has its own.
         std::string expected = Read(folder / "expected" / "ESI.xml");
