@@ -15,6 +15,8 @@ inline constexpr int Msg_Check_Ip_Address = 837;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
 
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
+inline constexpr int Msg_Updater_Still_Running = 930;
+inline constexpr int Msg_Program_Not_Started = 931;  // + path + ": " + reason
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
 inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason
@@ -33,7 +35,5 @@ inline constexpr int Msg_Unknown_Update_Option = 1580;    // + option
 inline constexpr int Msg_Script_Text_Not_Storable = 1581; // + text
 inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
-inline constexpr int Msg_Updater_Still_Running = 930;
-inline constexpr int Msg_Program_Not_Started = 931; // + path + ": " + reason
 
 } // namespace vellicor

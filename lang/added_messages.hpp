@@ -17,6 +17,9 @@ struct Added_Message {
 };
 
 inline constexpr std::array<Added_Message, 20> Added_Messages{{
+    {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
+                                "it ends before a new update or a new build of the banks."},
+    {Msg_Program_Not_Started, "Error! The program cannot be started: "},
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
@@ -43,9 +46,6 @@ inline constexpr std::array<Added_Message, 20> Added_Messages{{
     {Msg_Script_Text_Not_Storable, "Error! The update script cannot hold this text: "},
     {Msg_Image_Not_Built, "Error! The configuration image has not been built."},
     {Msg_Program_Folder_Unknown, "Error! The folder of the program file cannot be found."},
-    {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
-                                "it ends before a new update or a new build of the banks."},
-    {Msg_Program_Not_Started, "Error! The program cannot be started: "},
 }};
 
 } // namespace vellicor
