@@ -12,8 +12,11 @@
 #define NOMINMAX
 #endif
 #include <algorithm>
-#include <shellapi.h>
+// <windows.h> comes before the headers that build on it.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #else
 #include <cerrno>
 #include <csignal>

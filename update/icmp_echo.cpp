@@ -7,10 +7,13 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <icmpapi.h>
-#include <iphlpapi.h>
-#include <windows.h>
+// The system's order: each header builds on the ones before it.
+// clang-format off
 #include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
 #else
 #include <arpa/inet.h>
 #include <cerrno>
