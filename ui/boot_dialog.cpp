@@ -186,7 +186,7 @@ void TFBoot::Btn_UpdateClick() {
 
     Set_Busy(true);
     const Update_Outcome outcome = updater_.Execute_Update(
-        state_, choice, *echo_, [] { QCoreApplication::processEvents(); }, timing_, updater_limit_);
+        state_, choice, *echo_, [] { QCoreApplication::processEvents(); }, settings_);
     Set_Busy(false);
 
     const Lang_Strings& t = state_.Lang_Strings;
