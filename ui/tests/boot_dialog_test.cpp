@@ -148,6 +148,15 @@ private slots:
         Field(2).setText("77");
         Show_Boot();
         QCOMPARE(Fields(), (QStringList{"192", "77", "2", "205"}));
+
+        // A change of language reaches the dialog too.
+        state->Lang_Strings.Set(820, "Aggiorna il dispositivo");
+        state->Lang_Strings.Set(817, "Configurazione");
+        window->Change_Language();
+        QCOMPARE(Child<QPushButton>(Boot(), "Btn_Update").text(),
+                 QString("Aggiorna il dispositivo"));
+        QCOMPARE(Child<QComboBox>(Boot(), "CB_Update_Options").itemText(2),
+                 QString("Configurazione"));
     }
 
     void Dots_MoveTheFocusAndFocusSelectsAll() {
