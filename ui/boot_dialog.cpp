@@ -72,6 +72,8 @@ TFBoot::TFBoot(App_State& state, Message_Service& messages, QWidget* parent)
                                     QStyle::SP_DialogCancelButton);
     Btn_Update =
         Make_Dialog_Button(*P_Buttons, "Btn_Update", {132, 6, 228, 28}, QStyle::SP_ArrowUp);
+    // Enter in an address field starts the update, as the dialog's default button.
+    Btn_Update->setDefault(true);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 

@@ -177,10 +177,10 @@ private slots:
         Start();
         Install_Updater();
         Show_Boot();
-        Type_Address("127.0.0.001");
         Child<QComboBox>(Boot(), "CB_Update_Options").setCurrentIndex(1);
         Child<QCheckBox>(Boot(), "CB_Update_Option_Read_Back").setChecked(false);
-        Click_Update();
+        Type_Address("127.0.0.001");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter starts the update
         QCOMPARE(Messages().shownCount(), 0);
         QCOMPARE(Read(Exe_Dir() / "ran.txt"), QString("ran\n"));
         const QString seen = Read(Exe_Dir() / "seen.xml");
