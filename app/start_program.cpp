@@ -12,8 +12,11 @@
 #define NOMINMAX
 #endif
 #include <algorithm>
-#include <shellapi.h>
+// <windows.h> comes before the headers that build on it.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #else
 #include <cerrno>
 #include <csignal>
@@ -111,7 +114,8 @@ bool Program_Run::Running() {
 Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
                                   const std::vector<std::string>& Parameter, std::uint8_t tipo,
                                   const std::filesystem::path& working_dir,
-                                  std::chrono::milliseconds limit) {
+                                  std::chrono::milliseconds limit, Program_Output output) {
+    static_cast<void>(output); // the shell opens programs without standard streams to pass on
     std::wstring parameters;
     for (const std::string& argument : Parameter) {
         parameters += (parameters.empty() ? L"" : L" ") + Quoted_Argument(argument);
@@ -182,7 +186,7 @@ bool Program_Run::Running() {
 Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
                                   const std::vector<std::string>& Parameter, std::uint8_t tipo,
                                   const std::filesystem::path& working_dir,
-                                  std::chrono::milliseconds limit) {
+                                  std::chrono::milliseconds limit, Program_Output output) {
     static_cast<void>(tipo); // a POSIX process has no window to show or hide
     std::error_code ignored;
     // The program's path must not depend on the folder the child changes into.
@@ -202,6 +206,9 @@ Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
     }
     const std::string folder = working_dir.string();
     int error = folder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (error == 0 && output == Program_Output::To_Error) {
+        error = posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    }
     pid_t pid = -1;
     if (error == 0) {
         // glibc reports a failed chdir or exec here, so a program that cannot start never

@@ -14,6 +14,12 @@ namespace vellicor {
 // How long Start_Program waits for the program it started, unless told otherwise.
 inline constexpr std::chrono::milliseconds Start_Program_Limit{150000};
 
+// Where a started program's standard output goes.
+enum class Program_Output {
+    Inherited, // where this program's goes
+    To_Error,  // to this program's standard error, which keeps standard output for results
+};
+
 // A program started by Start_Program. The owner keeps it for as long as it wants to know
 // whether the program still runs; the program itself is never stopped. Moving hands the process
 // on; on POSIX a program that still runs when its last owner lets go is reaped in the
@@ -38,7 +44,7 @@ private:
     friend Result<Program_Run> Start_Program(const std::filesystem::path&,
                                              const std::vector<std::string>&, std::uint8_t,
                                              const std::filesystem::path&,
-                                             std::chrono::milliseconds);
+                                             std::chrono::milliseconds, Program_Output);
     void Release();
 
 #ifdef _WIN32
@@ -52,13 +58,15 @@ private:
 // Starts the program file `NomeSW` with the arguments `Parameter` in the folder `working_dir`
 // (the current folder when empty), its window shown when `tipo` is 0 and hidden otherwise
 // where the platform has windows to show, and waits until it ends or `limit` has passed on a
-// monotonic clock, whichever is first; a longer-running program is left running. Programs start
+// monotonic clock, whichever is first; a longer-running program is left running. `output` applies
+// where programs have standard streams (a program the Windows shell opens has none). Programs start
 // directly (on Windows through the shell's open action), never through a command interpreter,
 // so no argument text is ever interpreted. Fails at once, waiting for nothing, when the program
 // cannot be started (Msg_Program_Not_Started with the path and the system's reason).
 Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
                                   const std::vector<std::string>& Parameter, std::uint8_t tipo,
                                   const std::filesystem::path& working_dir = {},
-                                  std::chrono::milliseconds limit = Start_Program_Limit);
+                                  std::chrono::milliseconds limit = Start_Program_Limit,
+                                  Program_Output output = Program_Output::Inherited);
 
 } // namespace vellicor

@@ -54,6 +54,8 @@ inline constexpr int Msg_Nmea_Field_Past_Array = 916; // follows 1033 and the ro
 
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
 inline constexpr int Msg_Insert_Row_Table_Full = 904;
+inline constexpr int Msg_Updater_Still_Running = 930;
+inline constexpr int Msg_Program_Not_Started = 931;  // + path + ": " + reason
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
 inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason

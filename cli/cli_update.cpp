@@ -245,7 +245,7 @@ int Run_Cli_Update(std::span<const std::string> args, const std::filesystem::pat
         const auto start = std::chrono::steady_clock::now();
         const Update_Outcome outcome = updater.Execute_Update(
             state, {address.Field_Texts(), invocation.Option, invocation.Read_Back}, echo, {},
-            seams.Timing, seams.Updater_Limit);
+            {seams.Timing, seams.Updater_Limit, Program_Output::To_Error});
         std::string message;
         Device_Row row = Describe(address, outcome, state.Lang_Strings, message);
         row.Seconds =

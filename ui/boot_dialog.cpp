@@ -72,6 +72,8 @@ TFBoot::TFBoot(App_State& state, Message_Service& messages, QWidget* parent)
                                     QStyle::SP_DialogCancelButton);
     Btn_Update =
         Make_Dialog_Button(*P_Buttons, "Btn_Update", {132, 6, 228, 28}, QStyle::SP_ArrowUp);
+    // Enter in an address field starts the update, as the dialog's default button.
+    Btn_Update->setDefault(true);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
@@ -186,7 +188,7 @@ void TFBoot::Btn_UpdateClick() {
 
     Set_Busy(true);
     const Update_Outcome outcome = updater_.Execute_Update(
-        state_, choice, *echo_, [] { QCoreApplication::processEvents(); }, timing_, updater_limit_);
+        state_, choice, *echo_, [] { QCoreApplication::processEvents(); }, settings_);
     Set_Busy(false);
 
     const Lang_Strings& t = state_.Lang_Strings;

@@ -44,8 +44,8 @@ public:
     // Test seams: the echo that reaches the device (the system's ICMP echo unless set; the
     // client must outlive the dialog), the device check's times and the wait for the updater.
     void Set_Echo(Echo_Client& echo) { echo_ = &echo; }
-    void Set_Ping_Timing(const Ping_Timing& timing) { timing_ = timing; }
-    void Set_Updater_Limit(std::chrono::milliseconds limit) { updater_limit_ = limit; }
+    void Set_Ping_Timing(const Ping_Timing& timing) { settings_.Timing = timing; }
+    void Set_Updater_Limit(std::chrono::milliseconds limit) { settings_.Updater_Limit = limit; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,8 +62,7 @@ private:
     Message_Service& messages_;
     std::unique_ptr<Echo_Client> system_echo_;
     Echo_Client* echo_;
-    Ping_Timing timing_;
-    std::chrono::milliseconds updater_limit_ = Start_Program_Limit;
+    Update_Settings settings_;
     Device_Updater updater_;
     bool busy_ = false;
 

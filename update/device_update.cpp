@@ -18,12 +18,11 @@ Status Build_Update_Banks(Image_Build& image, const App_State& state) {
 Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Choice& choice,
                                               Echo_Client& echo,
                                               const std::function<void()>& process_events,
-                                              const Ping_Timing& timing,
-                                              std::chrono::milliseconds limit) {
+                                              const Update_Settings& settings) {
     if (Updater_Running()) {
         return {Update_Result::Updater_Busy, {}, {}, {}};
     }
-    const Ping_Outcome ping = Send_Ping(choice.IP_Fields, echo, process_events, timing);
+    const Ping_Outcome ping = Send_Ping(choice.IP_Fields, echo, process_events, settings.Timing);
     if (ping.Result == Ping_Result::Not_Found) {
         return {Update_Result::Device_Not_Found, {}, {}, {}};
     }
@@ -48,7 +47,8 @@ Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Cho
         return {Update_Result::Script_Not_Written, written.error(), {}, {}};
     }
     Result<Program_Run> run =
-        Start_Program(Join_Path(state.Exe_Dir, Updater_Program_Name), {}, 0, state.Exe_Dir, limit);
+        Start_Program(Join_Path(state.Exe_Dir, Updater_Program_Name), {}, 0, state.Exe_Dir,
+                      settings.Updater_Limit, settings.Updater_Output);
     if (!run) {
         return {Update_Result::Updater_Not_Started, run.error(), {}, {}};
     }

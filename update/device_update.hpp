@@ -46,6 +46,13 @@ struct Update_Outcome {
     std::optional<int> Exit_Code; // the updater's code when it ended within the limit
 };
 
+// How an update step waits and where its updater writes; tests shorten the times.
+struct Update_Settings {
+    Ping_Timing Timing;
+    std::chrono::milliseconds Updater_Limit = Start_Program_Limit;
+    Program_Output Updater_Output = Program_Output::Inherited;
+};
+
 // Runs device updates one at a time and keeps the last updater's process, so that no second
 // update and no new build of the banks starts while it still runs.
 class Device_Updater {
@@ -53,16 +60,15 @@ public:
     // True while the updater started last still runs (it may outlive the wait).
     bool Updater_Running() { return updater_.Running(); }
 
-    // The update step: refuses while an updater runs; checks that the device answers
-    // (Send_Ping through `echo` with `process_events` and `timing`); then remembers the canonical
+    // The update step: refuses while an updater runs; checks that the device answers (Send_Ping
+    // through `echo` with `process_events` and the settings' Timing); then remembers the canonical
     // address, the option and the read-back choice in `state`; writes the script into
     // state.Exe_Dir; runs the updater from state.Exe_Dir in that folder and waits for it up to
-    // `limit`. Stops at the first step that fails, as the outcome says; `state` changes only when
-    // the device answered.
+    // Updater_Limit. Stops at the first step that fails, as the outcome says; `state` changes
+    // only when the device answered.
     Update_Outcome Execute_Update(App_State& state, const Update_Choice& choice, Echo_Client& echo,
                                   const std::function<void()>& process_events,
-                                  const Ping_Timing& timing = {},
-                                  std::chrono::milliseconds limit = Start_Program_Limit);
+                                  const Update_Settings& settings = {});
 
 private:
     Program_Run updater_;

@@ -7,10 +7,13 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <icmpapi.h>
-#include <iphlpapi.h>
-#include <windows.h>
+// The system's order: each header builds on the ones before it.
+// clang-format off
 #include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
 #else
 #include <arpa/inet.h>
 #include <cerrno>
@@ -23,11 +26,39 @@
 namespace vellicor {
 namespace {
 
+constexpr std::uint8_t Echo_Reply_Type = 0;
+
 Failure System_Failure(const char* what, int error) {
     return Failure::Literal(std::string(what) + ": " + std::system_category().message(error));
 }
 
+std::uint16_t Big_Endian_16(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
 } // namespace
+
+Echo_Reply Classify_Echo_Packet(std::span<const std::uint8_t> packet, bool with_ip_header,
+                                const Ipv4_Address& sender, const Echo_Request_Id& request) {
+    std::size_t offset = 0;
+    if (with_ip_header) { // its length in 32-bit words in the low nibble of the first byte
+        if (packet.empty()) {
+            return Echo_Reply::None;
+        }
+        offset = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
+    }
+    if (packet.size() < offset + Icmp_Header_Size || sender != request.Target) {
+        return Echo_Reply::None;
+    }
+    const std::uint8_t* icmp = packet.data() + offset;
+    if (icmp[0] != Echo_Reply_Type || icmp[1] != 0 ||
+        Big_Endian_16(icmp + 4) != request.Identifier ||
+        Big_Endian_16(icmp + 6) != request.Sequence) {
+        return Echo_Reply::None;
+    }
+    return packet.size() > offset + Icmp_Header_Size ? Echo_Reply::With_Data
+                                                     : Echo_Reply::Without_Data;
+}
 
 #ifdef _WIN32
 
@@ -111,8 +142,6 @@ Result<Echo_Reply> Icmp_Echo::Wait_Reply(std::chrono::milliseconds wait) {
 namespace {
 
 constexpr std::uint8_t Echo_Request_Type = 8;
-constexpr std::uint8_t Echo_Reply_Type = 0;
-constexpr std::size_t Icmp_Header_Size = 8;
 
 std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t size) {
     std::uint32_t sum = 0;
@@ -126,10 +155,6 @@ std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t size) {
         sum = (sum & 0xFFFF) + (sum >> 16);
     }
     return static_cast<std::uint16_t>(~sum);
-}
-
-std::uint16_t Big_Endian_16(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 } // namespace
@@ -232,25 +257,16 @@ Result<Echo_Reply> Icmp_Echo::Wait_Reply(std::chrono::milliseconds wait) {
             }
             return System_Failure("ICMP echo reply", errno);
         }
-        std::size_t offset = 0;
-        if (raw_) { // the IP header comes first, its length in the low nibble
-            if (received < 1) {
-                continue;
-            }
-            offset = static_cast<std::size_t>(buffer[0] & 0x0F) * 4;
-        }
-        const auto size = static_cast<std::size_t>(received);
-        if (size < offset + Icmp_Header_Size) {
-            continue;
-        }
-        const std::uint8_t* icmp = buffer.data() + offset;
-        const bool from_target = std::memcmp(&from.sin_addr, target_.Octets.data(), 4) == 0;
-        if (icmp[0] != Echo_Reply_Type || icmp[1] != 0 || !from_target ||
-            Big_Endian_16(icmp + 4) != identifier_ || Big_Endian_16(icmp + 6) != sequence_) {
+        Ipv4_Address sender;
+        std::memcpy(sender.Octets.data(), &from.sin_addr, 4);
+        const Echo_Reply reply =
+            Classify_Echo_Packet({buffer.data(), static_cast<std::size_t>(received)}, raw_, sender,
+                                 {target_, identifier_, sequence_});
+        if (reply == Echo_Reply::None) {
             continue; // someone else's traffic, an earlier request's reply, or an error report
         }
         answered_ = true;
-        return size > offset + Icmp_Header_Size ? Echo_Reply::With_Data : Echo_Reply::Without_Data;
+        return reply;
     }
 }
 

@@ -3,9 +3,27 @@
 #include "update/send_ping.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace vellicor {
+
+inline constexpr std::size_t Icmp_Header_Size = 8;
+
+// The request an answer must match: its target, identifier and sequence number.
+struct Echo_Request_Id {
+    Ipv4_Address Target;
+    std::uint16_t Identifier = 0;
+    std::uint16_t Sequence = 0;
+};
+
+// What one received ICMP packet (`with_ip_header` when a raw socket delivered it) from `sender`
+// means for `request`: a reply only when it is an echo reply from the request's target with its
+// identifier and sequence, With_Data when it carries data; None for anything else (another
+// host's or an earlier request's reply, an "unreachable" report, a truncated packet).
+Echo_Reply Classify_Echo_Packet(std::span<const std::uint8_t> packet, bool with_ip_header,
+                                const Ipv4_Address& sender, const Echo_Request_Id& request);
 
 // The system's ICMP echo. On Linux an unprivileged ICMP datagram socket, or a raw socket where
 // datagram sockets are not allowed to this user; on Windows the system's echo service.

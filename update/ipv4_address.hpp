@@ -14,6 +14,7 @@ namespace vellicor {
 struct Ipv4_Address {
     std::array<std::uint8_t, 4> Octets{};
 
+    // The canonical dotted text ("10.0.0.5").
     std::string Text() const;
     // The four decimal texts, as the update dialog's fields and the script writer take them.
     std::array<std::string, 4> Field_Texts() const;

@@ -77,6 +77,17 @@ TEST_F(Start_Program_Test, PassesArgumentsUninterpretedAndRunsInTheWorkingFolder
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "work" / "pwned"));
 }
 
+TEST_F(Start_Program_Test, StandardOutputCanGoToStandardError) {
+    const auto script = Script("talk.sh", "echo result-like text\n");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(Start_Program(script, {}, 0, {}, 10s, Program_Output::To_Error));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "result-like text\n");
+}
+
 TEST_F(Start_Program_Test, AProgramThatCannotStartFailsAtOnce) {
     const auto not_executable = folder_.path() / "plain.txt";
     testing::Write_Text(not_executable, "text");

@@ -148,6 +148,15 @@ private slots:
         Field(2).setText("77");
         Show_Boot();
         QCOMPARE(Fields(), (QStringList{"192", "77", "2", "205"}));
+
+        // A change of language reaches the dialog too.
+        state->Lang_Strings.Set(820, "Aggiorna il dispositivo");
+        state->Lang_Strings.Set(817, "Configurazione");
+        window->Change_Language();
+        QCOMPARE(Child<QPushButton>(Boot(), "Btn_Update").text(),
+                 QString("Aggiorna il dispositivo"));
+        QCOMPARE(Child<QComboBox>(Boot(), "CB_Update_Options").itemText(2),
+                 QString("Configurazione"));
     }
 
     void Dots_MoveTheFocusAndFocusSelectsAll() {
@@ -168,10 +177,10 @@ private slots:
         Start();
         Install_Updater();
         Show_Boot();
-        Type_Address("127.0.0.001");
         Child<QComboBox>(Boot(), "CB_Update_Options").setCurrentIndex(1);
         Child<QCheckBox>(Boot(), "CB_Update_Option_Read_Back").setChecked(false);
-        Click_Update();
+        Type_Address("127.0.0.001");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter starts the update
         QCOMPARE(Messages().shownCount(), 0);
         QCOMPARE(Read(Exe_Dir() / "ran.txt"), QString("ran\n"));
         const QString seen = Read(Exe_Dir() / "seen.xml");

@@ -33,8 +33,8 @@ protected:
     }
 
     Update_Outcome Run(std::array<std::string, 4> fields, std::chrono::milliseconds limit = 10s) {
-        return updater_.Execute_Update(state_, {std::move(fields), 2, false}, echo_, {}, timing_,
-                                       limit);
+        return updater_.Execute_Update(state_, {std::move(fields), 2, false}, echo_, {},
+                                       {timing_, limit, Program_Output::Inherited});
     }
 
     std::string Text(const char* name) {

@@ -118,6 +118,73 @@ TEST_F(Ping, NoAddressOrAFailedEchoIsAnAddressErrorAndNothingIsSent) {
     EXPECT_EQ(failed.Reason, "ICMP socket: Operation not permitted");
 }
 
+// An ICMP packet: type, code, checksum (left 0), identifier, sequence, then `data`.
+std::vector<std::uint8_t> Icmp(std::uint8_t type, std::uint16_t identifier, std::uint16_t sequence,
+                               std::string_view data) {
+    std::vector<std::uint8_t> packet{type,
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(identifier >> 8),
+                                     static_cast<std::uint8_t>(identifier),
+                                     static_cast<std::uint8_t>(sequence >> 8),
+                                     static_cast<std::uint8_t>(sequence)};
+    for (const char c : data) {
+        packet.push_back(static_cast<std::uint8_t>(c));
+    }
+    return packet;
+}
+
+// The same behind an IP header of `words` 32-bit words, as a raw socket delivers it.
+std::vector<std::uint8_t> With_Ip_Header(std::vector<std::uint8_t> icmp, std::uint8_t words = 5) {
+    std::vector<std::uint8_t> packet(4U * words, 0);
+    packet[0] = static_cast<std::uint8_t>(0x40 | words);
+    packet.insert(packet.end(), icmp.begin(), icmp.end());
+    return packet;
+}
+
+TEST(Icmp_Echo, OnlyTheTargetsReplyToThisRequestCounts) {
+    const Echo_Request_Id request{Loopback(1), 0x1234, 7};
+    const auto reply = Icmp(0, 0x1234, 7, Echo_Data);
+    // A router's "unreachable" quotes the request, identifier and sequence included.
+    auto unreachable = Icmp(3, 0, 0, "");
+    const auto quoted = With_Ip_Header(Icmp(8, 0x1234, 7, ""));
+    unreachable.insert(unreachable.end(), quoted.begin(), quoted.end());
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> packet;
+        bool raw;
+        Ipv4_Address sender;
+        Echo_Reply expected;
+    } cases[] = {
+        {"the reply", reply, false, Loopback(1), Echo_Reply::With_Data},
+        {"the reply without data", Icmp(0, 0x1234, 7, ""), false, Loopback(1),
+         Echo_Reply::Without_Data},
+        {"the reply behind its IP header", With_Ip_Header(reply), true, Loopback(1),
+         Echo_Reply::With_Data},
+        {"the reply behind a longer IP header", With_Ip_Header(reply, 6), true, Loopback(1),
+         Echo_Reply::With_Data},
+        {"another host's reply", reply, false, Loopback(2), Echo_Reply::None},
+        {"an earlier request's reply", Icmp(0, 0x1234, 6, Echo_Data), false, Loopback(1),
+         Echo_Reply::None},
+        {"another program's reply", Icmp(0, 0x4321, 7, Echo_Data), false, Loopback(1),
+         Echo_Reply::None},
+        {"the request itself, seen on a raw socket", With_Ip_Header(Icmp(8, 0x1234, 7, Echo_Data)),
+         true, Loopback(1), Echo_Reply::None},
+        {"a router's unreachable", With_Ip_Header(unreachable), true, Loopback(1),
+         Echo_Reply::None},
+        {"a truncated reply", {0, 0, 0, 0, 0x12, 0x34, 0}, false, Loopback(1), Echo_Reply::None},
+        {"an empty packet", {}, true, Loopback(1), Echo_Reply::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Classify_Echo_Packet(c.packet, c.raw, c.sender, request), c.expected);
+    }
+    auto bogus_header = With_Ip_Header(Icmp(0, 0x1234, 7, ""));
+    bogus_header[0] = 0x4F; // claims 60 bytes of header in a 28-byte packet
+    EXPECT_EQ(Classify_Echo_Packet(bogus_header, true, Loopback(1), request), Echo_Reply::None);
+}
+
 // The system's echo, to this machine only.
 TEST(Icmp_Echo, TheLoopbackAddressAnswersOnceForEachRequest) {
     Icmp_Echo echo;
