@@ -2,7 +2,11 @@
 
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
+#include "comm/pargen_settings.hpp"
+#include "ethercat/ethercat_tables.hpp"
+#include "image/bank_files.hpp"
 #include "image/image_build.hpp"
+#include "nmea/nmea_listener.hpp"
 
 #include <algorithm>
 #include <system_error>

@@ -73,8 +73,6 @@ inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574; // + path
 inline constexpr int Msg_Unknown_Update_Option = 1580; // + option
 inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
-inline constexpr int Msg_Updater_Still_Running = 930;
-inline constexpr int Msg_Program_Not_Started = 931;   // + path + ": " + reason
 inline constexpr int Msg_Own_File_Not_Replaced = 950; // + path
 
 // Messages of the integrator tools: the consistency check, its pre-build confirmation, the

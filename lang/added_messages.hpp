@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 88> Added_Messages{{
+inline constexpr std::array<Added_Message, 86> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete or clear the last row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -51,9 +51,6 @@ inline constexpr std::array<Added_Message, 88> Added_Messages{{
                               "digits and the printable ASCII signs"},
     {Msg_Nmea_Field_Past_Array, "!! The Data Field must end within the data array: Position "
                                 "plus its size must not exceed "},
-    {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
-                                "it ends before a new update or a new build of the banks."},
-    {Msg_Program_Not_Started, "Error! The program cannot be started: "},
     {Msg_Own_File_Not_Replaced,
      "Error! This file belongs to the configuration and cannot be replaced by the ESI file: "},
     {Msg_Conf_Folder_Missing, "Error! The configuration folder does not exist: "},
