@@ -69,6 +69,8 @@ std::optional<std::uint64_t> Litter_Writer(std::string_view name, std::string_vi
 // Removes a set folder with the files in it; a folder that holds anything else stays.
 void Remove_Set_Folder(const fs::path& folder) {
     std::error_code ec;
+    // It may carry the rights of the folder it was to replace.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code type_ec;
         if (it->symlink_status(type_ec).type() == fs::file_type::regular) {
@@ -88,11 +90,15 @@ void Remove_Dead_Leftovers(const fs::path& folder, bool sets_too) {
     std::vector<fs::path> sets;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = Path_Utf8(it->path().filename());
+        // Never through a link: what it names is not a writer's leftover.
+        std::error_code type_ec;
+        const fs::file_type type = it->symlink_status(type_ec).type();
         if (const auto id = Litter_Writer(name, Temporary_Kind);
-            id && *id != self && !platform::Process_Alive(*id)) {
+            id && type == fs::file_type::regular && *id != self && !platform::Process_Alive(*id)) {
             temporaries.push_back(it->path());
         } else if (const auto set_id = Litter_Writer(name, Set_Folder_Kind);
-                   sets_too && set_id && *set_id != self && !platform::Process_Alive(*set_id)) {
+                   sets_too && set_id && type == fs::file_type::directory && *set_id != self &&
+                   !platform::Process_Alive(*set_id)) {
             sets.push_back(it->path());
         }
     }
@@ -235,9 +241,10 @@ Status Complete_File_Set(const fs::path& folder) {
         name.pop_back();
     }
     // Only a set folder beside this one: a journal never leads anywhere else.
-    if (Litter_Writer(name, Set_Folder_Kind)) {
-        const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
-        std::error_code ec;
+    const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
+    std::error_code ec;
+    if (Litter_Writer(name, Set_Folder_Kind) &&
+        fs::symlink_status(staging, ec).type() == fs::file_type::directory) {
         for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code type_ec;
             if (it->symlink_status(type_ec).type() != fs::file_type::regular) {
@@ -253,7 +260,6 @@ Status Complete_File_Set(const fs::path& folder) {
         }
         Remove_Set_Folder(staging);
     }
-    std::error_code ec;
     if (!fs::remove(journal, ec) || ec) {
         return Not_Writable(journal, ec.message());
     }

@@ -161,6 +161,11 @@ std::string Flush_Folder(const std::filesystem::path& folder) {
 
 Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
                           std::string& reason) {
+    // The exchange needs no right on `b` itself; a folder its owner made read-only stays so.
+    if (::access(b.c_str(), W_OK) != 0) {
+        reason = Errno_Text();
+        return Exchange::Failed;
+    }
 #if defined(__linux__) && defined(SYS_renameat2)
     constexpr unsigned Rename_Exchange = 1u << 1; // RENAME_EXCHANGE of <linux/fs.h>
     // Through syscall: older C libraries have no wrapper.
@@ -174,8 +179,6 @@ Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem:
     return Exchange::Failed;
 #else
     (void)a;
-    (void)b;
-    (void)reason;
     return Exchange::Unsupported;
 #endif
 }

@@ -144,8 +144,12 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
 }
 
 std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::MoveFileExW(from.c_str(), to.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Replacing is for files only: the system refuses the flag for a folder.
+    const DWORD attributes = ::GetFileAttributesW(from.c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0u : DWORD{MOVEFILE_REPLACE_EXISTING});
+    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
         return {};
     }
     return Last_Error_Text();

@@ -233,16 +233,51 @@ TEST_F(FileIoOldFiles, FullDiskKeepsThem) {
     EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
-TEST_F(FileIoOldFiles, ReadOnlyFolderKeepsThem) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
+// Runs `save` with `folder` made read-only and returns its result. Root writes into read-only
+// folders, so then a child process gives up root for an ordinary user who owns the test folder.
+template <class Save>
+bool Save_Into_Read_Only(const fs::path& root, const fs::path& folder, Save save) {
+    const auto read_only = fs::perms::owner_read | fs::perms::owner_exec;
+    if (::geteuid() != 0) {
+        fs::permissions(folder, read_only);
+        const bool saved = save();
+        fs::permissions(folder, fs::perms::owner_all);
+        return saved;
     }
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(Write_File_Atomic(dir_ / "a.xml", "new"));
-    EXPECT_FALSE(Replace_File_Set(bin_, New_Set));
-    fs::permissions(dir_, fs::perms::owner_all);
+    constexpr uid_t Nobody = 65534;
+    std::vector<fs::path> owned{root};
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        owned.push_back(entry.path());
+    }
+    for (const fs::path& path : owned) {
+        EXPECT_EQ(::lchown(path.c_str(), Nobody, Nobody), 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+            ::_exit(2);
+        }
+        fs::permissions(folder, read_only);
+        ::_exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not give up root";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FileIoOldFiles, ReadOnlyFolderKeepsThem) {
+    EXPECT_FALSE(Save_Into_Read_Only(dir_, dir_, [&] {
+        return Write_File_Atomic(dir_ / "a.xml", "new") || Replace_File_Set(bin_, New_Set);
+    }));
+    // A read-only "bin" in a writable configuration folder is not exchanged either.
+    EXPECT_FALSE(
+        Save_Into_Read_Only(dir_, bin_, [&] { return bool(Replace_File_Set(bin_, New_Set)); }));
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
+    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 TEST_F(FileIo, ReaderRefusesSpecialFilesWithoutWaiting) {
