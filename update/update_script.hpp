@@ -36,8 +36,9 @@ struct Update_Script_Input {
 // XML can hold (a control character, an ill-formed byte).
 Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document& document);
 
-// Builds the script and replaces `script_path` with it atomically. Fails as Build_Update_Script
-// does or with Msg_File_Not_Writable; the old file then stays as it was.
+// Builds the script, completes a cut-off save of the configuration's bank files
+// (Complete_File_Set) and replaces `script_path` with the script atomically. Fails as
+// Build_Update_Script does or with Msg_File_Not_Writable; the old file then stays as it was.
 Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
                                       const std::filesystem::path& script_path);
 
