@@ -23,20 +23,12 @@ namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Entry_Names;
 using testing::Temp_Folder;
 using testing::Write_Text;
 
 // A process id no system hands out (above the largest pid_max), so its leftovers are dead.
 constexpr const char* Dead_Writer = "4294967";
-
-std::vector<std::string> Names_In(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Reason(const Status& status) {
     return status ? std::string{} : status.error().pieces.back().literal;
@@ -65,7 +57,7 @@ TEST_F(FileIo, ReplacesWholeAndLeavesNoTemporary) {
     ASSERT_TRUE(Write_File_Atomic(path, "old"));
     ASSERT_TRUE(Write_File_Atomic(path, "new content"));
     EXPECT_EQ(Text(path), "new content");
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"a.xml"});
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"a.xml"});
 }
 
 TEST_F(FileIo, MissingFolderFailsAndIsReported) {
@@ -101,14 +93,14 @@ TEST_F(FileIo, FileSetIsReplacedAndExtraEntriesStay) {
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set)); // exchanged where the platform can
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "new1");
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
 
     Write_Text(bin_ / "notes.txt", "mine"); // moved file by file under a journal instead
     ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "3"}, {"bank2.bin", "4"}}));
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "3");
     EXPECT_EQ(Text(bin_ / "notes.txt"), "mine");
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
 }
 
 TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
@@ -121,8 +113,8 @@ TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
     Write_Text(bin_ / ".vlc-set.journal", set_name + "\n");
     ASSERT_TRUE(Complete_File_Set(bin_));
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
 
     // A journal naming anything but a set folder beside the set is dropped, never followed.
     fs::create_directory(dir_ / "elsewhere");
@@ -147,8 +139,8 @@ TEST_F(FileIo, LaterSaveRemovesWhatDeadWritersLeft) {
     EXPECT_FALSE(fs::exists(dir_ / dead_temporary));
     EXPECT_TRUE(fs::exists(dir_ / dead_set)); // only a set save may take a set folder
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{".vlc-look-alike.tmp", "a.xml", "bin"}));
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-look-alike.tmp", "a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 TEST_F(FileIo, NamesBeyondAsciiReachTheSystemAsTheyAre) {
@@ -156,7 +148,7 @@ TEST_F(FileIo, NamesBeyondAsciiReachTheSystemAsTheyAre) {
     ASSERT_TRUE(Write_File_Atomic(Join_Path(dir_, name), "x"));
     ASSERT_TRUE(Write_File_Atomic(Join_Path(dir_, name), "y"));
     EXPECT_EQ(Text(Join_Path(dir_, name)), "y");
-    ASSERT_EQ(Names_In(dir_).size(), 1u);
+    ASSERT_EQ(Entry_Names(dir_).size(), 1u);
     EXPECT_EQ(Path_Utf8(fs::directory_iterator(dir_)->path().filename()), name);
     fs::create_directory(Join_Path(dir_, "\u00c4rger"));
     EXPECT_EQ(List_Visible_Folders(dir_), std::vector<std::string>{"\u00c4rger"});
@@ -200,7 +192,7 @@ TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
     const Status status = Replace_File_Set(bin_, New_Set);
     EXPECT_NE(Reason(status).find("folder"), std::string::npos) << Reason(status);
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
 }
 
 #if !defined(_WIN32)
@@ -229,8 +221,8 @@ TEST_F(FileIoOldFiles, FullDiskKeepsThem) {
     }));
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 // Runs `save` with `folder` made read-only and returns its result. Root writes into read-only
@@ -276,8 +268,8 @@ TEST_F(FileIoOldFiles, ReadOnlyFolderKeepsThem) {
         Save_Into_Read_Only(dir_, bin_, [&] { return bool(Replace_File_Set(bin_, New_Set)); }));
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 TEST_F(FileIo, ReaderRefusesSpecialFilesWithoutWaiting) {
@@ -326,7 +318,7 @@ TEST_F(FileIo, WriterFollowsLinksKeepsPermissionsAndTakesLongNames) {
     EXPECT_EQ(Text(dir_ / "real" / "a.xml"), "new");
     EXPECT_EQ(fs::status(dir_ / "real" / "a.xml").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(Names_In(dir_ / "real"), std::vector<std::string>{"a.xml"});
+    EXPECT_EQ(Entry_Names(dir_ / "real"), std::vector<std::string>{"a.xml"});
 
     const std::string long_name = std::string(245, 'n') + ".xml"; // 249 characters
     ASSERT_TRUE(Write_File_Atomic(dir_ / long_name, "x"));

@@ -38,6 +38,16 @@ protected:
         return {code, out.str(), err.str()};
     }
 
+    // The arguments of `esi` or `script` (with valid options) that write OUT_FILE `out`.
+    std::vector<std::string> Writing_To(const std::string& subcommand,
+                                        const std::filesystem::path& out) const {
+        std::vector<std::string> args{subcommand, conf_, out.string()};
+        if (subcommand == "script") {
+            args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
+        }
+        return args;
+    }
+
     std::string Bank(const std::string& name) {
         const Result<std::string> content = Read_File(root_ / "line1" / "bin" / name);
         return content ? content.value() : std::string{};
@@ -177,11 +187,7 @@ TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
     for (const std::filesystem::path& out : {root_ / "missing" / "out.xml", root_ / "taken.xml"}) {
         for (const std::string subcommand : {"esi", "script"}) {
             SCOPED_TRACE(subcommand + " to " + out.string());
-            std::vector<std::string> args{subcommand, conf_, out.string()};
-            if (subcommand == "script") {
-                args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
-            }
-            const Run_Output run = Run(args);
+            const Run_Output run = Run(Writing_To(subcommand, out));
             EXPECT_EQ(run.code, Cli_Bad_Input);
             EXPECT_NE(run.err.find("Error! The file cannot be written: "), std::string::npos)
                 << run.err;
@@ -212,11 +218,7 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
           root_ / "bin_link" / "bank1.bin"}) {
         for (const std::string subcommand : {"esi", "script"}) {
             SCOPED_TRACE(subcommand + " to " + out.string());
-            std::vector<std::string> args{subcommand, conf_, out.string()};
-            if (subcommand == "script") {
-                args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
-            }
-            const Run_Output run = Run(args);
+            const Run_Output run = Run(Writing_To(subcommand, out));
             EXPECT_EQ(run.code, Cli_Bad_Input);
             EXPECT_NE(run.err.find("a file of the configuration itself"), std::string::npos)
                 << run.err;

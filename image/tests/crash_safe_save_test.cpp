@@ -23,6 +23,7 @@ namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Entry_Names;
 using testing::Temp_Folder;
 
 const fs::path Fixtures = fs::path(VELLICOR_TEST_DATA_DIR) / "image_build";
@@ -63,15 +64,6 @@ pid_t Start_Save_Loop(const std::vector<std::string>& args) {
     }
     ::close(pipe_fds[0]);
     return pid;
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Kills a save loop `kills` times, each at a random moment of its saving, and hands what is on
@@ -121,13 +113,13 @@ TEST(CrashSafeSave, KilledSettingsSaveLeavesTheOldOrTheNewFileWhole) {
         [&] {
             const Result<std::string> text = Read_File(file);
             EXPECT_TRUE(text && (text.value() == texts[0] || text.value() == texts[1]));
-            const std::size_t entries = Entries(temp.path()).size();
+            const std::size_t entries = Entry_Names(temp.path()).size();
             // The file and at most the dead writer's temporary: earlier ones were removed.
             EXPECT_LE(entries, 2u);
             return entries == 2;
         });
     ASSERT_TRUE(Save_Xml_File(documents[1], file));
-    EXPECT_EQ(Entries(temp.path()), std::vector<std::string>{"Vellicor.xml"});
+    EXPECT_EQ(Entry_Names(temp.path()), std::vector<std::string>{"Vellicor.xml"});
 }
 
 class CrashSafeBanks : public ::testing::Test {
@@ -156,7 +148,7 @@ protected:
     }
 
     void Kill_Repeatedly_And_Check(int kills, bool journal) {
-        const std::size_t bin_entries = Entries(bin_).size();
+        const std::size_t bin_entries = Entry_Names(bin_).size();
         int mixed_before_completion = 0;
         Kill_Repeatedly(
             kills, {"banks", bin_.string(), Fixtures.string()},
@@ -168,7 +160,7 @@ protected:
                 } else if (!Whole_Set()) {
                     ++mixed_before_completion;
                 }
-                const std::size_t entries = Entries(conf_).size() + Entries(bin_).size();
+                const std::size_t entries = Entry_Names(conf_).size() + Entry_Names(bin_).size();
                 // What the next build does first.
                 EXPECT_TRUE(Complete_File_Set(bin_));
                 EXPECT_TRUE(Whole_Set());
@@ -182,8 +174,8 @@ protected:
                       << " kills left the journal to complete\n";
         }
         ASSERT_TRUE(versions_[1].Write_Bank_Files(bin_));
-        EXPECT_EQ(Entries(conf_), std::vector<std::string>{"bin"});
-        EXPECT_EQ(Entries(bin_).size(), bin_entries);
+        EXPECT_EQ(Entry_Names(conf_), std::vector<std::string>{"bin"});
+        EXPECT_EQ(Entry_Names(bin_).size(), bin_entries);
     }
 
     Temp_Folder temp_;
