@@ -227,7 +227,10 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     return {};
 }
 
-Status Complete_File_Set(const fs::path& folder) {
+Status Complete_File_Set(const fs::path& named) {
+    // The set folder lies beside the folder a link names, not beside the link.
+    const Resolved target = Follow_Links(named);
+    const fs::path folder = target.type == fs::file_type::directory ? target.path : named;
     const fs::path journal = folder / Utf8_Path(Journal_Name);
     if (Path_Missing(journal)) {
         return {};

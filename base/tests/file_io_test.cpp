@@ -338,11 +338,19 @@ TEST_F(FileIo, BinFolderThatIsABrokenLinkIsNamedSo) {
 
     // A link to a real folder is kept, and the set is replaced in that folder.
     fs::remove(bin_);
-    fs::create_directory(dir_ / "real_bin");
-    fs::create_symlink("real_bin", bin_);
+    const fs::path real = dir_ / "elsewhere" / "real_bin";
+    fs::create_directories(real);
+    fs::create_symlink("elsewhere/real_bin", bin_);
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
     EXPECT_TRUE(fs::is_symlink(bin_));
-    EXPECT_EQ(Text(dir_ / "real_bin" / "bank2.bin"), "new2");
+    EXPECT_EQ(Text(real / "bank2.bin"), "new2");
+    EXPECT_EQ(Entry_Names(dir_ / "elsewhere"), std::vector<std::string>{"real_bin"});
+    // Completing through the link finds the set folder beside the real one.
+    fs::create_directory(dir_ / "elsewhere" / ".vlc4294967-3.set");
+    Write_Text(dir_ / "elsewhere" / ".vlc4294967-3.set" / "bank2.bin", "newer2");
+    Write_Text(real / ".vlc-set.journal", ".vlc4294967-3.set\n");
+    ASSERT_TRUE(Complete_File_Set(bin_));
+    EXPECT_EQ(Text(real / "bank2.bin"), "newer2");
 }
 
 #endif
