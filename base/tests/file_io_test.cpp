@@ -195,7 +195,24 @@ TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
     EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+TEST_F(FileIo, ReaderRefusesADeviceWithoutWaiting) {
+    const Result<std::string> read = Read_File("NUL");
+    ASSERT_FALSE(read);
+    EXPECT_NE(Reason(read).find("device"), std::string::npos) << Reason(read);
+}
+
+TEST_F(FileIo, ReplacedFileKeepsItsAttributes) {
+    const fs::path path = dir_ / "a.xml";
+    ASSERT_TRUE(Write_File_Atomic(path, "old"));
+    ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(Write_File_Atomic(path, "new"));
+    EXPECT_EQ(Text(path), "new");
+    EXPECT_NE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+#else
 
 // Runs `save` in a child process whose files may not grow past a few bytes; true when it
 // reported the failure.
