@@ -184,7 +184,9 @@ TEST_F(Cli, MissingConfigFolder_IsBadInputAndCreatesNothing) {
 
 TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
     std::filesystem::create_directory(root_ / "taken.xml");
-    for (const std::filesystem::path& out : {root_ / "missing" / "out.xml", root_ / "taken.xml"}) {
+    ASSERT_EQ(::mkfifo((root_ / "fifo.xml").c_str(), 0600), 0);
+    for (const std::filesystem::path& out :
+         {root_ / "missing" / "out.xml", root_ / "taken.xml", root_ / "fifo.xml"}) {
         for (const std::string subcommand : {"esi", "script"}) {
             SCOPED_TRACE(subcommand + " to " + out.string());
             const Run_Output run = Run(Writing_To(subcommand, out));
@@ -193,6 +195,7 @@ TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
                 << run.err;
             EXPECT_FALSE(std::filesystem::exists(root_ / "missing"));
             EXPECT_TRUE(std::filesystem::is_directory(root_ / "taken.xml"));
+            EXPECT_TRUE(std::filesystem::is_fifo(root_ / "fifo.xml"));
         }
     }
     std::vector<std::string> left;
@@ -200,7 +203,7 @@ TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
         left.push_back(entry.path().filename().string());
     }
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"line1", "program", "taken.xml"}))
+    EXPECT_EQ(left, (std::vector<std::string>{"fifo.xml", "line1", "program", "taken.xml"}))
         << "no temporary file remains";
 }
 
