@@ -110,22 +110,6 @@ void Remove_Dead_Leftovers(const fs::path& folder, bool sets_too) {
     }
 }
 
-std::string Kind_Reason(fs::file_type type) {
-    switch (type) {
-    case fs::file_type::directory:
-        return "it is a folder, not a file";
-    case fs::file_type::fifo:
-        return "it is a FIFO (named pipe), not a regular file";
-    case fs::file_type::block:
-    case fs::file_type::character:
-        return "it is a device, not a regular file";
-    case fs::file_type::socket:
-        return "it is a socket, not a regular file";
-    default:
-        return "it is not a regular file";
-    }
-}
-
 struct Resolved {
     fs::path path;       // the end of the link chain
     fs::file_type type;  // what is there (not_found: nothing)
@@ -206,7 +190,7 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
         return Not_Writable(path, target.problem);
     }
     if (target.type != fs::file_type::not_found && target.type != fs::file_type::regular) {
-        return Not_Writable(path, Kind_Reason(target.type));
+        return Not_Writable(path, platform::Not_Regular_Reason(target.type));
     }
     const fs::path folder = Parent_Of(target.path);
     Remove_Dead_Leftovers(folder, false);
@@ -304,7 +288,7 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
             return Not_Writable(old, "it is a link; a set is replaced only inside its own folder");
         }
         if (type != fs::file_type::not_found && type != fs::file_type::regular) {
-            return Not_Writable(old, Kind_Reason(type));
+            return Not_Writable(old, platform::Not_Regular_Reason(type));
         }
     }
     const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);

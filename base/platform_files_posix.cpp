@@ -19,20 +19,14 @@ std::string Errno_Text() {
     return std::strerror(errno);
 }
 
-std::string Kind_Of(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "it is a folder, not a file";
-    }
-    if (S_ISFIFO(mode)) {
-        return "it is a FIFO (named pipe), not a regular file";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "it is a device, not a regular file";
-    }
-    if (S_ISSOCK(mode)) {
-        return "it is a socket, not a regular file";
-    }
-    return "it is not a regular file";
+std::filesystem::file_type Type_Of(mode_t mode) {
+    using std::filesystem::file_type;
+    return S_ISDIR(mode)    ? file_type::directory
+           : S_ISFIFO(mode) ? file_type::fifo
+           : S_ISCHR(mode)  ? file_type::character
+           : S_ISBLK(mode)  ? file_type::block
+           : S_ISSOCK(mode) ? file_type::socket
+                            : file_type::unknown;
 }
 
 // Closes `fd` keeping errno of the call that failed before.
@@ -60,7 +54,7 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Kind_Of(info.st_mode);
+        return Not_Regular_Reason(Type_Of(info.st_mode));
     }
     const std::string too_large =
         "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
