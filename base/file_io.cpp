@@ -69,6 +69,8 @@ std::optional<std::uint64_t> Litter_Writer(std::string_view name, std::string_vi
 // Removes a set folder with the files in it; a folder that holds anything else stays.
 void Remove_Set_Folder(const fs::path& folder) {
     std::error_code ec;
+    // It may carry the rights of the folder it was to replace.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code type_ec;
         if (it->symlink_status(type_ec).type() == fs::file_type::regular) {
@@ -88,11 +90,15 @@ void Remove_Dead_Leftovers(const fs::path& folder, bool sets_too) {
     std::vector<fs::path> sets;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = Path_Utf8(it->path().filename());
+        // Never through a link: what it names is not a writer's leftover.
+        std::error_code type_ec;
+        const fs::file_type type = it->symlink_status(type_ec).type();
         if (const auto id = Litter_Writer(name, Temporary_Kind);
-            id && *id != self && !platform::Process_Alive(*id)) {
+            id && type == fs::file_type::regular && *id != self && !platform::Process_Alive(*id)) {
             temporaries.push_back(it->path());
         } else if (const auto set_id = Litter_Writer(name, Set_Folder_Kind);
-                   sets_too && set_id && *set_id != self && !platform::Process_Alive(*set_id)) {
+                   sets_too && set_id && type == fs::file_type::directory && *set_id != self &&
+                   !platform::Process_Alive(*set_id)) {
             sets.push_back(it->path());
         }
     }
@@ -101,22 +107,6 @@ void Remove_Dead_Leftovers(const fs::path& folder, bool sets_too) {
     }
     for (const fs::path& set : sets) {
         Remove_Set_Folder(set);
-    }
-}
-
-std::string Kind_Reason(fs::file_type type) {
-    switch (type) {
-    case fs::file_type::directory:
-        return "it is a folder, not a file";
-    case fs::file_type::fifo:
-        return "it is a FIFO (named pipe), not a regular file";
-    case fs::file_type::block:
-    case fs::file_type::character:
-        return "it is a device, not a regular file";
-    case fs::file_type::socket:
-        return "it is a socket, not a regular file";
-    default:
-        return "it is not a regular file";
     }
 }
 
@@ -200,7 +190,7 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
         return Not_Writable(path, target.problem);
     }
     if (target.type != fs::file_type::not_found && target.type != fs::file_type::regular) {
-        return Not_Writable(path, Kind_Reason(target.type));
+        return Not_Writable(path, platform::Not_Regular_Reason(target.type));
     }
     const fs::path folder = Parent_Of(target.path);
     Remove_Dead_Leftovers(folder, false);
@@ -221,7 +211,10 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     return {};
 }
 
-Status Complete_File_Set(const fs::path& folder) {
+Status Complete_File_Set(const fs::path& named) {
+    // The set folder lies beside the folder a link names, not beside the link.
+    const Resolved target = Follow_Links(named);
+    const fs::path folder = target.type == fs::file_type::directory ? target.path : named;
     const fs::path journal = folder / Utf8_Path(Journal_Name);
     if (Path_Missing(journal)) {
         return {};
@@ -235,9 +228,10 @@ Status Complete_File_Set(const fs::path& folder) {
         name.pop_back();
     }
     // Only a set folder beside this one: a journal never leads anywhere else.
-    if (Litter_Writer(name, Set_Folder_Kind)) {
-        const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
-        std::error_code ec;
+    const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
+    std::error_code ec;
+    if (Litter_Writer(name, Set_Folder_Kind) &&
+        fs::symlink_status(staging, ec).type() == fs::file_type::directory) {
         for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code type_ec;
             if (it->symlink_status(type_ec).type() != fs::file_type::regular) {
@@ -253,7 +247,6 @@ Status Complete_File_Set(const fs::path& folder) {
         }
         Remove_Set_Folder(staging);
     }
-    std::error_code ec;
     if (!fs::remove(journal, ec) || ec) {
         return Not_Writable(journal, ec.message());
     }
@@ -295,7 +288,7 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
             return Not_Writable(old, "it is a link; a set is replaced only inside its own folder");
         }
         if (type != fs::file_type::not_found && type != fs::file_type::regular) {
-            return Not_Writable(old, Kind_Reason(type));
+            return Not_Writable(old, platform::Not_Regular_Reason(type));
         }
     }
     const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);

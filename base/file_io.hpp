@@ -52,9 +52,10 @@ struct Named_Content {
 Status Replace_File_Set(const std::filesystem::path& folder,
                         const std::vector<Named_Content>& files);
 
-// Completes a set replacement in `folder` that was cut off after its journal was written (and
-// so rolls an earlier one back by discarding its unfinished new set). Call before reading the
-// set. Fails with Msg_File_Not_Writable when the set cannot be completed.
+// Completes a set replacement in `folder` (or the folder a link names) that was cut off after
+// its journal was written; one cut off before stands rolled back, and the next Replace_File_Set
+// discards its unfinished new set. Call before reading the set. Fails with
+// Msg_File_Not_Writable when the set cannot be completed.
 Status Complete_File_Set(const std::filesystem::path& folder);
 
 // Names of the subfolders of `folder` that a listing shows, in the order the system gives: not

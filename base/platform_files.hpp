@@ -11,6 +11,23 @@
 
 namespace vellicor::platform {
 
+// Why an entry of this type is not a file to read or replace, in the words of every message.
+inline std::string Not_Regular_Reason(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::directory:
+        return "it is a folder, not a file";
+    case std::filesystem::file_type::fifo:
+        return "it is a FIFO (named pipe), not a regular file";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return "it is a device, not a regular file";
+    case std::filesystem::file_type::socket:
+        return "it is a socket, not a regular file";
+    default:
+        return "it is not a regular file";
+    }
+}
+
 // Reads the regular file at `path` into `content`, at most `limit` bytes. Opening never waits
 // (a FIFO or a device is refused without blocking); anything but a regular file, or a file
 // larger than `limit`, is refused with a reason that says what it is.

@@ -19,20 +19,14 @@ std::string Errno_Text() {
     return std::strerror(errno);
 }
 
-std::string Kind_Of(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "it is a folder, not a file";
-    }
-    if (S_ISFIFO(mode)) {
-        return "it is a FIFO (named pipe), not a regular file";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "it is a device, not a regular file";
-    }
-    if (S_ISSOCK(mode)) {
-        return "it is a socket, not a regular file";
-    }
-    return "it is not a regular file";
+std::filesystem::file_type Type_Of(mode_t mode) {
+    using std::filesystem::file_type;
+    return S_ISDIR(mode)    ? file_type::directory
+           : S_ISFIFO(mode) ? file_type::fifo
+           : S_ISCHR(mode)  ? file_type::character
+           : S_ISBLK(mode)  ? file_type::block
+           : S_ISSOCK(mode) ? file_type::socket
+                            : file_type::unknown;
 }
 
 // Closes `fd` keeping errno of the call that failed before.
@@ -60,7 +54,7 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Kind_Of(info.st_mode);
+        return Not_Regular_Reason(Type_Of(info.st_mode));
     }
     const std::string too_large =
         "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
@@ -161,6 +155,11 @@ std::string Flush_Folder(const std::filesystem::path& folder) {
 
 Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
                           std::string& reason) {
+    // The exchange needs no right on `b` itself; a folder its owner made read-only stays so.
+    if (::access(b.c_str(), W_OK) != 0) {
+        reason = Errno_Text();
+        return Exchange::Failed;
+    }
 #if defined(__linux__) && defined(SYS_renameat2)
     constexpr unsigned Rename_Exchange = 1u << 1; // RENAME_EXCHANGE of <linux/fs.h>
     // Through syscall: older C libraries have no wrapper.
@@ -174,8 +173,6 @@ Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem:
     return Exchange::Failed;
 #else
     (void)a;
-    (void)b;
-    (void)reason;
     return Exchange::Unsupported;
 #endif
 }

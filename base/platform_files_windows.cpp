@@ -57,7 +57,7 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
     content.clear();
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return "it is a folder, not a file";
+        return Not_Regular_Reason(std::filesystem::file_type::directory);
     }
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -66,8 +66,15 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
         return Last_Error_Text();
     }
     // A pipe or a character device (NUL, CON, COM1) is not a file to read whole.
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        return "it is a device or a pipe, not a regular file";
+    switch (::GetFileType(file.get())) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        return Not_Regular_Reason(std::filesystem::file_type::fifo);
+    case FILE_TYPE_CHAR:
+        return Not_Regular_Reason(std::filesystem::file_type::character);
+    default:
+        return Not_Regular_Reason(std::filesystem::file_type::unknown);
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {
@@ -144,8 +151,12 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
 }
 
 std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::MoveFileExW(from.c_str(), to.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Replacing is for files only: the system refuses the flag for a folder.
+    const DWORD attributes = ::GetFileAttributesW(from.c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0u : DWORD{MOVEFILE_REPLACE_EXISTING});
+    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
         return {};
     }
     return Last_Error_Text();

@@ -1,5 +1,6 @@
 #include "update/update_script.hpp"
 
+#include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
@@ -104,6 +105,10 @@ Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
     pugi::xml_document document;
     if (Status built = Build_Update_Script(input, document); !built) {
         return built;
+    }
+    // The updater reads the bank files the script names: a set save cut off must be finished.
+    if (Status completed = Complete_File_Set(Join_Path(input.Active_Conf_Dir, "bin")); !completed) {
+        return completed;
     }
     return Save_Xml_File(document, script_path);
 }

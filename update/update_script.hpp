@@ -35,9 +35,11 @@ struct Update_Script_Input {
 // Msg_Unknown_Update_Option, leaving the document empty, when the option is not 0, 1 or 2.
 Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document& document);
 
-// Builds the script and replaces `script_path` with it atomically. Fails as Build_Update_Script
-// does, or as Save_Xml_File does when a text or folder would not read back unchanged (a control
-// character, an ill-formed byte) or the file cannot be written; the old file then stays.
+// Builds the script, completes a cut-off save of the configuration's bank files
+// (Complete_File_Set) and replaces `script_path` with the script atomically. Fails as
+// Build_Update_Script does, or as Save_Xml_File does when a text or folder would not read back
+// unchanged (a control character, an ill-formed byte) or the file cannot be written; the old file
+// then stays.
 Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
                                       const std::filesystem::path& script_path);
 

@@ -157,6 +157,14 @@ TEST_F(Settings, Load_MalformedOrMissingFileGivesDefaults) {
     state.Language_Name = "stale";
     EXPECT_TRUE(Load_Setting(state).ok());
     EXPECT_EQ(state.Language_Name, "English");
+
+    // Something that is not a file gives the defaults too, and says why.
+    std::filesystem::create_directory(Settings_Path(state));
+    state.Language_Name = "stale";
+    status = Load_Setting(state);
+    EXPECT_EQ(state.Language_Name, "English");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().pieces.front().text_index, Msg_File_Not_Readable);
 }
 
 TEST_F(Settings, Save_WritesExactlyTheTree) {

@@ -23,20 +23,12 @@ namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Entry_Names;
 using testing::Temp_Folder;
 using testing::Write_Text;
 
 // A process id no system hands out (above the largest pid_max), so its leftovers are dead.
 constexpr const char* Dead_Writer = "4294967";
-
-std::vector<std::string> Names_In(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Reason(const Status& status) {
     return status ? std::string{} : status.error().pieces.back().literal;
@@ -65,7 +57,7 @@ TEST_F(FileIo, ReplacesWholeAndLeavesNoTemporary) {
     ASSERT_TRUE(Write_File_Atomic(path, "old"));
     ASSERT_TRUE(Write_File_Atomic(path, "new content"));
     EXPECT_EQ(Text(path), "new content");
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"a.xml"});
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"a.xml"});
 }
 
 TEST_F(FileIo, MissingFolderFailsAndIsReported) {
@@ -101,14 +93,14 @@ TEST_F(FileIo, FileSetIsReplacedAndExtraEntriesStay) {
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set)); // exchanged where the platform can
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "new1");
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
 
     Write_Text(bin_ / "notes.txt", "mine"); // moved file by file under a journal instead
     ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "3"}, {"bank2.bin", "4"}}));
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "3");
     EXPECT_EQ(Text(bin_ / "notes.txt"), "mine");
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
 }
 
 TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
@@ -121,8 +113,8 @@ TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
     Write_Text(bin_ / ".vlc-set.journal", set_name + "\n");
     ASSERT_TRUE(Complete_File_Set(bin_));
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
-    EXPECT_EQ(Names_In(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
 
     // A journal naming anything but a set folder beside the set is dropped, never followed.
     fs::create_directory(dir_ / "elsewhere");
@@ -147,8 +139,8 @@ TEST_F(FileIo, LaterSaveRemovesWhatDeadWritersLeft) {
     EXPECT_FALSE(fs::exists(dir_ / dead_temporary));
     EXPECT_TRUE(fs::exists(dir_ / dead_set)); // only a set save may take a set folder
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{".vlc-look-alike.tmp", "a.xml", "bin"}));
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-look-alike.tmp", "a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 TEST_F(FileIo, NamesBeyondAsciiReachTheSystemAsTheyAre) {
@@ -156,7 +148,7 @@ TEST_F(FileIo, NamesBeyondAsciiReachTheSystemAsTheyAre) {
     ASSERT_TRUE(Write_File_Atomic(Join_Path(dir_, name), "x"));
     ASSERT_TRUE(Write_File_Atomic(Join_Path(dir_, name), "y"));
     EXPECT_EQ(Text(Join_Path(dir_, name)), "y");
-    ASSERT_EQ(Names_In(dir_).size(), 1u);
+    ASSERT_EQ(Entry_Names(dir_).size(), 1u);
     EXPECT_EQ(Path_Utf8(fs::directory_iterator(dir_)->path().filename()), name);
     fs::create_directory(Join_Path(dir_, "\u00c4rger"));
     EXPECT_EQ(List_Visible_Folders(dir_), std::vector<std::string>{"\u00c4rger"});
@@ -200,10 +192,27 @@ TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
     const Status status = Replace_File_Set(bin_, New_Set);
     EXPECT_NE(Reason(status).find("folder"), std::string::npos) << Reason(status);
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+TEST_F(FileIo, ReaderRefusesADeviceWithoutWaiting) {
+    const Result<std::string> read = Read_File("NUL");
+    ASSERT_FALSE(read);
+    EXPECT_NE(Reason(read).find("device"), std::string::npos) << Reason(read);
+}
+
+TEST_F(FileIo, ReplacedFileKeepsItsAttributes) {
+    const fs::path path = dir_ / "a.xml";
+    ASSERT_TRUE(Write_File_Atomic(path, "old"));
+    ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(Write_File_Atomic(path, "new"));
+    EXPECT_EQ(Text(path), "new");
+    EXPECT_NE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+#else
 
 // Runs `save` in a child process whose files may not grow past a few bytes; true when it
 // reported the failure.
@@ -229,20 +238,55 @@ TEST_F(FileIoOldFiles, FullDiskKeepsThem) {
     }));
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
-    EXPECT_EQ(Names_In(dir_), (std::vector<std::string>{"a.xml", "bin"}));
-    EXPECT_EQ(Names_In(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+}
+
+// Runs `save` with `folder` made read-only and returns its result. Root writes into read-only
+// folders, so then a child process gives up root for an ordinary user who owns the test folder.
+template <class Save>
+bool Save_Into_Read_Only(const fs::path& root, const fs::path& folder, Save save) {
+    const auto read_only = fs::perms::owner_read | fs::perms::owner_exec;
+    if (::geteuid() != 0) {
+        fs::permissions(folder, read_only);
+        const bool saved = save();
+        fs::permissions(folder, fs::perms::owner_all);
+        return saved;
+    }
+    constexpr uid_t Nobody = 65534;
+    std::vector<fs::path> owned{root};
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        owned.push_back(entry.path());
+    }
+    for (const fs::path& path : owned) {
+        EXPECT_EQ(::lchown(path.c_str(), Nobody, Nobody), 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+            ::_exit(2);
+        }
+        fs::permissions(folder, read_only);
+        ::_exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not give up root";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST_F(FileIoOldFiles, ReadOnlyFolderKeepsThem) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(Write_File_Atomic(dir_ / "a.xml", "new"));
-    EXPECT_FALSE(Replace_File_Set(bin_, New_Set));
-    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_FALSE(Save_Into_Read_Only(dir_, dir_, [&] {
+        return Write_File_Atomic(dir_ / "a.xml", "new") || Replace_File_Set(bin_, New_Set);
+    }));
+    // A read-only "bin" in a writable configuration folder is not exchanged either.
+    EXPECT_FALSE(
+        Save_Into_Read_Only(dir_, bin_, [&] { return bool(Replace_File_Set(bin_, New_Set)); }));
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 TEST_F(FileIo, ReaderRefusesSpecialFilesWithoutWaiting) {
@@ -291,7 +335,7 @@ TEST_F(FileIo, WriterFollowsLinksKeepsPermissionsAndTakesLongNames) {
     EXPECT_EQ(Text(dir_ / "real" / "a.xml"), "new");
     EXPECT_EQ(fs::status(dir_ / "real" / "a.xml").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(Names_In(dir_ / "real"), std::vector<std::string>{"a.xml"});
+    EXPECT_EQ(Entry_Names(dir_ / "real"), std::vector<std::string>{"a.xml"});
 
     const std::string long_name = std::string(245, 'n') + ".xml"; // 249 characters
     ASSERT_TRUE(Write_File_Atomic(dir_ / long_name, "x"));
@@ -311,11 +355,19 @@ TEST_F(FileIo, BinFolderThatIsABrokenLinkIsNamedSo) {
 
     // A link to a real folder is kept, and the set is replaced in that folder.
     fs::remove(bin_);
-    fs::create_directory(dir_ / "real_bin");
-    fs::create_symlink("real_bin", bin_);
+    const fs::path real = dir_ / "elsewhere" / "real_bin";
+    fs::create_directories(real);
+    fs::create_symlink("elsewhere/real_bin", bin_);
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
     EXPECT_TRUE(fs::is_symlink(bin_));
-    EXPECT_EQ(Text(dir_ / "real_bin" / "bank2.bin"), "new2");
+    EXPECT_EQ(Text(real / "bank2.bin"), "new2");
+    EXPECT_EQ(Entry_Names(dir_ / "elsewhere"), std::vector<std::string>{"real_bin"});
+    // Completing through the link finds the set folder beside the real one.
+    fs::create_directory(dir_ / "elsewhere" / ".vlc4294967-3.set");
+    Write_Text(dir_ / "elsewhere" / ".vlc4294967-3.set" / "bank2.bin", "newer2");
+    Write_Text(real / ".vlc-set.journal", ".vlc4294967-3.set\n");
+    ASSERT_TRUE(Complete_File_Set(bin_));
+    EXPECT_EQ(Text(real / "bank2.bin"), "newer2");
 }
 
 #endif

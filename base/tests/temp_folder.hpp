@@ -3,6 +3,7 @@
 // Helpers for tests of every folder: header-only and standard library only, so that a test
 // that includes it links nothing more than its own library.
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace vellicor::testing {
 
@@ -54,6 +56,16 @@ private:
 
     std::filesystem::path path_;
 };
+
+// The names in `folder`, sorted, so that a test can compare what a save left behind.
+inline std::vector<std::string> Entry_Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline void Write_Text(const std::filesystem::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary);

@@ -38,6 +38,16 @@ protected:
         return {code, out.str(), err.str()};
     }
 
+    // The arguments of `esi` or `script` (with valid options) that write OUT_FILE `out`.
+    std::vector<std::string> Writing_To(const std::string& subcommand,
+                                        const std::filesystem::path& out) const {
+        std::vector<std::string> args{subcommand, conf_, out.string()};
+        if (subcommand == "script") {
+            args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
+        }
+        return args;
+    }
+
     std::string Bank(const std::string& name) {
         const Result<std::string> content = Read_File(root_ / "line1" / "bin" / name);
         return content ? content.value() : std::string{};
@@ -181,19 +191,18 @@ TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
 
 TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
     std::filesystem::create_directory(root_ / "taken.xml");
-    for (const std::filesystem::path& out : {root_ / "missing" / "out.xml", root_ / "taken.xml"}) {
+    ASSERT_EQ(::mkfifo((root_ / "fifo.xml").c_str(), 0600), 0);
+    for (const std::filesystem::path& out :
+         {root_ / "missing" / "out.xml", root_ / "taken.xml", root_ / "fifo.xml"}) {
         for (const std::string subcommand : {"esi", "script"}) {
             SCOPED_TRACE(subcommand + " to " + out.string());
-            std::vector<std::string> args{subcommand, conf_, out.string()};
-            if (subcommand == "script") {
-                args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
-            }
-            const Run_Output run = Run(args);
+            const Run_Output run = Run(Writing_To(subcommand, out));
             EXPECT_EQ(run.code, Cli_Bad_Input);
             EXPECT_NE(run.err.find("Error! The file cannot be written: "), std::string::npos)
                 << run.err;
             EXPECT_FALSE(std::filesystem::exists(root_ / "missing"));
             EXPECT_TRUE(std::filesystem::is_directory(root_ / "taken.xml"));
+            EXPECT_TRUE(std::filesystem::is_fifo(root_ / "fifo.xml"));
         }
     }
     std::vector<std::string> left;
@@ -201,7 +210,7 @@ TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
         left.push_back(entry.path().filename().string());
     }
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"line1", "program", "taken.xml"}))
+    EXPECT_EQ(left, (std::vector<std::string>{"fifo.xml", "line1", "program", "taken.xml"}))
         << "no temporary file remains";
 }
 
@@ -219,11 +228,7 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
           root_ / "bin_link" / "bank1.bin"}) {
         for (const std::string subcommand : {"esi", "script"}) {
             SCOPED_TRACE(subcommand + " to " + out.string());
-            std::vector<std::string> args{subcommand, conf_, out.string()};
-            if (subcommand == "script") {
-                args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
-            }
-            const Run_Output run = Run(args);
+            const Run_Output run = Run(Writing_To(subcommand, out));
             EXPECT_EQ(run.code, Cli_Bad_Input);
             EXPECT_NE(run.err.find("a file of the configuration itself"), std::string::npos)
                 << run.err;

@@ -220,6 +220,22 @@ TEST_F(UpdateScript, Script_ReplacesOldScriptWhole) {
     }
 }
 
+TEST_F(UpdateScript, Script_FinishesACutOffSaveOfTheBankFilesFirst) {
+    // A build died after committing its journal and moving bank 1 only.
+    input_.Active_Conf_Dir = folder_ / "Line1";
+    const auto bin = input_.Active_Conf_Dir / "bin";
+    const std::string set = ".vlc4294967-0.set";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directory(input_.Active_Conf_Dir / set);
+    testing::Write_Text(bin / "bank1.bin", "new1");
+    testing::Write_Text(bin / "bank2.bin", "old2");
+    testing::Write_Text(input_.Active_Conf_Dir / set / "bank2.bin", "new2");
+    testing::Write_Text(bin / ".vlc-set.journal", set + "\n");
+    (void)Written_Root();
+    EXPECT_EQ(Read_File(bin / "bank2.bin").value(), "new2");
+    EXPECT_FALSE(std::filesystem::exists(bin / ".vlc-set.journal"));
+}
+
 TEST_F(UpdateScript, Script_ReportsUnwritablePath) {
     const Status written =
         Compile_XML_Parameter_New_Boot(input_, folder_ / "missing" / "Ethernet_Update.xml");
