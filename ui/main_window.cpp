@@ -6,6 +6,7 @@
 #include "base/file_io.hpp"
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
+#include "ui/ethercat_slave_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/qt_text.hpp"
@@ -57,6 +58,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     }
     FNew_Project = new TFNew_Project(state_, messages_, this);
     FOpenConf = new TFOpenConf(state_, this);
+    FEtherCATSlave = new TFEtherCATSlave(state_, messages_, this);
     Centre_On_Screen(*this);
 }
 
@@ -195,6 +197,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FOpenConf != nullptr) {
         FOpenConf->Set_Lang();
     }
+    if (FEtherCATSlave != nullptr) {
+        FEtherCATSlave->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -242,10 +247,14 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Project_Not_Valid]));
         return;
     }
+    if (Sender == Btn_EtherCAT_Set_Access) {
+        FEtherCATSlave->exec();
+        return;
+    }
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
     }
-    // Set Communication, NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
+    // Set Communication, NMEA 0183 Access and Update Device join later.
 }
 
 void TFVarirerazFirmWare::Export_ESI_File() {

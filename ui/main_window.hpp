@@ -17,6 +17,7 @@ class QTimer;
 
 namespace vellicor {
 
+class TFEtherCATSlave;
 class TFNew_Project;
 class TFOpenConf;
 
@@ -46,6 +47,7 @@ public:
     // The dialogs, created once with the window and reused.
     TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
+    TFEtherCATSlave& EtherCAT_Slave_Dialog() { return *FEtherCATSlave; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +99,7 @@ private:
 
     TFNew_Project* FNew_Project = nullptr; // children of the window, created once
     TFOpenConf* FOpenConf = nullptr;
+    TFEtherCATSlave* FEtherCATSlave = nullptr;
 };
 
 } // namespace vellicor
