@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         Grid table = source;
         Grid_View view(table, state);
         for (int column = 0; column <= table.Column_Count(); ++column) {
-            view.setColumnWidth(column, Widths[column]);
+            view.Set_Column_Width(column, Widths[column]);
             view.Set_Header(column, "Header", "Hint");
             view.Set_Column_Look(column, Colours[column], Qt::AlignLeft | Qt::AlignVCenter);
         }

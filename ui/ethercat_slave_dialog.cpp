@@ -126,7 +126,7 @@ void TFEtherCATSlave::Set_Up_Grid(Grid_View& grid, bool slave_to_master) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     for (int column = 0; column <= c.Count; ++column) {
         const Column_Form& form = Form_Of(slave_to_master, column);
-        grid.setColumnWidth(column, form.width);
+        grid.Set_Column_Width(column, form.width);
         if (column >= 1) {
             grid.Set_Column_Look(column, form.colour,
                                  column == c.Enable ? Qt::AlignCenter

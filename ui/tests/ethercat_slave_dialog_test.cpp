@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(stm.rowCount(), 256);
         const int widths[] = {40, 50, 120, 100, 280, 100, 100, 100, 100};
         for (int column = 0; column < 9; ++column) {
-            QCOMPARE(StM().columnWidth(column), widths[column]);
+            QCOMPARE(StM().Column_Width(column), widths[column]);
         }
         QCOMPARE(stm.headerData(5, Qt::Horizontal).toString(), QString("Init Value"));
         QCOMPARE(stm.headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(), T(1530));
