@@ -48,6 +48,16 @@ std::string Read(const fs::path& path) {
     return text.str();
 }
 
+// A file of `count` Int8 rows in the Slave To Master table.
+std::string Int8_Rows(int count) {
+    std::string rows;
+    for (int i = 0; i < count; ++i) {
+        rows += "<row Type=\"Int8\"/>";
+    }
+    return "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>" + rows +
+           "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables></EtherCAT_Slave>";
+}
+
 void Write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -269,14 +279,7 @@ private slots:
     }
 
     void InsertRow_OnAFullTableRefuses() {
-        std::string rows;
-        for (int i = 0; i < 256; ++i) {
-            rows += "<row Type=\"Int8\"/>";
-        }
-        Write(File(), "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>" +
-                          rows +
-                          "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables>"
-                          "</EtherCAT_Slave>");
+        Write(File(), Int8_Rows(256));
         Show([&] {
             StM().Set_Current_Cell({4, 2});
             Click("Btn_InsRow");
@@ -354,14 +357,7 @@ private slots:
         QVERIFY(Last_Message().startsWith(T(1560)));
         QCOMPARE(Read(File()), std::string("<EtherCAT_Slave><unclosed></EtherCAT_Slave>"));
 
-        std::string rows;
-        for (int i = 0; i < 257; ++i) {
-            rows += "<row Type=\"Int8\"/>";
-        }
-        Write(File(), "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>" +
-                          rows +
-                          "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables>"
-                          "</EtherCAT_Slave>");
+        Write(File(), Int8_Rows(257));
         int shown_before_open = -1;
         Show([&] { shown_before_open = messages->shownCount(); });
         QCOMPARE(shown_before_open, 2);
