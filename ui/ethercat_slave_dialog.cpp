@@ -259,6 +259,7 @@ void TFEtherCATSlave::Show_Error(const Failure& failure) {
 
 void TFEtherCATSlave::Btn_DelRowClick() {
     Grid_View& grid = Active_Grid();
+    grid.setFocus(); // the undo keys and the arrows act on the grid again
     const int row = grid.Current_Row();
     if (row < 1) {
         return;
@@ -277,6 +278,7 @@ void TFEtherCATSlave::Btn_DelRowClick() {
 
 void TFEtherCATSlave::Btn_InsRowClick() {
     Grid_View& grid = Active_Grid();
+    grid.setFocus();
     const int row = grid.Current_Row();
     if (row < 1) {
         return;
@@ -293,6 +295,7 @@ void TFEtherCATSlave::Btn_InsRowClick() {
 
 void TFEtherCATSlave::Btn_CopyRowClick() {
     Grid_View& grid = Active_Grid();
+    grid.setFocus();
     if (!Copy_Row(grid.Table(), grid.Current_Row(), state_.Row_Clip)) {
         return;
     }
@@ -303,6 +306,7 @@ void TFEtherCATSlave::Btn_CopyRowClick() {
 
 void TFEtherCATSlave::Btn_PasteRowClick() {
     Grid_View& grid = Active_Grid();
+    grid.setFocus();
     const bool copied = Slave_To_Master_Active() ? Do_Copy_StM : Do_Copy_MtS;
     const int row = grid.Current_Row();
     std::optional<Failure> refused;

@@ -331,7 +331,7 @@ void Grid_View::Edit_Step(const std::function<void(Grid&)>& change) {
 
 bool Grid_View::User_Set_Text(int column, int row, const QString& text, bool picked) {
     if (!table_.Has_Cell(column, row) || table_.Is_Check_Column(column) ||
-        table_.Read_Only(column, row)) {
+        table_.Read_Only(column, row) || (picked && !Pick_List(column, row).contains(text))) {
         return false;
     }
     return User_Step([&] {

@@ -82,7 +82,8 @@ public:
     QModelIndex Index_Of(int column, int row) const;
 
     // Applies a user's edit of a cell as the delegate and the check-box clicks do: one undo
-    // step that holds the edit and the slots of its signal. Read-only cells refuse; false then.
+    // step that holds the edit and the slots of its signal. Read-only cells refuse, and so does
+    // a pick (`picked`) that is not an item of the cell's list; false then.
     bool User_Set_Text(int column, int row, const QString& text, bool picked);
     bool User_Toggle(int column, int row);
 

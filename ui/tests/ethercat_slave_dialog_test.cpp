@@ -381,6 +381,7 @@ private slots:
             Click("Btn_PasteRow");
             const Grid edited = Table();
             QVERIFY(!(edited == opened));
+            QCOMPARE(dialog->focusWidget(), &StM()); // a row button gives the focus back
             int steps = 0;
             while (Table() != opened && steps < 20) {
                 QTest::keyClick(&StM(), Qt::Key_Z, Qt::ControlModifier);

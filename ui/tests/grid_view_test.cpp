@@ -133,6 +133,8 @@ private slots:
         QCOMPARE(table->Text(2, 1), std::string());
         QCOMPARE(table->Text(3, 1), std::string()); // the recomputed cell belongs to the step
         QVERIFY(!view->Undo());
+        QVERIFY(!view->User_Set_Text(2, 1, "Word", true)); // not an item of the list
+        QCOMPARE(table->Text(2, 1), std::string());
         QVERIFY2(qobject_cast<QLineEdit*>(Open_Editor(3, 1)) != nullptr,
                  "cells without a pick list edit as text");
     }
