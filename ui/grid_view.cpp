@@ -413,6 +413,15 @@ void Grid_View::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (enter) {
+        // Enter opens the current cell's editor, as in any table; passed on (also from a
+        // closing editor), it would press the dialog's default button and close the window.
+        if (state() != EditingState) {
+            edit(currentIndex(), EditKeyPressed, event);
+        }
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

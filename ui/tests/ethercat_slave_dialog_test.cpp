@@ -224,6 +224,10 @@ private slots:
             QVERIFY(!Table().Read_Only(3, 3));
             Type_Text(3, 3, "20");
             QCOMPARE(Places(5), std::string("0.0 0.1 1.0 21.0 41.0"));
+            StM().Set_Current_Cell({4, 3});
+            QTest::keyClick(&StM(), Qt::Key_Return);
+            QVERIFY2(dialog->isVisible(), "Enter in the grid must not press OK");
+            QTest::keyClick(StM().indexWidget(StM().Index_Of(4, 3)), Qt::Key_Escape);
             Type_Text(4, 3, "renamed"); // Name moves nothing
             QCOMPARE(Places(5), std::string("0.0 0.1 1.0 21.0 41.0"));
             // Unchecking the first Bool: it shows 0.0 and the second takes its bit.

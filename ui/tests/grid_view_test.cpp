@@ -158,6 +158,10 @@ private slots:
         view->Set_Current_Cell({3, 4});
         QTest::keyClick(view.get(), Qt::Key_Return);
         QCOMPARE(view->Current_Cell(), (Grid_Position{3, 4})); // option off
+        QWidget* editor_of_enter = view->indexWidget(At(3, 4));
+        QVERIFY2(editor_of_enter != nullptr, "Enter opens the cell's editor");
+        QTest::keyClick(editor_of_enter, Qt::Key_Escape);
+        QTRY_VERIFY(view->indexWidget(At(3, 4)) == nullptr);
         state->Enable_Jump_Table = true;
         QTest::keyClick(view.get(), Qt::Key_Return);
         QCOMPARE(view->Current_Cell(), (Grid_Position{5, 4})); // the hidden column is skipped
