@@ -52,8 +52,8 @@ std::optional<Cell_Refusal> Check_Slave_To_Master_Grid(const Grid& table, char d
     const EtherCAT_Columns& c = Slave_To_Master_Columns;
     for (int row = 1; row <= table.Data_Rows(); ++row) {
         const std::string& type = table.Text(c.Type, row);
-        if (Is_End_Of_Table(type)) {
-            break;
+        if (Is_Blank_Type(type)) {
+            continue;
         }
         if (!table.Checked(c.Enable, row)) {
             continue;

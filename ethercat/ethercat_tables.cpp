@@ -111,7 +111,7 @@ Bit_Packer::Place Bit_Packer::Add_Bytes(std::int64_t bytes) {
     return place;
 }
 
-bool Is_End_Of_Table(std::string_view type_text) {
+bool Is_Blank_Type(std::string_view type_text) {
     return Trim_Blanks_And_Controls(type_text).empty();
 }
 
@@ -126,13 +126,22 @@ void VarSetLength(Grid& table, int row, std::string_view type_name) {
     table.Set_Read_Only(length_column, row, fixed);
 }
 
+std::optional<double> Parse_Init_Real(std::string_view text, char decimal_separator) {
+    if (std::optional<double> value = Parse_Real(text, decimal_separator)) {
+        return value;
+    }
+    return Parse_Real(text, '.');
+}
+
 void Calc_Position_Bit(Grid& table, bool slave_to_master) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     Bit_Packer packer; // 64-bit bytes, so that hand-edited String lengths cannot wrap
     for (int row = 1; row <= table.Data_Rows(); ++row) {
         const std::string& type_text = table.Text(c.Type, row);
-        if (Is_End_Of_Table(type_text)) {
-            break;
+        if (Is_Blank_Type(type_text)) {
+            table.Set_Text(c.Position, row, std::string());
+            table.Set_Text(c.Start_Bit, row, std::string());
+            continue;
         }
         Bit_Packer::Place place;
         if (!table.Checked(c.Enable, row)) {
@@ -204,8 +213,8 @@ Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem
     const Grid& table = tables.Slave_To_Master;
     const EtherCAT_Columns& c = Slave_To_Master_Columns;
     for (int row = 1; row <= table.Data_Rows(); ++row) {
-        if (Is_End_Of_Table(table.Text(c.Type, row))) {
-            break;
+        if (Is_Blank_Type(table.Text(c.Type, row))) {
+            continue;
         }
         pugi::xml_node element = slave_to_master.append_child("row");
         Append_Attribute(element, "Enable", table.Checked(c.Enable, row) ? "Y" : "N");

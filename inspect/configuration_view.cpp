@@ -64,16 +64,15 @@ Status Read_Variables(const std::filesystem::path& path, std::vector<Variable_Vi
     }
     const Grid& table = tables.Slave_To_Master;
     const EtherCAT_Columns& c = Slave_To_Master_Columns;
-    bool in_table = true;
     for (EtherCAT_Variable& row : rows.value().Slave_To_Master) {
         Variable_View variable;
         variable.Row = static_cast<int>(variables.size()) + 1;
         variable.File = std::move(row);
         variable.Taken = variable.File.Enable == "Y";
-        in_table = in_table && variable.Row <= table.Data_Rows() &&
-                   !Is_End_Of_Table(table.Text(c.Type, variable.Row));
-        variable.Placed = in_table;
-        if (in_table) {
+        // A row of blank Type takes no place, and the rows below it keep theirs.
+        variable.Placed = variable.Row <= table.Data_Rows() &&
+                          !Is_Blank_Type(table.Text(c.Type, variable.Row));
+        if (variable.Placed) {
             variable.First_Byte = Text_To_Int64(table.Text(c.Position, variable.Row), 0);
             variable.Start_Bit = Text_To_Int32(table.Text(c.Start_Bit, variable.Row), 0);
         }

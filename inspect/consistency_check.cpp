@@ -185,7 +185,7 @@ void Check_Variables(const Configuration_View& view,
                      const std::vector<const Listener_View*>& compiled,
                      std::vector<Finding>& findings) {
     for (const Variable_View& v : view.Variables) {
-        if (Is_End_Of_Table(v.File.Type)) {
+        if (Is_Blank_Type(v.File.Type)) {
             continue;
         }
         if (v.File.Enable != "Y" && v.File.Enable != "N") {

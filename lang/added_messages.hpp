@@ -16,12 +16,16 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 86> Added_Messages{{
+inline constexpr std::array<Added_Message, 88> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
-                                "inserted: delete or clear the last row first."},
+                                "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
                                 "it ends before a new update or a new build of the banks."},
     {Msg_Program_Not_Started, "Error! The program cannot be started: "},
+    {Msg_EtherCAT_Editor_Length, "!! String Length must be between 1 and 255."},
+    {Msg_EtherCAT_Init_Value,
+     "!! Init Value is not a number of its Type or does not fit it (real numbers take \".\" "
+     "or the decimal separator of the system)."},
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},

@@ -8,6 +8,7 @@
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/boot_dialog.hpp"
+#include "ui/ethercat_slave_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/pargen_dialog.hpp"
@@ -62,6 +63,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     FOpenConf = new TFOpenConf(state_, this);
     FParGen = new TFParGen(state_, messages_, this);
     FBoot = new TFBoot(state_, messages_, this);
+    FEtherCATSlave = new TFEtherCATSlave(state_, messages_, this);
     Centre_On_Screen(*this);
 }
 
@@ -206,6 +208,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FBoot != nullptr) {
         FBoot->Set_Lang();
     }
+    if (FEtherCATSlave != nullptr) {
+        FEtherCATSlave->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -255,6 +260,11 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     }
     if (Sender == Btn_Prm_Gen) {
         FParGen->Execute(); // the file is the only outcome
+        return;
+    }
+    if (Sender == Btn_EtherCAT_Set_Access) {
+        FEtherCATSlave->exec();
+        return;
     }
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
@@ -262,7 +272,6 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     if (Sender == Btn_CreateBin) {
         Update_Device();
     }
-    // NMEA 0183 Access and EtherCAT Set Access join later.
 }
 
 void TFVarirerazFirmWare::Update_Device() {

@@ -19,6 +19,7 @@ class QTimer;
 namespace vellicor {
 
 class TFBoot;
+class TFEtherCATSlave;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
@@ -51,6 +52,7 @@ public:
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
     TFParGen& ParGen_Dialog() { return *FParGen; }
     TFBoot& Boot_Dialog() { return *FBoot; }
+    TFEtherCATSlave& EtherCAT_Slave_Dialog() { return *FEtherCATSlave; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +109,7 @@ private:
     TFBoot* FBoot = nullptr;
 
     Image_Build image_build_; // the bank records, kept for the whole run
+    TFEtherCATSlave* FEtherCATSlave = nullptr;
 };
 
 } // namespace vellicor
