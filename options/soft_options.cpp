@@ -84,7 +84,7 @@ Lang_Page Update_Lang_Page(const std::vector<std::string>& languages, int page) 
     shown.next_visible = shown.page != shown.page_count;
     const std::size_t first = static_cast<std::size_t>(shown.page - 1) * Lang_Slots_Per_Page;
     for (std::size_t i = first; i < languages.size() && i < first + Lang_Slots_Per_Page; ++i) {
-        shown.slots.push_back(
+        shown.shown_languages.push_back(
             languages[i].substr(0, languages[i].size() - Language_Extension.size()));
     }
     return shown;

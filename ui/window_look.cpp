@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -66,11 +67,47 @@ QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position) {
     return label;
 }
 
-void Set_Link_Text(QLabel& label, const QString& target, const QString& text) {
+namespace {
+
+// `text` cut to `max_width` pixels of `metrics` with "…"; `cut` tells whether it was.
+QString Fitted(const QFontMetrics& metrics, const QString& text, int max_width, bool& cut) {
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, max_width);
+    cut = shown != text;
+    return shown;
+}
+
+} // namespace
+
+void Set_Link_Text(QLabel& label, const QString& target, const QString& text, int max_width) {
     const QString colour = label.palette().color(QPalette::WindowText).name();
+    bool cut = false;
+    const QString shown = Fitted(label.fontMetrics(), text, max_width, cut);
+    label.setToolTip(cut ? text : QString());
     Set_Label_Text(label,
                    QString("<a href=\"%1\" style=\"color: %2; text-decoration: none\">%3</a>")
-                       .arg(target.toHtmlEscaped(), colour, text.toHtmlEscaped()));
+                       .arg(target.toHtmlEscaped(), colour, shown.toHtmlEscaped()));
+}
+
+void Set_Link_Label_Plain(QLabel& label, const QString& text) {
+    label.setToolTip(QString());
+    Set_Label_Text(label, text.toHtmlEscaped());
+}
+
+void Set_Fitted_Text(QLabel& label, const QString& text, int max_width) {
+    bool cut = false;
+    const QString shown = Fitted(label.fontMetrics(), text, max_width, cut);
+    label.setToolTip(cut ? text : QString());
+    Set_Label_Text(label, shown);
+}
+
+void Set_Fitted_Caption(QPushButton& button, const QString& caption, const QString& hint) {
+    // The room the style leaves for the caption beside the icon, with the left padding of the
+    // step buttons and a margin on the right.
+    constexpr int padding = 8 + 6 + 8;
+    const int room = button.width() - button.iconSize().width() - padding;
+    bool cut = false;
+    button.setText(Fitted(button.fontMetrics(), caption, room, cut));
+    button.setToolTip(cut ? caption + "\n" + hint : hint);
 }
 
 QLabel* Make_Grey_Bold_Label(QWidget& parent, const char* name, QPoint position) {
