@@ -27,8 +27,8 @@ QPixmap Transparent_Picture(const std::filesystem::path& file) {
         return {};
     }
     QPixmap picture = QPixmap::fromImage(image);
-    picture.setMask(QBitmap::fromImage(
-        image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskOutColor)));
+    picture.setMask(
+        picture.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
     return picture;
 }
 

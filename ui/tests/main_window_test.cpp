@@ -551,6 +551,8 @@ private slots:
         }
         QImage flag(8, 8, QImage::Format_RGB32);
         flag.fill(Qt::red);
+        flag.setPixelColor(0, 7, Qt::green); // its bottom-left colour is drawn transparent
+        flag.setPixelColor(7, 0, Qt::green);
         flag.save(vellicor::Path_To_Q(Exe_Dir() / "LANGUAGE" / "A.bmp"));
         Start();
         When_Modal([this](QDialog& dialog) {
@@ -560,8 +562,11 @@ private slots:
             QVERIFY(Child<QPushButton>(dialog, "Btn_Next").isVisible());
             QCOMPARE(Text_Of(dialog, "L_L1"), QString("A"));
             QCOMPARE(Text_Of(dialog, "L_L6"), QString("F"));
-            QVERIFY(!Child<QLabel>(dialog, "I_L1").pixmap().isNull()); // its own flag
-            QVERIFY(Child<QLabel>(dialog, "I_L2").pixmap().isNull());  // no flag, no default
+            const QImage shown = Child<QLabel>(dialog, "I_L1").pixmap().toImage(); // its own
+            QCOMPARE(shown.size(), QSize(8, 8));                                   // not scaled
+            QCOMPARE(shown.pixelColor(7, 0).alpha(), 0);
+            QCOMPARE(shown.pixelColor(4, 4), QColor(Qt::red));
+            QVERIFY(Child<QLabel>(dialog, "I_L2").pixmap().isNull()); // no flag, no default
             QVERIFY(Child<QLabel>(dialog, "L_L2").isVisible());
             QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Next"), Qt::LeftButton);
             QCOMPARE(Text_Of(dialog, "L_Page_Lang"), QString("Page 2 / 2"));
