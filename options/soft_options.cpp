@@ -47,12 +47,6 @@ bool Is_Offered_File(const std::filesystem::directory_entry& entry) {
 #endif
 }
 
-bool Folded_Before(const std::string& a, const std::string& b) {
-    const std::string fa = Upper_Ascii(a);
-    const std::string fb = Upper_Ascii(b);
-    return fa != fb ? fa < fb : a < b;
-}
-
 } // namespace
 
 std::vector<std::string> Create_Lang_List(const std::filesystem::path& language_dir) {
