@@ -294,15 +294,33 @@ private slots:
 
     void New_UnsafeNameShowsMessage105() {
         Start();
+        // Unsafe here, or refused by Windows where the configuration may move.
+        for (const char* typed : {"../outside", "aux", "plan?", "Line1."}) {
+            When_Modal([typed](QDialog& dialog) {
+                QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
+                QTest::keyClicks(&name, typed);
+                QTest::keyClick(&name, Qt::Key_Return);
+                dialog.reject();
+            });
+            Click("Btn_New");
+            QCOMPARE(window->Messages().lastShown()->text, T(105));
+        }
+        QVERIFY(!fs::exists(Exe_Dir() / "outside"));
+        QVERIFY(fs::is_empty(Projects()));
+    }
+
+    void New_MissingProjectsFolderIsMadeAgain() {
+        Start();
+        fs::remove(Projects());
         When_Modal([](QDialog& dialog) {
             QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
-            QTest::keyClicks(&name, "../outside");
+            QTest::keyClicks(&name, "Line1");
             QTest::keyClick(&name, Qt::Key_Return);
-            dialog.reject();
         });
         Click("Btn_New");
-        QCOMPARE(window->Messages().lastShown()->text, T(105));
-        QVERIFY(!fs::exists(Exe_Dir() / "outside"));
+        QCOMPARE(window->Messages().shownCount(), 0);
+        QVERIFY(fs::is_directory(Projects() / "Line1" / "bin"));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("Line1"));
     }
 
     void Open_PreselectsFoldedNameAndActivatesIt() {
