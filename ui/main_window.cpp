@@ -234,7 +234,7 @@ void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
 void TFVarirerazFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
     // The check runs beside the window; the timer waits for its answer.
-    version_check_.Start(version_server_, [this](bool newer) {
+    const bool started = version_check_.Start(version_server_, [this](bool newer) {
         newer_version_found_ = newer;
         Show_Update_Link();
         Timer_Update->setInterval(Next_Check_Interval_Ms);
@@ -243,6 +243,9 @@ void TFVarirerazFirmWare::Timer_UpdateTimer() {
             Timer_Update->start();
         }
     });
+    if (!started) {
+        Timer_Update->start(); // a check still runs: this tick comes again
+    }
 }
 
 void TFVarirerazFirmWare::Show_Update_Link() {
@@ -289,6 +292,7 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     }
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
+        return;
     }
     // Set Communication, NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
 }
