@@ -33,13 +33,6 @@ bool Is_Portable_Folder_Name(std::string_view name) {
     return !numbered_device;
 }
 
-// The order in which the Windows file system delivers names: letters folded, then bytes.
-bool Listing_Before(const std::string& a, const std::string& b) {
-    const std::string fa = Upper_Ascii(a);
-    const std::string fb = Upper_Ascii(b);
-    return fa != fb ? fa < fb : a < b;
-}
-
 } // namespace
 
 void Set_Files(App_State& state) {
@@ -91,7 +84,7 @@ std::vector<std::string> Load_Existing_Configuration(const std::filesystem::path
             names.push_back(std::move(name));
         }
     }
-    std::sort(names.begin(), names.end(), Listing_Before);
+    std::sort(names.begin(), names.end(), Folded_Before);
     return names;
 }
 

@@ -223,6 +223,12 @@ std::string Upper_Ascii(std::string_view text) {
     return result;
 }
 
+bool Folded_Before(std::string_view a, std::string_view b) {
+    const std::string fa = Upper_Ascii(a);
+    const std::string fb = Upper_Ascii(b);
+    return fa != fb ? fa < fb : a < b;
+}
+
 std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string_view name) {
     return folder / Utf8_Path(name);
 }

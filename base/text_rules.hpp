@@ -49,6 +49,10 @@ std::string Trim_Blanks_And_Controls(std::string_view text);
 // Upper-cases the ASCII letters a to z; every other character, multi-byte ones included, stays.
 std::string Upper_Ascii(std::string_view text);
 
+// The order in which a Windows folder listing delivers names: the letters a to z folded to
+// upper case first, then the bytes as they stand. True when `a` comes before `b`.
+bool Folded_Before(std::string_view a, std::string_view b);
+
 // The path of `name` inside `folder`, joined with the platform's separator.
 std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string_view name);
 

@@ -47,12 +47,6 @@ bool Is_Offered_File(const std::filesystem::directory_entry& entry) {
 #endif
 }
 
-bool Folded_Before(const std::string& a, const std::string& b) {
-    const std::string fa = Upper_Ascii(a);
-    const std::string fb = Upper_Ascii(b);
-    return fa != fb ? fa < fb : a < b;
-}
-
 } // namespace
 
 std::vector<std::string> Create_Lang_List(const std::filesystem::path& language_dir) {
@@ -84,7 +78,7 @@ Lang_Page Update_Lang_Page(const std::vector<std::string>& languages, int page) 
     shown.next_visible = shown.page != shown.page_count;
     const std::size_t first = static_cast<std::size_t>(shown.page - 1) * Lang_Slots_Per_Page;
     for (std::size_t i = first; i < languages.size() && i < first + Lang_Slots_Per_Page; ++i) {
-        shown.slots.push_back(
+        shown.shown_languages.push_back(
             languages[i].substr(0, languages[i].size() - Language_Extension.size()));
     }
     return shown;

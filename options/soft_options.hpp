@@ -30,7 +30,7 @@ struct Lang_Page {
     bool next_visible = false;
     // The languages of the shown slots, in slot order (the file name without ".lng"); the
     // other slots are hidden, all six when the page is empty.
-    std::vector<std::string> slots;
+    std::vector<std::string> shown_languages;
 };
 
 // Page `page` of `languages` (as Create_Lang_List gives them); a page outside 1 to the page

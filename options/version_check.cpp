@@ -54,6 +54,11 @@ Version_Server Maker_Version_Server() {
     return Version_Server{std::string(Maker_Web_Host())};
 }
 
+std::string Maker_Web_Address_Text() {
+    const std::string_view host = Maker_Web_Host();
+    return std::string(host.starts_with("www.") ? host.substr(4) : host);
+}
+
 std::string Home_Page_Url() {
     return "http://" + std::string(Maker_Web_Host()) + std::string(Home_Page_Path);
 }

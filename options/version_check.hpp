@@ -32,6 +32,9 @@ struct Version_Server {
 std::string_view Maker_Web_Host();
 Version_Server Maker_Version_Server();
 
+// The maker's web address as the windows show it: the host without a leading "www.".
+std::string Maker_Web_Address_Text();
+
 // "http://" + Maker_Web_Host + the page's path: the fixed targets of every link.
 std::string Home_Page_Url();
 std::string Download_Page_Url();

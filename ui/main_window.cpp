@@ -7,12 +7,14 @@
 #include "base/message_ids.hpp"
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
+#include "ui/about_dialog.hpp"
 #include "ui/boot_dialog.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/pargen_dialog.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/soft_options_dialog.hpp"
 #include "ui/window_look.hpp"
 
 #include <QCloseEvent>
@@ -27,13 +29,16 @@
 namespace vellicor {
 namespace {
 
-// The maker's web server (a build setting) and its home page.
-constexpr const char* Maker_Web_Host = VELLICOR_MAKER_WEB_HOST;
-constexpr const char* Home_Page_Path = "/HOME/default.asp?frompg=CX4512A";
-
 constexpr int First_Check_Interval_Ms = 60000;
 constexpr int Text_ESI_Button = 36;
 constexpr int Next_Check_Interval_Ms = 7200000;
+constexpr int Text_New_Version = 19;
+
+// The room of the texts that share the window with other controls.
+constexpr int Step_Label_Width = 80 - 16 - 4;    // up to the step buttons
+constexpr int Conf_Line_Width = 428 - 87 - 4;    // inside the frame Shape2
+constexpr int Update_Link_Width = 516 - 208 - 8; // up to Btn_Info
+constexpr int Maker_Link_Width = 694 - 565 - 4;  // up to the window's edge
 
 struct Button_Text {
     QPushButton* TFVarirerazFirmWare::*button;
@@ -59,11 +64,17 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
         std::cerr << "vellicor: the settings file was ignored: "
                   << Compose_Message(settings.error(), state_.Lang_Strings) << '\n';
     }
+    // The dialogs in the order of the start-up; each lives until the window goes.
+    const auto open_url = [this](const QUrl& url) { Open_Url(url); };
     FNew_Project = new TFNew_Project(state_, messages_, this);
     FOpenConf = new TFOpenConf(state_, this);
     FParGen = new TFParGen(state_, messages_, this);
     FBoot = new TFBoot(state_, messages_, this);
     FEtherCATSlave = new TFEtherCATSlave(state_, messages_, this);
+    FSoftOptions = new TFSoftOptions(
+        state_, messages_, [this] { Change_Language(); }, version_server_, open_url, this);
+    FAbout = new TFAbout(open_url, this);
+    Btn_New->setFocus(); // the first step takes the keyboard first
     Centre_On_Screen(*this);
 }
 
@@ -110,12 +121,7 @@ void TFVarirerazFirmWare::Lay_Out() {
     Btn_Open = Make_Step_Button(*this, "Btn_Open", {258, 112}, QStyle::SP_DirOpenIcon);
 
     L_Tessaro = Make_Link_Label(*this, "L_Tessaro", {565, 348});
-    // The address as shown: the host without "www.", which the space beside Step 6 holds.
-    QString address = QString::fromLatin1(Maker_Web_Host);
-    if (address.startsWith("www.")) {
-        address.remove(0, 4);
-    }
-    Set_Link_Text(*L_Tessaro, "home", address);
+    Set_Link_Text(*L_Tessaro, "home", To_Q(Maker_Web_Address_Text()), Maker_Link_Width);
     connect(L_Tessaro, &QLabel::linkActivated, this, &TFVarirerazFirmWare::L_TessaroClick);
 
     Shape1 = new QFrame(this);
@@ -135,16 +141,31 @@ void TFVarirerazFirmWare::Lay_Out() {
 
     LL_Update = Make_Link_Label(*this, "LL_Update", {208, 19});
     LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this, &TFVarirerazFirmWare::LL_UpdateLinkClick);
+    connect(LL_Update, &QLabel::linkActivated, this, [this] { LL_UpdateLinkClick(); });
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName("Timer_Update");
     Timer_Update->setInterval(First_Check_Interval_Ms);
     connect(Timer_Update, &QTimer::timeout, this, &TFVarirerazFirmWare::Timer_UpdateTimer);
 
-    for (QPushButton* button :
-         {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_NMEA0183_Access, Btn_EtherCAT_Set_Access,
-          Btn_EtherCAT_ESI_File, Btn_CreateBin, Btn_Info, Btn_Opz, Btn_Close}) {
+    // Tab follows the steps in their order; Enter presses the button that has the focus.
+    QPushButton* const in_order[] = {Btn_New,
+                                     Btn_Open,
+                                     Btn_Prm_Gen,
+                                     Btn_NMEA0183_Access,
+                                     Btn_EtherCAT_Set_Access,
+                                     Btn_EtherCAT_ESI_File,
+                                     Btn_CreateBin,
+                                     Btn_Info,
+                                     Btn_Opz,
+                                     Btn_Close};
+    QWidget* previous = nullptr;
+    for (QPushButton* button : in_order) {
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
+        if (previous != nullptr) {
+            setTabOrder(previous, button);
+        }
+        previous = button;
     }
 }
 
@@ -156,10 +177,10 @@ void TFVarirerazFirmWare::Show_Product_Texts() {
 
 void TFVarirerazFirmWare::Set_Lang() {
     const Lang_Strings& t = state_.Lang_Strings;
-    Set_Label_Text(*L_Begin, To_Q(t[0]));
+    Set_Fitted_Text(*L_Begin, To_Q(t[0]), Step_Label_Width);
     QLabel* const step_labels[] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6};
     for (int i = 0; i < 6; ++i) {
-        Set_Label_Text(*step_labels[i], To_Q(t[i + 1]));
+        Set_Fitted_Text(*step_labels[i], To_Q(t[i + 1]), Step_Label_Width);
     }
     const Button_Text buttons[] = {
         {&TFVarirerazFirmWare::Btn_New, 15, 22},
@@ -176,21 +197,23 @@ void TFVarirerazFirmWare::Set_Lang() {
     for (const Button_Text& b : buttons) {
         QPushButton* button = this->*b.button;
         if (b.caption >= 0) {
-            button->setText(To_Q(t[b.caption]));
+            Set_Fitted_Caption(*button, To_Q(t[b.caption]), To_Q(t[b.hint]));
+        } else {
+            button->setToolTip(To_Q(t[b.hint]));
         }
-        button->setToolTip(To_Q(t[b.hint]));
     }
+    Show_Update_Link();
     Show_Conf_Line();
 }
 
 void TFVarirerazFirmWare::Show_Conf_Line() {
     const Lang_Strings& t = state_.Lang_Strings;
     if (state_.Conf_Active()) {
-        Set_Label_Text(*L_Name_Conf, To_Q(t[11]));
-        Set_Label_Text(*L_Name_Conf_L2, To_Q(state_.Active_Conf_Name));
+        Set_Fitted_Text(*L_Name_Conf, To_Q(t[11]), Conf_Line_Width);
+        Set_Fitted_Text(*L_Name_Conf_L2, To_Q(state_.Active_Conf_Name), Conf_Line_Width);
     } else {
-        Set_Label_Text(*L_Name_Conf, To_Q(t[9]));
-        Set_Label_Text(*L_Name_Conf_L2, To_Q(t[10]));
+        Set_Fitted_Text(*L_Name_Conf, To_Q(t[9]), Conf_Line_Width);
+        Set_Fitted_Text(*L_Name_Conf_L2, To_Q(t[10]), Conf_Line_Width);
     }
 }
 
@@ -211,6 +234,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FEtherCATSlave != nullptr) {
         FEtherCATSlave->Set_Lang();
     }
+    if (FSoftOptions != nullptr) {
+        FSoftOptions->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -223,19 +249,36 @@ void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
 
 void TFVarirerazFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
-    // The version check is not linked in yet: nothing newer is known.
-    LL_Update->hide();
-    Timer_Update->setInterval(Next_Check_Interval_Ms);
-    Timer_Update->start();
+    // The check runs beside the window; the timer waits for its answer.
+    const bool started = version_check_.Start(version_server_, [this](bool newer) {
+        newer_version_found_ = newer;
+        Show_Update_Link();
+        Timer_Update->setInterval(Next_Check_Interval_Ms);
+        // The options may have turned the check off while the server was asked.
+        if (Update_Timer_Wanted(state_)) {
+            Timer_Update->start();
+        }
+    });
+    if (!started) {
+        Timer_Update->start(); // a check still runs: this tick comes again
+    }
 }
 
-void TFVarirerazFirmWare::LL_UpdateLinkClick(const QString& link) {
-    open_url_(QUrl(link));
+void TFVarirerazFirmWare::Show_Update_Link() {
+    if (newer_version_found_) {
+        Set_Link_Text(*LL_Update, To_Q(Download_Page_Url()),
+                      To_Q(state_.Lang_Strings[Text_New_Version]), Update_Link_Width);
+    }
+    LL_Update->setVisible(newer_version_found_);
+}
+
+void TFVarirerazFirmWare::LL_UpdateLinkClick() {
+    // The fixed download page, whatever text the label shows.
+    open_url_(QUrl(To_Q(Download_Page_Url())));
 }
 
 void TFVarirerazFirmWare::L_TessaroClick() {
-    open_url_(QUrl(QString("http://") + QString::fromLatin1(Maker_Web_Host) +
-                   QString::fromLatin1(Home_Page_Path)));
+    open_url_(QUrl(To_Q(Home_Page_Url())));
 }
 
 void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
@@ -251,8 +294,13 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
         close();
         return;
     }
-    if (Sender == Btn_Info || Sender == Btn_Opz) {
-        return; // the About box and the options dialog join later
+    if (Sender == Btn_Info) {
+        FAbout->exec();
+        return;
+    }
+    if (Sender == Btn_Opz) {
+        Show_Soft_Options();
+        return;
     }
     if (!state_.Conf_Active()) {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Project_Not_Valid]));
@@ -268,9 +316,11 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     }
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
+        return;
     }
     if (Sender == Btn_CreateBin) {
         Update_Device();
+        return;
     }
 }
 
@@ -288,14 +338,37 @@ void TFVarirerazFirmWare::Update_Device() {
     FBoot->exec();
 }
 
+void TFVarirerazFirmWare::Show_Soft_Options() {
+    if (FSoftOptions->exec() != QDialog::Accepted) {
+        return;
+    }
+    const Status saved = Save_Setting(state_);
+    if (!saved) {
+        messages_.Error(this, To_Q(Compose_Message(saved.error(), state_.Lang_Strings)));
+    }
+    // A running timer keeps its interval; a stopped one starts its current interval again.
+    if (!Update_Timer_Wanted(state_)) {
+        Timer_Update->stop();
+    } else if (!Timer_Update->isActive() && !version_check_.Running()) {
+        Timer_Update->start();
+    }
+}
+
 void TFVarirerazFirmWare::Export_ESI_File() {
+    // The dialog offers "<configuration name>.xml" in the configuration's folder.
     const std::optional<std::filesystem::path> chosen =
-        save_dialogs_.Ask(this, To_Q(state_.Lang_Strings[Text_ESI_Button]), state_.Active_Conf_Dir,
+        save_dialogs_.Ask(this, To_Q(state_.Lang_Strings[Text_ESI_Button]),
+                          Join_Path(state_.Active_Conf_Dir, state_.Active_Conf_Name + ".xml"),
                           QString::fromLatin1(ESI_File_Filter));
     if (!chosen) {
         return;
     }
     const std::filesystem::path file = ESI_File_Name(*chosen);
+    if (Is_Configuration_File(state_, file)) {
+        messages_.Error(this,
+                        To_Q(state_.Lang_Strings[Msg_Own_File_Not_Replaced] + Path_Utf8(file)));
+        return;
+    }
     if (File_Exists(file) &&
         !messages_.Confirm(this, To_Q(state_.Lang_Strings[Msg_File_Exists_Overwrite]))) {
         return;
@@ -324,9 +397,10 @@ void TFVarirerazFirmWare::Open_Project() {
 }
 
 void TFVarirerazFirmWare::closeEvent(QCloseEvent* event) {
+    // The window closes in any case; a desktop user sees no standard error, so the box says it.
     const Status saved = Save_Setting(state_);
     if (!saved) {
-        std::cerr << "vellicor: " << Compose_Message(saved.error(), state_.Lang_Strings) << '\n';
+        messages_.Error(this, To_Q(Compose_Message(saved.error(), state_.Lang_Strings)));
     }
     event->accept();
 }

@@ -2,8 +2,10 @@
 
 #include "app/app_state.hpp"
 #include "image/image_build.hpp"
+#include "options/version_check.hpp"
 #include "ui/message_service.hpp"
 #include "ui/save_dialog_service.hpp"
+#include "ui/version_check_runner.hpp"
 
 #include <QUrl>
 #include <QWidget>
@@ -18,11 +20,13 @@ class QTimer;
 
 namespace vellicor {
 
+class TFAbout;
 class TFBoot;
 class TFEtherCATSlave;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class TFSoftOptions;
 
 // The main window: the workflow steps, the active configuration and the Information, Options
 // and Close buttons. Its creation runs the start-up sequence for the workspace in `exe_dir`;
@@ -47,12 +51,18 @@ public:
     // Opens a web page in the system's browser; tests replace it so that nothing is launched.
     void Set_Url_Opener(std::function<void(const QUrl&)> opener) { open_url_ = std::move(opener); }
 
+    // Where the version check of the timer and of the options dialog goes (the maker's server
+    // unless a test points it at its own).
+    void Set_Version_Server(Version_Server server) { version_server_ = std::move(server); }
+
     // The dialogs, created once with the window and reused.
     TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
     TFParGen& ParGen_Dialog() { return *FParGen; }
     TFBoot& Boot_Dialog() { return *FBoot; }
     TFEtherCATSlave& EtherCAT_Slave_Dialog() { return *FEtherCATSlave; }
+    TFSoftOptions& Soft_Options_Dialog() { return *FSoftOptions; }
+    TFAbout& About_Dialog() { return *FAbout; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,16 +75,22 @@ private:
     void Btn_Click(QObject* Sender);
     void Create_New_Project();
     void Open_Project();
+    void Show_Soft_Options();
     void Export_ESI_File();
     void Update_Device();
     void Timer_UpdateTimer();
-    void LL_UpdateLinkClick(const QString& link);
+    void Show_Update_Link();
+    void LL_UpdateLinkClick();
     void L_TessaroClick();
+    void Open_Url(const QUrl& url) { open_url_(url); }
 
     App_State& state_;
     Message_Service messages_;
     Save_Dialog_Service save_dialogs_;
     std::function<void(const QUrl&)> open_url_;
+    Version_Server version_server_ = Maker_Version_Server();
+    Version_Check_Runner version_check_;
+    bool newer_version_found_ = false;
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
@@ -106,10 +122,12 @@ private:
     TFNew_Project* FNew_Project = nullptr; // children of the window, created once
     TFOpenConf* FOpenConf = nullptr;
     TFParGen* FParGen = nullptr;
+    TFEtherCATSlave* FEtherCATSlave = nullptr;
     TFBoot* FBoot = nullptr;
+    TFSoftOptions* FSoftOptions = nullptr;
+    TFAbout* FAbout = nullptr;
 
     Image_Build image_build_; // the bank records, kept for the whole run
-    TFEtherCATSlave* FEtherCATSlave = nullptr;
 };
 
 } // namespace vellicor

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStyle>
+#include <QWidget>
 #include <Qt>
 
 class QLabel;
@@ -34,12 +35,25 @@ QLabel* Make_Label(QWidget& parent, const char* name, QPoint position);
 // Sets a label's text and fits its size to it, keeping its position.
 void Set_Label_Text(QLabel& label, const QString& text);
 
+// Sets a label's text cut to `max_width` pixels with "…" where it does not fit; a cut text is
+// shown whole in the label's tooltip.
+void Set_Fitted_Text(QLabel& label, const QString& text, int max_width);
+
+// Sets a button's caption cut to the room beside its icon, and its hint as tooltip; a cut
+// caption heads the tooltip whole.
+void Set_Fitted_Caption(QPushButton& button, const QString& caption, const QString& hint);
+
 // A grey bold label named `name` at `position` that shows one link with a hand cursor; a click
 // emits the label's linkActivated with the link's target.
 QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position);
 
-// Shows `text` (as it stands) as the link to `target` and fits the label's size.
-void Set_Link_Text(QLabel& label, const QString& target, const QString& text);
+// Shows `text` (as it stands) as the link to `target` and fits the label's size, cut with "…"
+// to `max_width` pixels (shown whole in the tooltip) when it is wider.
+void Set_Link_Text(QLabel& label, const QString& target, const QString& text,
+                   int max_width = QWIDGETSIZE_MAX);
+
+// Shows `text` (as it stands, no link) in a link label and fits the label's size.
+void Set_Link_Label_Plain(QLabel& label, const QString& text);
 
 // A push button named `name` at (left, top) of the given size, with one of the style's icons.
 // It never becomes the default button by taking the focus.

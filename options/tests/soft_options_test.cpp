@@ -41,7 +41,7 @@ TEST(Update_Lang_Page, SlotsAndPageButtons) {
         int page_count;
         bool prev;
         bool next;
-        std::size_t slots;
+        std::size_t shown_languages;
     };
     const Case cases[] = {
         // No language: nothing to page and no slot, and the page reads 1 / 1.
@@ -55,10 +55,10 @@ TEST(Update_Lang_Page, SlotsAndPageButtons) {
         EXPECT_EQ(page.page_count, c.page_count);
         EXPECT_EQ(page.prev_visible, c.prev);
         EXPECT_EQ(page.next_visible, c.next);
-        EXPECT_EQ(page.slots.size(), c.slots);
+        EXPECT_EQ(page.shown_languages.size(), c.shown_languages);
     }
     const Lang_Page second = Update_Lang_Page(Names(7), 2);
-    EXPECT_EQ(second.slots, std::vector<std::string>{"L6"});
+    EXPECT_EQ(second.shown_languages, std::vector<std::string>{"L6"});
     EXPECT_EQ(Lang_Page_Text(Lang_Strings{}, second), "Page 2 / 2");
     EXPECT_EQ(Lang_Page_Text(Lang_Strings{}, Update_Lang_Page({}, 1)), "Page 1 / 1");
 }

@@ -1,16 +1,23 @@
 #include "app/configurations.hpp"
+#include "options/tests/loopback_http_server.hpp"
+#include "ui/about_dialog.hpp"
 #include "ui/main_window.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/soft_options_dialog.hpp"
 #include "ui/tests/ui_test_support.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +32,7 @@ using vellicor::From_Q;
 using vellicor::Message_Service;
 using vellicor::TFVarirerazFirmWare;
 using vellicor::ui_testing::Child;
+using vellicor::testing::Loopback_Http_Server;
 
 namespace {
 
@@ -54,7 +62,19 @@ private:
         window->Messages().setUnattended(true);
         window->Save_Dialogs().setUnattended(true);
         window->Set_Url_Opener([this](const QUrl& url) { opened << url; });
+        // Nothing ever leaves the machine: a port on loopback where nobody listens.
+        window->Set_Version_Server({"127.0.0.1", 9, std::chrono::milliseconds(1000)});
         window->show();
+    }
+    void Serve_Version(const Loopback_Http_Server& server) {
+        window->Set_Version_Server({"127.0.0.1", server.port(), std::chrono::milliseconds(3000)});
+    }
+    static std::string Version_Reply(const std::string& body) {
+        return Loopback_Http_Server::Http_Reply("200 OK", body);
+    }
+    void Write_Language(const char* name, const std::string& lines) {
+        fs::create_directories(Exe_Dir() / "LANGUAGE");
+        std::ofstream(Exe_Dir() / "LANGUAGE" / name, std::ios::binary) << lines;
     }
     void Write_Settings(const char* xml) {
         QFile file(vellicor::Path_To_Q(Exe_Dir() / "Vellicor.xml"));
@@ -63,6 +83,9 @@ private:
     }
     vellicor::ui_testing::Modal_Watch modals;
     void When_Modal(std::function<void(QDialog&)> act) { modals.When_Modal(this, std::move(act)); }
+    static void Show_Page(QDialog& dialog, const char* page) {
+        Child<QTabWidget>(dialog, "PC_Options").setCurrentWidget(&Child<QWidget>(dialog, page));
+    }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*window, name), Qt::LeftButton);
     }
@@ -168,6 +191,9 @@ private slots:
         QCOMPARE(Text_Of(*window, "L_Step_1"), QString("Passo 1"));
         QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("Usa il passo 1"));
         QCOMPARE(window->New_Project_Dialog().windowTitle(), QString("Nuova"));
+        state->Lang_Strings.Set(300, "Opzioni");
+        window->Change_Language();
+        QCOMPARE(window->Soft_Options_Dialog().windowTitle(), QString("Opzioni"));
         QCOMPARE(Child<QPushButton>(window->Open_Conf_Dialog(), "Btn_Cancel").text(),
                  QString("Annulla"));
     }
@@ -243,15 +269,33 @@ private slots:
 
     void New_UnsafeNameShowsMessage105() {
         Start();
+        // Unsafe here, or refused by Windows where the configuration may move.
+        for (const char* typed : {"../outside", "aux", "plan?", "Line1."}) {
+            When_Modal([typed](QDialog& dialog) {
+                QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
+                QTest::keyClicks(&name, typed);
+                QTest::keyClick(&name, Qt::Key_Return);
+                dialog.reject();
+            });
+            Click("Btn_New");
+            QCOMPARE(window->Messages().lastShown()->text, T(105));
+        }
+        QVERIFY(!fs::exists(Exe_Dir() / "outside"));
+        QVERIFY(fs::is_empty(Projects()));
+    }
+
+    void New_MissingProjectsFolderIsMadeAgain() {
+        Start();
+        fs::remove(Projects());
         When_Modal([](QDialog& dialog) {
             QLineEdit& name = Child<QLineEdit>(dialog, "E_New_Proj");
-            QTest::keyClicks(&name, "../outside");
+            QTest::keyClicks(&name, "Line1");
             QTest::keyClick(&name, Qt::Key_Return);
-            dialog.reject();
         });
         Click("Btn_New");
-        QCOMPARE(window->Messages().lastShown()->text, T(105));
-        QVERIFY(!fs::exists(Exe_Dir() / "outside"));
+        QCOMPARE(window->Messages().shownCount(), 0);
+        QVERIFY(fs::is_directory(Projects() / "Line1" / "bin"));
+        QCOMPARE(Text_Of(*window, "L_Name_Conf_L2"), QString("Line1"));
     }
 
     void Open_PreselectsFoldedNameAndActivatesIt() {
@@ -320,8 +364,10 @@ private slots:
             QCOMPARE(window->Messages().lastShown()->kind, Message_Service::Kind::Error);
             QCOMPARE(window->Messages().lastShown()->text, QString("Error! Project not Valid"));
         }
-        Click("Btn_Info");
-        Click("Btn_Opz");
+        for (const char* name : {"Btn_Info", "Btn_Opz"}) {
+            When_Modal([](QDialog& dialog) { dialog.reject(); });
+            Click(name);
+        }
         QCOMPARE(window->Messages().shownCount(), 5);
 
         QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
@@ -340,7 +386,7 @@ private slots:
 
         dialogs.setNextFileName(std::nullopt); // cancelled: nothing written
         Click("Btn_EtherCAT_ESI_File");
-        QCOMPARE(dialogs.lastShown()->start, Projects() / "Line1");
+        QCOMPARE(dialogs.lastShown()->start, Projects() / "Line1" / "Line1.xml");
         QCOMPARE(dialogs.lastShown()->filter, QString("EtherCAT ESI File (*.xml)"));
         QVERIFY(fs::is_empty(Projects() / "Line1" / "bin"));
 
@@ -414,11 +460,13 @@ private slots:
                                "</Double_Click_Auto_Size></lastinternet></Conf_Settings>"));
     }
 
-    void Close_WriteFailureStillCloses() {
+    void Close_WriteFailureShownThenCloses() {
         Start();
         fs::create_directory(Exe_Dir() / "Vellicor.xml"); // a folder where the file belongs
         window->close();
         QVERIFY(!window->isVisible());
+        QCOMPARE(window->Messages().lastShown()->kind, Message_Service::Kind::Error);
+        QVERIFY(window->Messages().lastShown()->text.startsWith(T(1562)));
     }
 
     void Start_RestoresRememberedConfiguration() {
@@ -457,6 +505,316 @@ private slots:
         QLabel& name = Child<QLabel>(*window, "L_Name_Conf_L2");
         QCOMPARE(name.text(), QString("<i>Line"));
         QCOMPARE(name.textFormat(), Qt::PlainText);
+    }
+
+    void Info_ShowsTheAboutBox() {
+        Start();
+        QStringList texts;
+        When_Modal([&](QDialog& dialog) {
+            QCOMPARE(dialog.windowTitle(), QString("About..."));
+            QCOMPARE(dialog.size(), QSize(425, 148));
+            for (const char* name : {"Label1", "Label2", "Label6", "Label9", "Label3", "Label10",
+                                     "Label8", "Label12"}) {
+                texts << Text_Of(dialog, name);
+            }
+            QLabel& logo = Child<QLabel>(dialog, "Image2");
+            QCOMPARE(logo.geometry(), QRect(32, 24, 81, 81));
+            QTest::mouseClick(&logo, Qt::LeftButton);
+            QLabel& address = Child<QLabel>(dialog, "Label4");
+            QCOMPARE(address.pos(), QPoint(316, 131));
+            QTest::mouseClick(&address, Qt::LeftButton, {}, address.rect().center());
+            QTest::mouseClick(&Child<QPushButton>(dialog, "LbButton1"), Qt::LeftButton);
+        });
+        Click("Btn_Info");
+        QCOMPARE(texts, (QStringList{"Software Vellicor ", "EtherCAT Slave / NMEA0183 - Converter",
+                                     "Software Code : ", "CX4512A", "Version :", "1.001",
+                                     "Document Code :", "UM4512A"}));
+        QCOMPARE(opened.size(), 2);
+        for (const QUrl& url : opened) {
+            QCOMPARE(url.path(), QString("/HOME/default.asp"));
+        }
+        // Its texts are fixed: a change of language leaves them.
+        state->Lang_Strings.Set(12, "Informazioni");
+        window->Change_Language();
+        QCOMPARE(Text_Of(window->About_Dialog(), "Label3"), QString("Version :"));
+    }
+
+    void Options_LanguagePagesAndFlags() {
+        for (const char* name : {"A", "B", "C", "D", "E", "F", "G"}) {
+            Write_Language((std::string(name) + ".lng").c_str(), "STR0 = x\n");
+        }
+        QImage flag(8, 8, QImage::Format_RGB32);
+        flag.fill(Qt::red);
+        flag.setPixelColor(0, 7, Qt::green); // its bottom-left colour is drawn transparent
+        flag.setPixelColor(7, 0, Qt::green);
+        flag.save(vellicor::Path_To_Q(Exe_Dir() / "LANGUAGE" / "A.bmp"));
+        Start();
+        When_Modal([this](QDialog& dialog) {
+            QCOMPARE(dialog.size(), QSize(509, 373));
+            QCOMPARE(Text_Of(dialog, "L_Page_Lang"), QString("Page 1 / 2"));
+            QVERIFY(!Child<QPushButton>(dialog, "Btn_Prev").isVisible());
+            QVERIFY(Child<QPushButton>(dialog, "Btn_Next").isVisible());
+            QCOMPARE(Text_Of(dialog, "L_L1"), QString("A"));
+            QCOMPARE(Text_Of(dialog, "L_L6"), QString("F"));
+            const QImage shown = Child<QLabel>(dialog, "I_L1").pixmap().toImage(); // its own
+            QCOMPARE(shown.size(), QSize(8, 8));                                   // not scaled
+            QCOMPARE(shown.pixelColor(7, 0).alpha(), 0);
+            QCOMPARE(shown.pixelColor(4, 4), QColor(Qt::red));
+            QVERIFY(Child<QLabel>(dialog, "I_L2").pixmap().isNull()); // no flag, no default
+            QVERIFY(Child<QLabel>(dialog, "L_L2").isVisible());
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Next"), Qt::LeftButton);
+            QCOMPARE(Text_Of(dialog, "L_Page_Lang"), QString("Page 2 / 2"));
+            QVERIFY(Child<QPushButton>(dialog, "Btn_Prev").isVisible());
+            QVERIFY(!Child<QPushButton>(dialog, "Btn_Next").isVisible());
+            QCOMPARE(Text_Of(dialog, "L_L1"), QString("G"));
+            QVERIFY(!Child<QLabel>(dialog, "L_L2").isVisible());
+            QVERIFY(!Child<QLabel>(dialog, "I_L2").isVisible());
+            dialog.reject();
+        });
+        Click("Btn_Opz");
+    }
+
+    void Options_NoLanguageFiles() {
+        Start();
+        When_Modal([this](QDialog& dialog) {
+            QCOMPARE(Text_Of(dialog, "L_Page_Lang"), QString("Page 1 / 1"));
+            QCOMPARE(Text_Of(dialog, "L_Sel_Lang"), T(304) + "English");
+            for (const char* name : {"Btn_Prev", "Btn_Next"}) {
+                QVERIFY(!Child<QPushButton>(dialog, name).isVisible());
+            }
+            for (const char* name : {"I_L1", "L_L1", "I_L6", "L_L6"}) {
+                QVERIFY(!Child<QLabel>(dialog, name).isVisible());
+            }
+            dialog.reject();
+        });
+        Click("Btn_Opz");
+    }
+
+    void Options_LanguageChangeCancelAndOk() {
+        Write_Language("Italiano.lng", "STR1 = Passo 1\nSTR300 = Opzioni\nSTR313 = Annulla\n");
+        Start();
+        auto& messages = window->Messages();
+        QString during_main, during_dialog;
+        When_Modal([&](QDialog& dialog) {
+            messages.setNextAnswer(Message_Service::Answer::No);
+            QTest::mouseClick(&Child<QLabel>(dialog, "L_L1"), Qt::LeftButton);
+            QCOMPARE(Text_Of(*window, "L_Step_1"), T(1)); // No: nothing changes
+            messages.setNextAnswer(Message_Service::Answer::Yes);
+            QTest::mouseClick(&Child<QLabel>(dialog, "L_L1"), Qt::LeftButton);
+            during_main = Text_Of(*window, "L_Step_1");
+            during_dialog = Child<QPushButton>(dialog, "Btn_Cancel").text();
+            QCOMPARE(Text_Of(dialog, "L_Sel_Lang"), T(304) + "Italiano");
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+        });
+        Click("Btn_Opz");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Confirmation);
+        QCOMPARE(messages.lastShown()->text,
+                 QString("Do you want to change the Language from English to Italiano?"));
+        QCOMPARE(during_main, QString("Passo 1"));
+        QCOMPARE(during_dialog, QString("Annulla"));
+        // Cancel: every window back in the language it had when the dialog opened.
+        QCOMPARE(Text_Of(*window, "L_Step_1"), QString("Step 1"));
+        QCOMPARE(window->Soft_Options_Dialog().windowTitle(), QString("Software Options"));
+        QCOMPARE(state->Language_Name, std::string("English"));
+        QVERIFY(!fs::exists(Exe_Dir() / "Vellicor.xml"));
+
+        messages.setNextAnswer(Message_Service::Answer::Yes);
+        When_Modal([](QDialog& dialog) {
+            QTest::mouseClick(&Child<QLabel>(dialog, "I_L1"), Qt::LeftButton);
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        });
+        Click("Btn_Opz");
+        QCOMPARE(Text_Of(*window, "L_Step_1"), QString("Passo 1"));
+        QCOMPARE(state->Language_Name, std::string("Italiano"));
+        QFile file(vellicor::Path_To_Q(Exe_Dir() / "Vellicor.xml")); // Save_Setting after OK
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<language>Italiano</language>"));
+    }
+
+    void Options_CheckBoxesAndTimer() {
+        Write_Settings("<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                       "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+        Start();
+        auto* timer = window->findChild<QTimer*>("Timer_Update");
+        QVERIFY(timer->isActive());
+        bool update_enabled = true, check_enabled = true, update_checked = false;
+        When_Modal([&](QDialog& dialog) {
+            Show_Page(dialog, "TS_Con_Options");
+            // The boxes are set before their dependent states are worked out.
+            QVERIFY(Child<QPushButton>(dialog, "Btn_Check_Update").isEnabled());
+            QTest::mouseClick(&Child<QCheckBox>(dialog, "CB_En_Con"), Qt::LeftButton, {},
+                              QPoint(6, 10)); // on the box itself
+            update_enabled = Child<QCheckBox>(dialog, "CB_Update").isEnabled();
+            update_checked = Child<QCheckBox>(dialog, "CB_Update").isChecked();
+            check_enabled = Child<QPushButton>(dialog, "Btn_Check_Update").isEnabled();
+            Child<QCheckBox>(dialog, "CB_Soft_Set_Jump_Table").setChecked(true);
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        });
+        Click("Btn_Opz");
+        QVERIFY(!update_enabled);
+        QVERIFY(update_checked);
+        QVERIFY(!check_enabled);
+        QVERIFY(!state->Enable_Internet);
+        QVERIFY(state->Enable_Update);
+        QVERIFY(state->Enable_Jump_Table);
+        QVERIFY(!timer->isActive());
+
+        When_Modal([](QDialog& dialog) {
+            QVERIFY(!Child<QCheckBox>(dialog, "CB_Update").isEnabled());
+            Child<QCheckBox>(dialog, "CB_En_Con").setChecked(true);
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+        });
+        Click("Btn_Opz");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 60000);
+    }
+
+    void Options_CheckUpdateShowsTheResult() {
+        Write_Settings("<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                       "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+        Loopback_Http_Server newer(Loopback_Http_Server::Mode::Reply, Version_Reply("ver. 1.005"));
+        Loopback_Http_Server none(Loopback_Http_Server::Mode::Reply, Version_Reply("VER. 0.000"));
+        Start();
+        QString first, second;
+        When_Modal([&](QDialog& dialog) {
+            Show_Page(dialog, "TS_Con_Options");
+            QLabel& result = Child<QLabel>(dialog, "LL_Check_Update");
+            QVERIFY(!result.isVisible());
+            Serve_Version(newer);
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Check_Update"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(result.isVisible(), 2500);
+            first = result.text();
+            QTest::mouseClick(&result, Qt::LeftButton, {}, result.rect().center());
+            Serve_Version(none);
+            QTRY_VERIFY(Child<QPushButton>(dialog, "Btn_Check_Update").isEnabled());
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Check_Update"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!result.text().contains("href"), 2500);
+            second = result.text();
+            dialog.reject();
+        });
+        Click("Btn_Opz");
+        QVERIFY(first.contains(T(314)));
+        QCOMPARE(second, T(315));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.front().path(), QString("/Home/download/download.asp"));
+        QCOMPARE(opened.front().fragment(), QString("DV4512A"));
+    }
+
+    void Timer_ShowsTheUpdateLinkAndChecksEveryTwoHours() {
+        Write_Settings("<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                       "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+        // A language file whose text 19 tries to be markup with a link of its own.
+        Write_Language("English.lng", "STR19 = <a href=\"http://127.0.0.2/\">New!</a>\n");
+        Loopback_Http_Server newer(Loopback_Http_Server::Mode::Reply, Version_Reply("VER. 2.000"));
+        Loopback_Http_Server same(Loopback_Http_Server::Mode::Reply, Version_Reply("VER. 1.001"));
+        Start();
+        auto* timer = window->findChild<QTimer*>("Timer_Update");
+        QLabel& link = Child<QLabel>(*window, "LL_Update");
+        Serve_Version(newer);
+        timer->start(1); // the first check comes sooner than its 60 s
+        QTRY_VERIFY_WITH_TIMEOUT(link.isVisible(), 2500);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 7200000);
+        QVERIFY(link.text().contains("&lt;a href"));
+        QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(4, link.height() / 2));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.front().path(), QString("/Home/download/download.asp"));
+
+        Serve_Version(same); // no newer version any more: the link goes
+        timer->start(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.isVisible(), 2500);
+        QTRY_COMPARE(timer->interval(), 7200000);
+        QVERIFY(timer->isActive());
+    }
+
+    void Timer_CheckDoesNotBlockTheWindow() {
+        Write_Settings("<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                       "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+        Loopback_Http_Server silent(Loopback_Http_Server::Mode::Silent, "");
+        Start();
+        window->Set_Version_Server({"127.0.0.1", silent.port(), std::chrono::milliseconds(1500)});
+        auto* timer = window->findChild<QTimer*>("Timer_Update");
+        timer->start(1);
+        QTest::qWait(50);
+        QVERIFY(!timer->isActive()); // the check runs
+        QElapsedTimer clock;
+        clock.start();
+        Click("Btn_CreateBin"); // the window still answers at once
+        QVERIFY(clock.elapsed() < 500);
+        QCOMPARE(window->Messages().lastShown()->text, T(18));
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isActive(), 3000);
+        QVERIFY(!Child<QLabel>(*window, "LL_Update").isVisible());
+    }
+
+    void Keyboard_FocusTabAndEnter() {
+        Start();
+        QCOMPARE(window->focusWidget(), &Child<QPushButton>(*window, "Btn_New"));
+        QStringList chain;
+        QWidget* at = &Child<QPushButton>(*window, "Btn_New");
+        do {
+            if (qobject_cast<QPushButton*>(at) != nullptr && (at->focusPolicy() & Qt::TabFocus)) {
+                chain << at->objectName();
+            }
+            at = at->nextInFocusChain();
+        } while (at != &Child<QPushButton>(*window, "Btn_New"));
+        QCOMPARE(chain, (QStringList{"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_NMEA0183_Access",
+                                     "Btn_EtherCAT_Set_Access", "Btn_EtherCAT_ESI_File",
+                                     "Btn_CreateBin", "Btn_Info", "Btn_Opz", "Btn_Close"}));
+        bool opened_dialog = false;
+        When_Modal([&](QDialog& dialog) {
+            opened_dialog = dialog.objectName() == "TFOpenConf";
+            dialog.reject();
+        });
+        QPushButton& open = Child<QPushButton>(*window, "Btn_Open");
+        open.setFocus();
+        QTest::keyClick(&open, Qt::Key_Return);
+        QVERIFY(opened_dialog);
+    }
+
+    void Texts_ThatDoNotFitAreElided() {
+        const std::string name(120, 'N');
+        fs::create_directories(Projects() / name);
+        Write_Language("English.lng", "STR1 = Schritt Nummer eins\n"
+                                      "STR15 = Eine ganz neue Konfiguration anlegen\n");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, name).ok());
+        window->Set_Lang();
+        QLabel& line = Child<QLabel>(*window, "L_Name_Conf_L2");
+        QVERIFY(line.text().endsWith(QChar(0x2026)));
+        QCOMPARE(line.toolTip(), vellicor::To_Q(name));
+        QVERIFY(line.geometry().right() < Child<QFrame>(*window, "Shape2").geometry().right());
+        QLabel& step = Child<QLabel>(*window, "L_Step_1");
+        QVERIFY(step.text().endsWith(QChar(0x2026)));
+        QCOMPARE(step.toolTip(), QString("Schritt Nummer eins"));
+        QVERIFY(step.geometry().right() < Child<QPushButton>(*window, "Btn_New").x());
+        QPushButton& button = Child<QPushButton>(*window, "Btn_New");
+        QVERIFY(button.text().endsWith(QChar(0x2026)));
+        QVERIFY(button.toolTip().startsWith("Eine ganz neue Konfiguration anlegen\n"));
+        QVERIFY(button.toolTip().endsWith(T(22)));
+        // What fits stays whole, without a tooltip of its own.
+        QCOMPARE(Text_Of(*window, "L_Name_Conf"), T(11));
+        QCOMPARE(Child<QLabel>(*window, "L_Name_Conf").toolTip(), QString());
+    }
+
+    void EsiFile_RefusesTheConfigurationsOwnFiles() {
+        fs::create_directories(Projects() / "Line1" / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        const fs::path slave = Projects() / "Line1" / "EtherCAT_Slave.xml";
+        { std::ofstream(slave) << "<EtherCAT_Slave/>"; }
+        for (const fs::path& own :
+             {slave, Projects() / "Line1" / "ParGen", Projects() / "Line1" / "bin" / "esi.xml"}) {
+            window->Save_Dialogs().setNextFileName(own);
+            window->Messages().setNextAnswer(Message_Service::Answer::Yes);
+            Click("Btn_EtherCAT_ESI_File");
+            QCOMPARE(window->Messages().lastShown()->kind, Message_Service::Kind::Error);
+            QVERIFY(window->Messages().lastShown()->text.startsWith(T(950)));
+        }
+        QFile kept(vellicor::Path_To_Q(slave));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("<EtherCAT_Slave/>"));
+        QVERIFY(!fs::exists(Projects() / "Line1" / "ParGen.xml"));
+        QVERIFY(!fs::exists(Projects() / "Line1" / "bin" / "esi.xml"));
     }
 };
 

@@ -1,0 +1,72 @@
+// Renders the main window and every dialog it creates offscreen to PNG files, for the README:
+//
+//   vellicor-window-pictures OUT_DIR
+//
+// The windows show a sample configuration in a temporary workspace, with the language files
+// of the program's own "LANGUAGE" folder; nothing else is written.
+#include "app/app_state.hpp"
+#include "app/configurations.hpp"
+#include "base/program_folder.hpp"
+#include "ui/main_window.hpp"
+#include "ui/qt_text.hpp"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+bool Save_Picture(QWidget& window, const QString& folder) {
+    window.show();
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(window.objectName() + ".png");
+    const bool saved = window.grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    window.hide();
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vellicor-window-pictures OUT_DIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir workspace;
+    if (!workspace.isValid() || !QDir().mkpath(out)) {
+        return 1;
+    }
+    const auto program = vellicor::Program_Folder();
+    if (program) {
+        const QDir languages(vellicor::Path_To_Q(program.value() / "LANGUAGE"));
+        const QDir copy(QDir(workspace.path()).filePath("LANGUAGE"));
+        QDir().mkpath(copy.path());
+        for (const QString& file : languages.entryList(QDir::Files)) {
+            QFile::copy(languages.filePath(file), copy.filePath(file));
+        }
+    }
+    vellicor::App_State state;
+    vellicor::TFVarirerazFirmWare window(state, vellicor::Q_To_Path(workspace.path()));
+    window.Messages().setUnattended(true);
+    window.Save_Dialogs().setUnattended(true);
+    window.Set_Url_Opener([](const QUrl&) {});
+    if (!vellicor::Create_Configuration(state, "Line1").ok()) {
+        return 1;
+    }
+    window.Set_Lang();
+
+    bool all_saved = Save_Picture(window, out);
+    // Every dialog the main window made at its start, whoever added it.
+    for (QDialog* dialog : window.findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        all_saved = Save_Picture(*dialog, out) && all_saved;
+    }
+    // Closing would write the settings file into the temporary workspace only.
+    return all_saved ? 0 : 1;
+}
