@@ -206,16 +206,8 @@ inline constexpr std::int32_t Max_Variable_Length = 255;
 // cannot hold: Msg_EtherCAT_Row + row + Msg_EtherCAT_String_Length.
 Failure Length_Refused(std::size_t file_row);
 
-<<<<<<< HEAD
-// Replaces the file atomically with the Slave To Master rows down to the first empty Type; the
-// Master To Slave table is saved empty, as this model uses none. Fails with
-=======
-// The warning the editor shows before a save when the load dropped rows.
-Failure Rows_Dropped_Warning(const std::filesystem::path& path);
-
 // Replaces the file atomically with the Slave To Master rows whose Type is not blank, in order;
 // the Master To Slave table is saved empty, as this model uses none. Fails with
->>>>>>> wt-grid
 // Msg_File_Not_Writable, leaving the old file whole.
 Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem::path& path);
 

@@ -70,8 +70,8 @@ Status Read_Variables(const std::filesystem::path& path, std::vector<Variable_Vi
         variable.File = std::move(row);
         variable.Taken = variable.File.Enable == "Y";
         // A row of blank Type takes no place, and the rows below it keep theirs.
-        variable.Placed = variable.Row <= table.Data_Rows() &&
-                          !Is_Blank_Type(table.Text(c.Type, variable.Row));
+        variable.Placed =
+            variable.Row <= table.Data_Rows() && !Is_Blank_Type(table.Text(c.Type, variable.Row));
         if (variable.Placed) {
             variable.First_Byte = Text_To_Int64(table.Text(c.Position, variable.Row), 0);
             variable.Start_Bit = Text_To_Int32(table.Text(c.Start_Bit, variable.Row), 0);

@@ -233,10 +233,9 @@ bool TFEtherCATSlave::FormShow() {
     PageControl1->setCurrentWidget(TS_SlaveToMaster);
     Do_Copy_StM = false;
     Do_Copy_MtS = false;
-    if (report.value().Rows_Dropped()) {
+    if (report.value().Warning) {
         messages_.Warning(this,
-                          To_Q(Compose_Message(Rows_Dropped_Warning(state_.File_EtherCAT_Slave),
-                                               state_.Lang_Strings)));
+                          To_Q(Compose_Message(*report.value().Warning, state_.Lang_Strings)));
     }
     return true;
 }

@@ -63,7 +63,9 @@ TEST(EtherCATChecks, LengthsAndInitialValuesMustFitTheirType) {
     }
 }
 
-TEST(EtherCATChecks, TheTableEndsAtTheFirstEmptyType) {
+// A row of empty Type is a gap, not the table's end: the rows below it are saved and built, so
+// they are checked too.
+TEST(EtherCATChecks, RowsBelowAnEmptyTypeAreChecked) {
     EtherCAT_Tables tables;
     Grid& grid = tables.Slave_To_Master;
     const auto& c = Slave_To_Master_Columns;
@@ -71,7 +73,9 @@ TEST(EtherCATChecks, TheTableEndsAtTheFirstEmptyType) {
     grid.Set_Text(c.Length, 1, "1");
     grid.Set_Text(c.Type, 3, "String");
     grid.Set_Text(c.Length, 3, "999");
-    EXPECT_FALSE(Check_Slave_To_Master_Grid(grid, '.').has_value());
+    const std::optional<Cell_Refusal> refusal = Check_Slave_To_Master_Grid(grid, '.');
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->Row, 3);
 }
 
 } // namespace

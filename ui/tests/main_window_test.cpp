@@ -31,8 +31,8 @@ using vellicor::App_State;
 using vellicor::From_Q;
 using vellicor::Message_Service;
 using vellicor::TFVarirerazFirmWare;
-using vellicor::ui_testing::Child;
 using vellicor::testing::Loopback_Http_Server;
+using vellicor::ui_testing::Child;
 
 namespace {
 
