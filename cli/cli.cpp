@@ -39,6 +39,8 @@ const std::vector<Subcommand>& Subcommands() {
         {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
         {"dump", {"FILE"}, {{"--bank", true, false}, Json_Flag}, Run_Dump},
         {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
+        {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export},
+        {"import", {"CONFIG_DIR", "nmea|ethercat", "IN.csv"}, {}, Run_Import},
     };
     return subcommands;
 }
@@ -141,6 +143,8 @@ std::string Cli_Usage() {
            "  vellicor-cli check CONFIG_DIR [--json]\n"
            "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
            "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n"
+           "  vellicor-cli export CONFIG_DIR nmea|ethercat OUT.csv\n"
+           "  vellicor-cli import CONFIG_DIR nmea|ethercat IN.csv\n"
            "  vellicor-cli --help\n"
            "  vellicor-cli --version\n"
            "\n"
@@ -168,6 +172,11 @@ std::string Cli_Usage() {
            "           the ESI file differ byte for byte; exit code 0 when they are the same for\n"
            "           the device, 1 when they differ, 2 on trouble\n"
            "           --json            the differences as JSON on standard output\n"
+           "  export   writes the listener table (nmea) or the Slave To Master table (ethercat)\n"
+           "           as CSV (RFC 4180, UTF-8, a header row naming the file's attributes)\n"
+           "  import   replaces that table from such a CSV file with the editor's checks and\n"
+           "           recomputed EtherCAT positions; the first refused cell is reported with\n"
+           "           its row and column, and then nothing is written\n"
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written), 2 wrong usage.\n";
 }

@@ -323,5 +323,32 @@ TEST_F(Cli, Diff_ExitsLikeDiff) {
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
 }
 
+TEST_F(Cli, ExportImport_RoundTripAndRefusal) {
+    const auto csv = root_ / "variables.csv";
+    const auto file = root_ / "line1" / "EtherCAT_Slave.xml";
+    ASSERT_EQ(Run({"export", conf_, "ethercat", csv.string()}).code, Cli_Success);
+    EXPECT_EQ(Read_File(csv).value(),
+              "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n"
+              "Y,Int16,2,T,-2,0,0,\r\n");
+    // The first import writes the file as the editor does; from then on it stays as it is.
+    ASSERT_EQ(Run({"import", conf_, "ethercat", csv.string()}).code, Cli_Success);
+    const std::string before = Read_File(file).value();
+    ASSERT_EQ(Run({"export", conf_, "ethercat", csv.string()}).code, Cli_Success);
+    Run_Output run = Run({"import", conf_, "ethercat", csv.string()});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_EQ(Read_File(file).value(), before);
+
+    ASSERT_TRUE(Write_File_Atomic(csv, "Enable,Type,Length,Name,InitValue,Position,BitStart,"
+                                       "Mnemonic\r\nY,Int16,2,T,40000,0,0,\r\n")
+                    .ok());
+    run = Run({"import", conf_, "ethercat", csv.string()});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_TRUE(run.err.starts_with("Error in CSV row 2, column 5 (InitValue): ")) << run.err;
+    EXPECT_EQ(Read_File(file).value(), before);
+
+    EXPECT_EQ(Run({"export", conf_, "profinet", csv.string()}).code, Cli_Wrong_Usage);
+    EXPECT_EQ(Run({"import", conf_, "nmea"}).code, Cli_Wrong_Usage);
+}
+
 } // namespace
 } // namespace vellicor
