@@ -41,6 +41,7 @@ const std::vector<Subcommand>& Subcommands() {
         {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
         {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export},
         {"import", {"CONFIG_DIR", "nmea|ethercat", "IN.csv"}, {}, Run_Import},
+        {"report", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Report},
     };
     return subcommands;
 }
@@ -145,6 +146,7 @@ std::string Cli_Usage() {
            "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n"
            "  vellicor-cli export CONFIG_DIR nmea|ethercat OUT.csv\n"
            "  vellicor-cli import CONFIG_DIR nmea|ethercat IN.csv\n"
+           "  vellicor-cli report CONFIG_DIR OUT_FILE\n"
            "  vellicor-cli --help\n"
            "  vellicor-cli --version\n"
            "\n"
@@ -177,6 +179,9 @@ std::string Cli_Usage() {
            "  import   replaces that table from such a CSV file with the editor's checks and\n"
            "           recomputed EtherCAT positions; the first refused cell is reported with\n"
            "           its row and column, and then nothing is written\n"
+           "  report   writes one self-contained HTML page for the commissioning file: the\n"
+           "           settings, both tables, the check's findings and a picture of the\n"
+           "           internal data array\n"
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written), 2 wrong usage.\n";
 }

@@ -51,5 +51,6 @@ int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Diff(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Export(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Import(const Cli_Invocation& invocation, Cli_Io& io);
+int Run_Report(const Cli_Invocation& invocation, Cli_Io& io);
 
 } // namespace vellicor

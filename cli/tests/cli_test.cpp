@@ -350,5 +350,19 @@ TEST_F(Cli, ExportImport_RoundTripAndRefusal) {
     EXPECT_EQ(Run({"import", conf_, "nmea"}).code, Cli_Wrong_Usage);
 }
 
+TEST_F(Cli, Report_WritesOneWellFormedPage) {
+    const auto out = root_ / "line1.html";
+    const Run_Output run = Run({"report", conf_, out.string()});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(out.c_str()));
+    EXPECT_STREQ(document.child("html").child("head").child_value("title"),
+                 "Configuration report: line1");
+    EXPECT_TRUE(document.select_node("//svg"));
+
+    EXPECT_EQ(Run({"report", conf_, (root_ / "missing" / "x.html").string()}).code, Cli_Bad_Input);
+    EXPECT_EQ(Run({"report", conf_}).code, Cli_Wrong_Usage);
+}
+
 } // namespace
 } // namespace vellicor
