@@ -1,6 +1,8 @@
 #include "cli/cli.hpp"
 
 #include "app/app_state.hpp"
+#include "app/settings.hpp"
+#include "app/start_up.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
@@ -205,6 +207,16 @@ int Run_Cli(std::span<const std::string> args, const std::filesystem::path& prog
     }
     Parsed& run = std::get<Parsed>(parsed);
     run.invocation.program_dir = program_dir;
+    if (!program_dir.empty()) {
+        // Messages and reports in the language the configurator beside this program uses;
+        // nothing of its workspace is created.
+        App_State state;
+        state.Exe_Dir = program_dir;
+        state.Language_Dir = Join_Path(program_dir, Language_Folder_Name);
+        (void)Load_Setting(state); // an unreadable settings file leaves English
+        Load_State_Language(state);
+        io.strings = state.Lang_Strings;
+    }
     return run.subcommand->run(run.invocation, io);
 }
 

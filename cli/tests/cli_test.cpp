@@ -13,6 +13,7 @@ namespace vellicor {
 namespace {
 
 using testing::Temp_Folder;
+using testing::Write_Text;
 
 const std::filesystem::path Fixture = std::filesystem::path(VELLICOR_TEST_DATA_DIR) / "line1";
 
@@ -362,6 +363,19 @@ TEST_F(Cli, Report_WritesOneWellFormedPage) {
 
     EXPECT_EQ(Run({"report", conf_, (root_ / "missing" / "x.html").string()}).code, Cli_Bad_Input);
     EXPECT_EQ(Run({"report", conf_}).code, Cli_Wrong_Usage);
+}
+
+TEST_F(Cli, MessagesFollowTheConfiguratorsLanguage) {
+    Write_Text(root_ / "program" / "Vellicor.xml",
+               "<Conf_Settings><lastlang><language>Test</language></lastlang></Conf_Settings>");
+    std::filesystem::create_directories(root_ / "program" / "LANGUAGE");
+    Write_Text(root_ / "program" / "LANGUAGE" / "Test.lng",
+               "STR1200 = Fehler! Den Konfigurationsordner gibt es nicht: \r\n");
+    const std::string missing = (root_ / "nowhere").string();
+    const Run_Output run = Run({"check", missing});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_TRUE(run.err.starts_with("Fehler! Den Konfigurationsordner gibt es nicht:")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(missing + "\n")) << run.err;
 }
 
 } // namespace
