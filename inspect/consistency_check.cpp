@@ -16,11 +16,6 @@ constexpr std::int64_t Data_Array_Size = 2000;
 // The confirmation lists this many errors and counts the rest.
 constexpr std::size_t Confirmation_Errors_Listed = 10;
 
-Failure& Append(Failure& to, const Failure& pieces) {
-    to.pieces.insert(to.pieces.end(), pieces.pieces.begin(), pieces.pieces.end());
-    return to;
-}
-
 Failure Listener_Subject(const Listener_View& listener) {
     return Failure::Text(Msg_Finding_Listener).literal(Listener_Label(listener));
 }
@@ -106,7 +101,7 @@ void Check_Listener_Bytes(const std::vector<const Listener_View*>& compiled,
                 continue;
             }
             Failure message = Listener_Subject(a).text(Msg_Finding_Overlaps);
-            Append(message, Listener_Subject(b)).text(Msg_Finding_Bytes);
+            message.append(Listener_Subject(b)).text(Msg_Finding_Bytes);
             Finding finding = With_Bytes(
                 Make(Severity::Error, "listener_overlap", std::move(message), Msg_Advice_Overlap),
                 first, end);
@@ -148,8 +143,8 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
     }
     if (touched.size() >= 2) {
         Failure message = Variable_Subject(v).text(Msg_Finding_Spans);
-        Append(message, Listener_Subject(*touched[0])).text(Msg_Finding_And);
-        Append(message, Listener_Subject(*touched[1]));
+        message.append(Listener_Subject(*touched[0])).text(Msg_Finding_And);
+        message.append(Listener_Subject(*touched[1]));
         Finding finding = Make(Severity::Warning, "variable_spans_listeners", std::move(message),
                                Msg_Advice_Spans);
         finding.Variable_Rows = {v.Row};
@@ -170,7 +165,7 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
     const bool too_small = first == l.First_Byte;
     Failure message =
         Variable_Subject(v).text(too_small ? Msg_Finding_Too_Small : Msg_Finding_Partial);
-    Append(message, Listener_Subject(l));
+    message.append(Listener_Subject(l));
     Finding finding =
         Make(Severity::Warning, too_small ? "variable_too_small" : "variable_reads_part_of_field",
              std::move(message), too_small ? Msg_Advice_Too_Small : Msg_Advice_Partial);
@@ -226,7 +221,7 @@ std::vector<Finding> Check_Configuration(const Configuration_View& view, char de
     Image_Build build;
     if (Status built = build.Build_Banks(view.Files, decimal_separator); !built) {
         Failure message = Failure::Text(Msg_Finding_Build_Refuses);
-        findings.push_back(Make(Severity::Error, "build_refused", Append(message, built.error()),
+        findings.push_back(Make(Severity::Error, "build_refused", message.append(built.error()),
                                 Msg_Advice_Build_Refuses));
     }
     Check_Skipped_Listeners(view, findings);
@@ -266,7 +261,7 @@ std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findin
             continue;
         }
         if (++errors <= Confirmation_Errors_Listed) {
-            Append(question, f.Message).literal("\n");
+            question.append(f.Message).literal("\n");
         }
     }
     if (errors > Confirmation_Errors_Listed) {

@@ -51,8 +51,7 @@ Failure Csv_Refusal(std::size_t record, std::size_t column, std::string_view col
             .text(Msg_Csv_Column)
             .literal(Decimal_Text(static_cast<std::int64_t>(column)) +
                      (column_name.empty() ? "" : " (" + std::string(column_name) + ")") + ": ");
-    failure.pieces.insert(failure.pieces.end(), reason.pieces.begin(), reason.pieces.end());
-    return failure;
+    return failure.append(reason);
 }
 
 Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text) {
