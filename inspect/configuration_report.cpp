@@ -183,13 +183,10 @@ void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
     Attribute(axis, "y1", Decimal_Text(axis_y));
     Attribute(axis, "y2", Decimal_Text(axis_y));
     Attribute(axis, "stroke", "#000");
-    // About ten labelled ticks, at a round step.
+    // About ten labelled ticks at a round step (1, 2, 5, 10, 20, 50, ...).
     std::int64_t step = 1;
-    for (const std::int64_t s : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
-        step = s;
-        if (extent / static_cast<double>(s) <= 12) {
-            break;
-        }
+    for (int k = 0; extent / static_cast<double>(step) > 12; ++k) {
+        step = (k % 3 == 1) ? step / 2 * 5 : step * 2;
     }
     for (std::int64_t byte = 0; static_cast<double>(byte) <= extent; byte += step) {
         const std::string x = Number(Svg_Margin + static_cast<double>(byte) * scale);

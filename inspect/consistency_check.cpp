@@ -122,17 +122,23 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
             touched.push_back(l);
         }
     }
+    // The bytes no listener covers, walked field by field: a hand-edited length may be huge.
+    std::sort(touched.begin(), touched.end(),
+              [](const auto* a, const auto* b) { return a->First_Byte < b->First_Byte; });
     std::int64_t uncovered_first = -1;
     std::int64_t uncovered_last = -1;
-    for (std::int64_t byte = first; byte < end; ++byte) {
-        const bool covered = std::any_of(touched.begin(), touched.end(), [byte](const auto* l) {
-            return l->First_Byte <= byte && byte < l->End_Byte();
-        });
-        if (!covered) {
-            uncovered_first = uncovered_first < 0 ? byte : uncovered_first;
-            uncovered_last = byte;
+    const auto uncovered = [&](std::int64_t from, std::int64_t to) {
+        if (from < to) {
+            uncovered_first = uncovered_first < 0 ? from : uncovered_first;
+            uncovered_last = to - 1;
         }
+    };
+    std::int64_t covered_to = first;
+    for (const Listener_View* l : touched) {
+        uncovered(covered_to, std::min(l->First_Byte, end));
+        covered_to = std::max(covered_to, l->End_Byte());
     }
+    uncovered(covered_to, end);
     if (uncovered_first >= 0) {
         Finding finding =
             With_Bytes(Make(Severity::Warning, "variable_uncovered",
