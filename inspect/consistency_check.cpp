@@ -278,6 +278,12 @@ std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findin
     return question.literal("\n").text(Msg_Prebuild_Build_Anyway);
 }
 
+std::optional<Failure> Pre_Build_Question(const Image_Sources& files, char decimal_separator) {
+    const Result<std::vector<Finding>> findings =
+        Check_Configuration_Files(files, decimal_separator);
+    return findings ? Pre_Build_Confirmation(findings.value()) : std::nullopt;
+}
+
 std::string Findings_Json(const std::vector<Finding>& findings, const Lang_Strings& strings) {
     std::size_t errors = 0;
     std::string items;

@@ -186,6 +186,11 @@ TEST(PreBuildConfirmation, ListsTenErrorsThenCountsTheRestAndIgnoresWarnings) {
     EXPECT_EQ(lines, 10u);
     EXPECT_TRUE(text.ends_with("\nFurther errors: 68\n\nBuild the configuration image anyway?"))
         << text;
+    EXPECT_TRUE(Pre_Build_Question(Configuration_Files(temp.path()), '.').has_value());
+
+    Write_Text(temp.path() / "ParGen.xml", "<Par_Gen>");
+    EXPECT_FALSE(Pre_Build_Question(Configuration_Files(temp.path()), '.').has_value())
+        << "the build reports the unreadable file itself";
 }
 
 } // namespace
