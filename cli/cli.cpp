@@ -133,9 +133,11 @@ Result<std::filesystem::path> Config_Folder(const std::string& text) {
     if (!Folder_Exists(path)) {
         return Failure::Text(Msg_Project_Not_Valid).literal(": " + text);
     }
-    // A full path, so that the update script names full paths.
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.lexically_normal();
+    // A full path, so that the update script names full paths; without a trailing separator,
+    // so that its last part names the configuration.
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    std::filesystem::path full = error ? path : absolute.lexically_normal();
+    return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
 }
 
 std::string Cli_Usage() {

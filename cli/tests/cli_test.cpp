@@ -353,7 +353,7 @@ TEST_F(Cli, ExportImport_RoundTripAndRefusal) {
 
 TEST_F(Cli, Report_WritesOneWellFormedPage) {
     const auto out = root_ / "line1.html";
-    const Run_Output run = Run({"report", conf_, out.string()});
+    const Run_Output run = Run({"report", conf_ + "/", out.string()});
     EXPECT_EQ(run.code, Cli_Success) << run.err;
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(out.c_str()));
