@@ -11,8 +11,6 @@
 namespace vellicor {
 namespace {
 
-// The internal data array of the device: bytes 0 to 1999.
-constexpr std::int64_t Data_Array_Size = 2000;
 // The confirmation lists this many errors and counts the rest.
 constexpr std::size_t Confirmation_Errors_Listed = 10;
 
@@ -85,7 +83,7 @@ void Check_Listener_Bytes(const std::vector<const Listener_View*>& compiled,
                           std::vector<Finding>& findings) {
     for (std::size_t i = 0; i < compiled.size(); ++i) {
         const Listener_View& a = *compiled[i];
-        if (a.End_Byte() > Data_Array_Size) {
+        if (a.End_Byte() > Internal_Data_Array_Size) {
             Finding finding = With_Bytes(Make(Severity::Error, "listener_past_end",
                                               Listener_Subject(a).text(Msg_Finding_Past_End),
                                               Msg_Advice_Past_End),

@@ -14,8 +14,6 @@ constexpr int Msg_Data_Field_Needed = 1036;
 constexpr int Msg_Post_Ope_Needed = 1037;
 constexpr int Msg_Position_Range = 1038;
 
-constexpr std::int32_t Data_Array_Size = 2000;
-
 } // namespace
 
 std::optional<Cell_Refusal> Check_NMEA_Listener_Grid(const Grid& grid) {
@@ -41,13 +39,13 @@ std::optional<Cell_Refusal> Check_NMEA_Listener_Grid(const Grid& grid) {
             return Refuse_Cell(row, Col_PostOpe, Msg_Error_Row, Failure::Text(Msg_Post_Ope_Needed));
         }
         const std::optional<std::int32_t> position = Parse_Int32(grid.Text(Col_Position, row));
-        if (!position || *position < 0 || *position >= Data_Array_Size) {
+        if (!position || *position < 0 || *position >= Internal_Data_Array_Size) {
             return Refuse_Cell(
                 row, Col_Position, Msg_Error_Row,
-                Failure::Text(Msg_Position_Range).literal(Decimal_Text(Data_Array_Size)));
+                Failure::Text(Msg_Position_Range).literal(Decimal_Text(Internal_Data_Array_Size)));
         }
         // A field that starts inside the array but runs past its end would be cut by the device.
-        if (*position + Field_Dimension(s, f) > Data_Array_Size) {
+        if (*position + Field_Dimension(s, f) > Internal_Data_Array_Size) {
             return Refuse_Cell(row, Col_Position, Msg_Error_Row,
                                Failure::Text(Msg_Check_Field_Past_End));
         }
