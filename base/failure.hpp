@@ -26,6 +26,11 @@ struct Failure {
         pieces.push_back({-1, std::move(piece)});
         return *this;
     }
+    // Appends the pieces of `other`, so that one message can carry another.
+    Failure& append(const Failure& other) {
+        pieces.insert(pieces.end(), other.pieces.begin(), other.pieces.end());
+        return *this;
+    }
     static Failure Text(int index) { return Failure{}.text(index); }
     static Failure Literal(std::string piece) { return Failure{}.literal(std::move(piece)); }
 };

@@ -2,6 +2,8 @@
 
 #include "app/app_state.hpp"
 #include "app/configurations.hpp"
+#include "app/settings.hpp"
+#include "app/start_up.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
@@ -41,6 +43,9 @@ const std::vector<Subcommand>& Subcommands() {
         {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
         {"dump", {"FILE"}, {{"--bank", true, false}, Json_Flag}, Run_Dump},
         {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
+        {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export},
+        {"import", {"CONFIG_DIR", "nmea|ethercat", "IN.csv"}, {}, Run_Import},
+        {"report", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Report},
     };
     return subcommands;
 }
@@ -141,9 +146,11 @@ Result<std::filesystem::path> Config_Folder(const std::string& text) {
     if (!Folder_Exists(path)) {
         return Failure::Text(Msg_Project_Not_Valid).literal(": " + text);
     }
-    // A full path, so that the update script names full paths.
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.lexically_normal();
+    // A full path, so that the update script names full paths; without a trailing separator,
+    // so that its last part names the configuration.
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    std::filesystem::path full = error ? path : absolute.lexically_normal();
+    return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
 }
 
 std::string Cli_Usage() {
@@ -153,7 +160,10 @@ std::string Cli_Usage() {
            "  vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 --read-back 0|1\n"
            "  vellicor-cli check CONFIG_DIR [--json]\n"
            "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
-           "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n" +
+           "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n"
+           "  vellicor-cli export CONFIG_DIR nmea|ethercat OUT.csv\n"
+           "  vellicor-cli import CONFIG_DIR nmea|ethercat IN.csv\n"
+           "  vellicor-cli report CONFIG_DIR OUT_FILE\n" +
            Cli_Update_Usage() +
            "  vellicor-cli --help\n"
            "  vellicor-cli --version\n"
@@ -190,6 +200,14 @@ std::string Cli_Usage() {
            "           the ESI file differ byte for byte; exit code 0 when they are the same for\n"
            "           the device, 1 when they differ, 2 on trouble\n"
            "           --json            the differences as JSON on standard output\n"
+           "  export   writes the listener table (nmea) or the Slave To Master table (ethercat)\n"
+           "           as CSV (RFC 4180, UTF-8, a header row naming the file's attributes)\n"
+           "  import   replaces that table from such a CSV file with the editor's checks and\n"
+           "           recomputed EtherCAT positions; the first refused cell is reported with\n"
+           "           its row and column, and then nothing is written\n"
+           "  report   writes one self-contained HTML page for the commissioning file: the\n"
+           "           settings, both tables, the check's findings and a picture of the\n"
+           "           internal data array\n"
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written) or, for update, a device\n"
            "that was not updated, 2 wrong usage.\n";
@@ -217,6 +235,16 @@ int Run_Cli(std::span<const std::string> args, const std::filesystem::path& prog
     }
     Parsed& run = std::get<Parsed>(parsed);
     run.invocation.program_dir = program_dir;
+    if (!program_dir.empty()) {
+        // Messages and reports in the language the configurator beside this program uses;
+        // nothing of its workspace is created.
+        App_State state;
+        state.Exe_Dir = program_dir;
+        state.Language_Dir = Join_Path(program_dir, Language_Folder_Name);
+        (void)Load_Setting(state); // an unreadable settings file leaves English
+        Load_State_Language(state);
+        io.strings = state.Lang_Strings;
+    }
     return run.subcommand->run(run.invocation, io);
 }
 

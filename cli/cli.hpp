@@ -15,9 +15,11 @@ inline constexpr int Cli_Wrong_Usage = 2;
 std::string Cli_Usage();
 
 // Runs vellicor-cli on its arguments (the program name excluded); `program_dir` is the folder
-// of the program file, whose "MASTER" folder holds the firmware image (empty when unknown: the
-// script subcommand then fails). Returns Cli_Success,
-// Cli_Bad_Input (message on `err`, nothing written) or Cli_Wrong_Usage (usage on `err`).
+// of the program file, whose "MASTER" folder holds the firmware image and whose settings file
+// names the language of the messages (empty when unknown: English, and the script subcommand
+// fails). Returns Cli_Success, Cli_Bad_Input (message on `err`, nothing written; for check:
+// an error was found, for diff: the configurations differ) or Cli_Wrong_Usage (usage on `err`;
+// for diff also a configuration that cannot be read).
 int Run_Cli(std::span<const std::string> args, const std::filesystem::path& program_dir,
             std::ostream& out, std::ostream& err);
 

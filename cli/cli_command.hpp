@@ -54,5 +54,8 @@ int Run_Script(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Check(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Diff(const Cli_Invocation& invocation, Cli_Io& io);
+int Run_Export(const Cli_Invocation& invocation, Cli_Io& io);
+int Run_Import(const Cli_Invocation& invocation, Cli_Io& io);
+int Run_Report(const Cli_Invocation& invocation, Cli_Io& io);
 
 } // namespace vellicor

@@ -31,12 +31,6 @@ constexpr Integer_Type Integer_Types[] = {
 constexpr int Float32_Length = 4;
 constexpr std::int32_t String_Length_Max = 255;
 
-Cell_Refusal Refuse(int row, int column, const Failure& reason) {
-    Failure message = Failure::Text(Msg_EtherCAT_Row).literal(Decimal_Text(row));
-    message.pieces.insert(message.pieces.end(), reason.pieces.begin(), reason.pieces.end());
-    return {row, column, std::move(message)};
-}
-
 } // namespace
 
 bool Float32_Text_Fits(std::string_view text, char decimal_separator) {
@@ -74,19 +68,21 @@ std::optional<Cell_Refusal> Check_Slave_To_Master_Grid(const Grid& table, char d
             init_fits = init_fits || Float32_Text_Fits(init, decimal_separator);
         }
         if (fixed_length > 0 && length != Decimal_Text(fixed_length)) {
-            return Refuse(
-                row, c.Length,
+            return Refuse_Cell(
+                row, c.Length, Msg_EtherCAT_Row,
                 Failure::Text(Msg_Check_Fixed_Length).literal(Decimal_Text(fixed_length)));
         }
         if (type == "String") {
             const std::optional<std::int32_t> bytes = Parse_Int32(length);
             if (!bytes || *bytes < 1 || *bytes > String_Length_Max) {
-                return Refuse(row, c.Length, Failure::Text(Msg_Check_String_Length));
+                return Refuse_Cell(row, c.Length, Msg_EtherCAT_Row,
+                                   Failure::Text(Msg_Check_String_Length));
             }
             init_fits = init.size() <= static_cast<std::size_t>(*bytes);
         }
         if (!init_fits) {
-            return Refuse(row, c.Init_Value, Failure::Text(Msg_Check_Init_Value).literal(type));
+            return Refuse_Cell(row, c.Init_Value, Msg_EtherCAT_Row,
+                               Failure::Text(Msg_Check_Init_Value).literal(type));
         }
     }
     return std::nullopt;

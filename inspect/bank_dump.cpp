@@ -2,6 +2,7 @@
 
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "image/bank_bytes.hpp"
@@ -296,8 +297,8 @@ void Decode_EtherCAT_Bank(Decoder& d) {
                      "it end, or runs past the end of the file");
         } else {
             name.assign(reinterpret_cast<const char*>(b.data()) + next_name, name_length);
-            if (name.find('\0') != std::string::npos) {
-                d.Damage(entry + "'s name holds a zero byte");
+            if (!Xml_Text_Storable(name)) {
+                d.Damage(entry + "'s name is not text that the configuration file can hold");
             }
             next_name += name_length + 1;
         }
@@ -327,7 +328,7 @@ int Recognise_Bank(std::span<const std::uint8_t> bytes) {
     if (bytes.size() == NMEA_Bank_Size) {
         return 2;
     }
-    return bytes.size() >= Name_Area_Offset ? 3 : 0;
+    return bytes.size() >= Name_Area_Offset && bytes.size() <= Bank_Buffer_Size ? 3 : 0;
 }
 
 Result<Bank_Dump> Dump_Bank(std::span<const std::uint8_t> bytes, int bank,

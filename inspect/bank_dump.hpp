@@ -27,8 +27,8 @@ struct Bank_Dump {
     std::vector<Dump_Field> Fields;
 };
 
-// The bank a file of these bytes is: 2048 bytes bank 1, 1536 bank 2, at least 18473 bank 3;
-// 0 for any other size.
+// The bank a file of these bytes is: 2048 bytes bank 1, 1536 bank 2, 18473 to 131072 (the
+// build's buffer) bank 3; 0 for any other size.
 int Recognise_Bank(std::span<const std::uint8_t> bytes);
 
 // Decodes `bytes` as bank `bank` (1 to 3; 0 recognises it by its size). Fails with

@@ -11,6 +11,7 @@
 #include "nmea/nmea_catalogue.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -86,6 +87,59 @@ void Compare_Rows(const std::vector<Row>& a, const std::vector<Row>& b, const ch
     }
 }
 
+// True when every variable the bank takes has a name of its own.
+bool Names_Identify(const std::vector<Variable_View>& variables) {
+    std::set<std::string> names;
+    for (const Variable_View& v : variables) {
+        if (v.Taken && (v.File.Name.empty() || !names.insert(v.File.Name).second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Variables are matched by name when the names identify them on both sides, so that a variable
+// inserted above others shows as one addition rather than every row below it changed; by row
+// otherwise.
+void Compare_Variables(const std::vector<Variable_View>& a, const std::vector<Variable_View>& b,
+                       char decimal_separator, std::vector<Diff_Entry>& entries) {
+    const auto describe = [decimal_separator](const Variable_View& v) {
+        return Variable_Entry(v, decimal_separator);
+    };
+    if (!Names_Identify(a) || !Names_Identify(b)) {
+        Compare_Rows(a, b, "variable", describe, entries);
+        return;
+    }
+    const auto by_name = [](const std::vector<Variable_View>& variables) {
+        std::map<std::string, const Variable_View*> names;
+        for (const Variable_View& v : variables) {
+            if (v.Taken) {
+                names.emplace(v.File.Name, &v);
+            }
+        }
+        return names;
+    };
+    const std::map<std::string, const Variable_View*> names_a = by_name(a);
+    const std::map<std::string, const Variable_View*> names_b = by_name(b);
+    for (const Variable_View& v : a) {
+        if (!v.Taken) {
+            continue;
+        }
+        const auto other = names_b.find(v.File.Name);
+        const std::string left = *describe(v);
+        if (other == names_b.end()) {
+            entries.push_back({"variable", "removed", v.File.Name, left, ""});
+        } else if (const std::string right = *describe(*other->second); right != left) {
+            entries.push_back({"variable", "changed", v.File.Name, left, right});
+        }
+    }
+    for (const Variable_View& v : b) {
+        if (v.Taken && !names_a.contains(v.File.Name)) {
+            entries.push_back({"variable", "added", v.File.Name, "", *describe(v)});
+        }
+    }
+}
+
 // The bank files and the ESI text of one configuration, or the build's refusal.
 struct Image {
     std::vector<std::vector<std::uint8_t>> banks;
@@ -139,12 +193,7 @@ Result<Configuration_Diff> Diff_Configurations(const Image_Sources& a, const Ima
     }
     Compare_Rows(left.value().Listeners, right.value().Listeners, "listener", Listener_Record,
                  entries);
-    Compare_Rows(
-        left.value().Variables, right.value().Variables, "variable",
-        [decimal_separator](const Variable_View& v) {
-            return Variable_Entry(v, decimal_separator);
-        },
-        entries);
+    Compare_Variables(left.value().Variables, right.value().Variables, decimal_separator, entries);
 
     const Image image_a = Build_Image(a, decimal_separator);
     const Image image_b = Build_Image(b, decimal_separator);

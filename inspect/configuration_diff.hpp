@@ -9,13 +9,14 @@
 namespace vellicor {
 
 // Two configurations compared as the device sees them: the communication settings the banks
-// and the ESI file read, the listener records, the Slave To Master variables, and whether the
-// three banks and the ESI file come out byte for byte the same.
+// and the ESI file read, the listener records by row, the Slave To Master variables by name
+// (by row when names do not identify them), and whether the three banks and the ESI file come
+// out byte for byte the same.
 
 struct Diff_Entry {
     std::string Section; // "setting", "listener", "variable", "image"
     std::string Change;  // "changed", "added", "removed"; for "image": "differs"
-    std::string Subject; // the key, "row 3", the bank file or "ESI file"
+    std::string Subject; // the key, "row 3", a variable's name, the bank file or "ESI file"
     std::string A;       // the first configuration's side; empty when it has none
     std::string B;
 };

@@ -11,15 +11,8 @@
 namespace vellicor {
 namespace {
 
-// The internal data array of the device: bytes 0 to 1999.
-constexpr std::int64_t Data_Array_Size = 2000;
 // The confirmation lists this many errors and counts the rest.
 constexpr std::size_t Confirmation_Errors_Listed = 10;
-
-Failure& Append(Failure& to, const Failure& pieces) {
-    to.pieces.insert(to.pieces.end(), pieces.pieces.begin(), pieces.pieces.end());
-    return to;
-}
 
 Failure Listener_Subject(const Listener_View& listener) {
     return Failure::Text(Msg_Finding_Listener).literal(Listener_Label(listener));
@@ -90,7 +83,7 @@ void Check_Listener_Bytes(const std::vector<const Listener_View*>& compiled,
                           std::vector<Finding>& findings) {
     for (std::size_t i = 0; i < compiled.size(); ++i) {
         const Listener_View& a = *compiled[i];
-        if (a.End_Byte() > Data_Array_Size) {
+        if (a.End_Byte() > Internal_Data_Array_Size) {
             Finding finding = With_Bytes(Make(Severity::Error, "listener_past_end",
                                               Listener_Subject(a).text(Msg_Finding_Past_End),
                                               Msg_Advice_Past_End),
@@ -106,7 +99,7 @@ void Check_Listener_Bytes(const std::vector<const Listener_View*>& compiled,
                 continue;
             }
             Failure message = Listener_Subject(a).text(Msg_Finding_Overlaps);
-            Append(message, Listener_Subject(b)).text(Msg_Finding_Bytes);
+            message.append(Listener_Subject(b)).text(Msg_Finding_Bytes);
             Finding finding = With_Bytes(
                 Make(Severity::Error, "listener_overlap", std::move(message), Msg_Advice_Overlap),
                 first, end);
@@ -127,17 +120,23 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
             touched.push_back(l);
         }
     }
+    // The bytes no listener covers, walked field by field: a hand-edited length may be huge.
+    std::sort(touched.begin(), touched.end(),
+              [](const auto* a, const auto* b) { return a->First_Byte < b->First_Byte; });
     std::int64_t uncovered_first = -1;
     std::int64_t uncovered_last = -1;
-    for (std::int64_t byte = first; byte < end; ++byte) {
-        const bool covered = std::any_of(touched.begin(), touched.end(), [byte](const auto* l) {
-            return l->First_Byte <= byte && byte < l->End_Byte();
-        });
-        if (!covered) {
-            uncovered_first = uncovered_first < 0 ? byte : uncovered_first;
-            uncovered_last = byte;
+    const auto uncovered = [&](std::int64_t from, std::int64_t to) {
+        if (from < to) {
+            uncovered_first = uncovered_first < 0 ? from : uncovered_first;
+            uncovered_last = to - 1;
         }
+    };
+    std::int64_t covered_to = first;
+    for (const Listener_View* l : touched) {
+        uncovered(covered_to, std::min(l->First_Byte, end));
+        covered_to = std::max(covered_to, l->End_Byte());
     }
+    uncovered(covered_to, end);
     if (uncovered_first >= 0) {
         Finding finding =
             With_Bytes(Make(Severity::Warning, "variable_uncovered",
@@ -148,8 +147,8 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
     }
     if (touched.size() >= 2) {
         Failure message = Variable_Subject(v).text(Msg_Finding_Spans);
-        Append(message, Listener_Subject(*touched[0])).text(Msg_Finding_And);
-        Append(message, Listener_Subject(*touched[1]));
+        message.append(Listener_Subject(*touched[0])).text(Msg_Finding_And);
+        message.append(Listener_Subject(*touched[1]));
         Finding finding = Make(Severity::Warning, "variable_spans_listeners", std::move(message),
                                Msg_Advice_Spans);
         finding.Variable_Rows = {v.Row};
@@ -170,7 +169,7 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
     const bool too_small = first == l.First_Byte;
     Failure message =
         Variable_Subject(v).text(too_small ? Msg_Finding_Too_Small : Msg_Finding_Partial);
-    Append(message, Listener_Subject(l));
+    message.append(Listener_Subject(l));
     Finding finding =
         Make(Severity::Warning, too_small ? "variable_too_small" : "variable_reads_part_of_field",
              std::move(message), too_small ? Msg_Advice_Too_Small : Msg_Advice_Partial);
@@ -226,7 +225,7 @@ std::vector<Finding> Check_Configuration(const Configuration_View& view, char de
     Image_Build build;
     if (Status built = build.Build_Banks(view.Files, decimal_separator); !built) {
         Failure message = Failure::Text(Msg_Finding_Build_Refuses);
-        findings.push_back(Make(Severity::Error, "build_refused", Append(message, built.error()),
+        findings.push_back(Make(Severity::Error, "build_refused", message.append(built.error()),
                                 Msg_Advice_Build_Refuses));
     }
     Check_Skipped_Listeners(view, findings);
@@ -266,7 +265,7 @@ std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findin
             continue;
         }
         if (++errors <= Confirmation_Errors_Listed) {
-            Append(question, f.Message).literal("\n");
+            question.append(f.Message).literal("\n");
         }
     }
     if (errors > Confirmation_Errors_Listed) {
@@ -275,6 +274,12 @@ std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findin
             .literal("\n");
     }
     return question.literal("\n").text(Msg_Prebuild_Build_Anyway);
+}
+
+std::optional<Failure> Pre_Build_Question(const Image_Sources& files, char decimal_separator) {
+    const Result<std::vector<Finding>> findings =
+        Check_Configuration_Files(files, decimal_separator);
+    return findings ? Pre_Build_Confirmation(findings.value()) : std::nullopt;
 }
 
 std::string Findings_Json(const std::vector<Finding>& findings, const Lang_Strings& strings) {

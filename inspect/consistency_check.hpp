@@ -43,6 +43,11 @@ bool Has_Errors(const std::vector<Finding>& findings);
 // there is no error (warnings alone do not interrupt the build).
 std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findings);
 
+// What the configurator asks before Update_Device builds: Pre_Build_Confirmation of the
+// files' findings; nothing when they hold no error, and nothing when a file cannot be read
+// (the build then reports why).
+std::optional<Failure> Pre_Build_Question(const Image_Sources& files, char decimal_separator);
+
 // The findings as JSON: {"errors": n, "warnings": n, "findings": [...]}, texts from `strings`.
 std::string Findings_Json(const std::vector<Finding>& findings, const Lang_Strings& strings);
 

@@ -119,7 +119,7 @@ inline constexpr std::array<Added_Message, 88> Added_Messages{{
     {Msg_Csv_Not_Listed, "the value must be one of: "},
     {Msg_Csv_Too_Many_Rows, "the table holds at most this number of rows: "},
     {Msg_Csv_Empty_Row_Inside,
-     "the table ends at the first row without a value here, but rows follow it"},
+     "!! Sentence Must be Selected: the table ends at the first row without one"},
     {Msg_Csv_Not_Storable, "the value holds a character that the file cannot hold"},
     {Msg_Check_Fixed_Length, "!! The Length of this Type must be "},
     {Msg_Check_String_Length, "!! String Length Must be Between 1 and 255"},

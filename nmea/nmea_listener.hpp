@@ -23,6 +23,10 @@ namespace vellicor {
 inline constexpr std::string_view NMEA_Access_File_Name = "NMEA_0183_Set_Access.xml";
 inline constexpr int NMEA_Listener_Rows = 100;
 
+// Bytes of the device's internal data array, which the listeners write from their Position on
+// and the EtherCAT Slave To Master variables read.
+inline constexpr int Internal_Data_Array_Size = 2000;
+
 // Data columns of the listener grid, in the editor's order.
 inline constexpr int Col_Enable = 1;
 inline constexpr int Col_Serial_Channel = 2;

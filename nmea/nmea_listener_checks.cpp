@@ -14,14 +14,6 @@ constexpr int Msg_Data_Field_Needed = 1036;
 constexpr int Msg_Post_Ope_Needed = 1037;
 constexpr int Msg_Position_Range = 1038;
 
-constexpr std::int32_t Data_Array_Size = 2000;
-
-Cell_Refusal Refuse(int row, int column, const Failure& reason) {
-    Failure message = Failure::Text(Msg_Error_Row).literal(Decimal_Text(row));
-    message.pieces.insert(message.pieces.end(), reason.pieces.begin(), reason.pieces.end());
-    return {row, column, std::move(message)};
-}
-
 } // namespace
 
 std::optional<Cell_Refusal> Check_NMEA_Listener_Grid(const Grid& grid) {
@@ -36,23 +28,26 @@ std::optional<Cell_Refusal> Check_NMEA_Listener_Grid(const Grid& grid) {
         if (const std::optional<Index_Range> range = Index_Range_Of(s, f)) {
             const std::optional<std::int32_t> index = Parse_Int32(grid.Text(Col_Index, row));
             if (!index || *index < range->Low || *index > range->High) {
-                return Refuse(row, Col_Index, Failure::Text(range->Message));
+                return Refuse_Cell(row, Col_Index, Msg_Error_Row, Failure::Text(range->Message));
             }
         }
         if (field_text.empty()) {
-            return Refuse(row, Col_DataField, Failure::Text(Msg_Data_Field_Needed));
+            return Refuse_Cell(row, Col_DataField, Msg_Error_Row,
+                               Failure::Text(Msg_Data_Field_Needed));
         }
         if (Trim_Blanks_And_Controls(grid.Text(Col_PostOpe, row)).empty()) {
-            return Refuse(row, Col_PostOpe, Failure::Text(Msg_Post_Ope_Needed));
+            return Refuse_Cell(row, Col_PostOpe, Msg_Error_Row, Failure::Text(Msg_Post_Ope_Needed));
         }
         const std::optional<std::int32_t> position = Parse_Int32(grid.Text(Col_Position, row));
-        if (!position || *position < 0 || *position >= Data_Array_Size) {
-            return Refuse(row, Col_Position,
-                          Failure::Text(Msg_Position_Range).literal(Decimal_Text(Data_Array_Size)));
+        if (!position || *position < 0 || *position >= Internal_Data_Array_Size) {
+            return Refuse_Cell(
+                row, Col_Position, Msg_Error_Row,
+                Failure::Text(Msg_Position_Range).literal(Decimal_Text(Internal_Data_Array_Size)));
         }
         // A field that starts inside the array but runs past its end would be cut by the device.
-        if (*position + Field_Dimension(s, f) > Data_Array_Size) {
-            return Refuse(row, Col_Position, Failure::Text(Msg_Check_Field_Past_End));
+        if (*position + Field_Dimension(s, f) > Internal_Data_Array_Size) {
+            return Refuse_Cell(row, Col_Position, Msg_Error_Row,
+                               Failure::Text(Msg_Check_Field_Past_End));
         }
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "base/text_rules.hpp"
 
 namespace vellicor {
 
@@ -11,5 +12,11 @@ struct Cell_Refusal {
     int Column = 0;
     Failure Message;
 };
+
+// The refusal of a cell as the editors word it: `row_message` ("Error row "), the row number,
+// then the check's `reason`.
+inline Cell_Refusal Refuse_Cell(int row, int column, int row_message, const Failure& reason) {
+    return {row, column, Failure::Text(row_message).literal(Decimal_Text(row)).append(reason)};
+}
 
 } // namespace vellicor

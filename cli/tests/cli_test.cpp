@@ -14,6 +14,7 @@ namespace vellicor {
 namespace {
 
 using testing::Temp_Folder;
+using testing::Write_Text;
 
 const std::filesystem::path Fixture = std::filesystem::path(VELLICOR_TEST_DATA_DIR) / "line1";
 
@@ -385,6 +386,60 @@ TEST_F(Cli, Diff_ExitsLikeDiff) {
     run = Run({"diff", conf_, (root_ / "nowhere").string()});
     EXPECT_EQ(run.code, Cli_Wrong_Usage);
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+}
+
+TEST_F(Cli, ExportImport_RoundTripAndRefusal) {
+    const auto csv = root_ / "variables.csv";
+    const auto file = root_ / "line1" / "EtherCAT_Slave.xml";
+    ASSERT_EQ(Run({"export", conf_, "ethercat", csv.string()}).code, Cli_Success);
+    EXPECT_EQ(Read_File(csv).value(),
+              "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n"
+              "Y,Int16,2,T,-2,0,0,\r\n");
+    // The first import writes the file as the editor does; from then on it stays as it is.
+    ASSERT_EQ(Run({"import", conf_, "ethercat", csv.string()}).code, Cli_Success);
+    const std::string before = Read_File(file).value();
+    ASSERT_EQ(Run({"export", conf_, "ethercat", csv.string()}).code, Cli_Success);
+    Run_Output run = Run({"import", conf_, "ethercat", csv.string()});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_EQ(Read_File(file).value(), before);
+
+    ASSERT_TRUE(Write_File_Atomic(csv, "Enable,Type,Length,Name,InitValue,Position,BitStart,"
+                                       "Mnemonic\r\nY,Int16,2,T,40000,0,0,\r\n")
+                    .ok());
+    run = Run({"import", conf_, "ethercat", csv.string()});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_TRUE(run.err.starts_with("Error in CSV row 2, column 5 (InitValue): ")) << run.err;
+    EXPECT_EQ(Read_File(file).value(), before);
+
+    EXPECT_EQ(Run({"export", conf_, "profinet", csv.string()}).code, Cli_Wrong_Usage);
+    EXPECT_EQ(Run({"import", conf_, "nmea"}).code, Cli_Wrong_Usage);
+}
+
+TEST_F(Cli, Report_WritesOneWellFormedPage) {
+    const auto out = root_ / "line1.html";
+    const Run_Output run = Run({"report", conf_ + "/", out.string()});
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(out.c_str()));
+    EXPECT_STREQ(document.child("html").child("head").child_value("title"),
+                 "Configuration report: line1");
+    EXPECT_TRUE(document.select_node("//svg"));
+
+    EXPECT_EQ(Run({"report", conf_, (root_ / "missing" / "x.html").string()}).code, Cli_Bad_Input);
+    EXPECT_EQ(Run({"report", conf_}).code, Cli_Wrong_Usage);
+}
+
+TEST_F(Cli, MessagesFollowTheConfiguratorsLanguage) {
+    Write_Text(root_ / "program" / "Vellicor.xml",
+               "<Conf_Settings><lastlang><language>Test</language></lastlang></Conf_Settings>");
+    std::filesystem::create_directories(root_ / "program" / "LANGUAGE");
+    Write_Text(root_ / "program" / "LANGUAGE" / "Test.lng",
+               "STR1200 = Fehler! Den Konfigurationsordner gibt es nicht: \r\n");
+    const std::string missing = (root_ / "nowhere").string();
+    const Run_Output run = Run({"check", missing});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_TRUE(run.err.starts_with("Fehler! Den Konfigurationsordner gibt es nicht:")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(missing + "\n")) << run.err;
 }
 
 } // namespace

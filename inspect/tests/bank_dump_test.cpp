@@ -135,6 +135,12 @@ TEST_F(BankDump, DamagedImagesAreRefusedWithTheirReason) {
     cut.push_back(0);
     EXPECT_NE(Refusal(cut).find("but its names end at byte"), std::string::npos) << Refusal(cut);
 
+    cut = Bank(3);
+    cut[cut.size() - 2] = 0xFF; // inside the last name
+    EXPECT_NE(Refusal(cut).find("entry 3's name is not text"), std::string::npos) << Refusal(cut);
+
+    EXPECT_EQ(Refusal(std::vector<std::uint8_t>(0x20001)),
+              "Error! The file is none of the three bank files: bank.bin");
     EXPECT_EQ(Refusal(std::vector<std::uint8_t>(100)),
               "Error! The file is none of the three bank files: bank.bin");
     EXPECT_NE(Refusal(Bank(1), 2).find("2048 bytes is not the size of the NMEA bank"),

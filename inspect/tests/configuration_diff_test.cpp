@@ -65,9 +65,9 @@ TEST(ConfigurationDiff, NamesEveryKindOfDifferenceInTheUsersTerms) {
                                "listener row 2 changed",
                                "listener row 3 removed",
                                "listener row 4 added",
-                               "variable row 2 changed",
-                               "variable row 3 removed",
-                               "variable row 4 added",
+                               "variable Lon changed",
+                               "variable Station removed",
+                               "variable Fix added",
                                "image bank1.bin differs",
                                "image bank2.bin differs",
                                "image bank3.bin differs",
@@ -80,18 +80,34 @@ TEST(ConfigurationDiff, NamesEveryKindOfDifferenceInTheUsersTerms) {
                         ", position 4, None -> GGA, " + Lon_Minutes + ", position 5, None\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("variable row 2 changed: Lon, Float32, length 4, position 4, initial bytes "
+    EXPECT_NE(text.find("variable Lon changed: Lon, Float32, length 4, position 4, initial bytes "
                         "0 0 0 0 0 0 0 0 -> Lon, Int32, length 4, position 4"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("variable row 4 added: Fix, Bool, length 1, position 8.0"),
-              std::string::npos)
+    EXPECT_NE(text.find("variable Fix added: Fix, Bool, length 1, position 8.0"), std::string::npos)
         << text;
     const std::string json = Diff_Json(diff);
     EXPECT_TRUE(json.starts_with("{\n  \"same\": false,\n  \"differences\": [\n    {\"section\": "
                                  "\"setting\", \"change\": \"changed\", \"subject\": "
                                  "\"Ethernet_IP4\", \"a\": \"10\", \"b\": \"11\"},"))
         << json;
+}
+
+TEST(ConfigurationDiff, VariablesAreMatchedByNameWhileNamesIdentifyThem) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path() / "a", {}, {{"Int8", "A"}, {"Int8", "B"}});
+    Write_Configuration(temp.path() / "b", {}, {{"Int8", "New"}, {"Int8", "A"}, {"Int8", "B"}});
+    // Every variable moves by one byte; the one added is what a reviewer wants to see first.
+    EXPECT_EQ(
+        Lines(Diff(temp.path() / "a", temp.path() / "b")),
+        (std::vector<std::string>{"variable A changed", "variable B changed", "variable New added",
+                                  "image bank3.bin differs", "image ESI file differs"}));
+
+    Write_Configuration(temp.path() / "c", {}, {{"Int8", "A"}, {"Int8", "A"}});
+    EXPECT_EQ(Lines(Diff(temp.path() / "a", temp.path() / "c")),
+              (std::vector<std::string>{"variable row 2 changed", "image bank3.bin differs",
+                                        "image ESI file differs"}))
+        << "a name used twice: matched by row";
 }
 
 TEST(ConfigurationDiff, ABuildRefusalDiffersAndMalformedFilesFail) {

@@ -90,6 +90,12 @@ TEST(ConsistencyCheck, EachFixtureShowsItsKindOfFinding) {
          {"listener_enable_not_y", "listener_sentence_unsupported",
           "listener_field_of_other_sentence", "variable_enable_not_y"},
          false},
+        {"a huge hand-edited length",
+         {},
+         {{"Weird", "Huge", "2000000000"}},
+         true,
+         {"build_refused", "variable_uncovered"},
+         true},
         {"no serial port without ParGen.xml",
          {{"GGA", Lat_Minutes, "0"}},
          {},
@@ -180,6 +186,11 @@ TEST(PreBuildConfirmation, ListsTenErrorsThenCountsTheRestAndIgnoresWarnings) {
     EXPECT_EQ(lines, 10u);
     EXPECT_TRUE(text.ends_with("\nFurther errors: 68\n\nBuild the configuration image anyway?"))
         << text;
+    EXPECT_TRUE(Pre_Build_Question(Configuration_Files(temp.path()), '.').has_value());
+
+    Write_Text(temp.path() / "ParGen.xml", "<Par_Gen>");
+    EXPECT_FALSE(Pre_Build_Question(Configuration_Files(temp.path()), '.').has_value())
+        << "the build reports the unreadable file itself";
 }
 
 } // namespace

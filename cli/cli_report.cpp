@@ -1,0 +1,27 @@
+#include "base/file_io.hpp"
+#include "base/text_rules.hpp"
+#include "cli/cli.hpp"
+#include "cli/cli_command.hpp"
+#include "inspect/configuration_report.hpp"
+
+namespace vellicor {
+
+int Run_Report(const Cli_Invocation& invocation, Cli_Io& io) {
+    const Result<std::filesystem::path> folder = Config_Folder(invocation.positionals[0]);
+    if (!folder) {
+        return Report_Failure(folder.error(), io);
+    }
+    const Result<Configuration_View> view = Read_Configuration(Configuration_Files(folder.value()));
+    if (!view) {
+        return Report_Failure(view.error(), io);
+    }
+    const std::vector<Finding> findings =
+        Check_Configuration(view.value(), User_Decimal_Separator());
+    const std::string name = Path_Utf8(folder.value().filename());
+    const Status written =
+        Write_File_Atomic(Utf8_Path(invocation.positionals[1]),
+                          Configuration_Report(name, view.value(), findings, io.strings));
+    return written ? Cli_Success : Report_Failure(written.error(), io);
+}
+
+} // namespace vellicor

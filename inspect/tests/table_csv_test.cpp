@@ -1,0 +1,183 @@
+#include "base/file_io.hpp"
+#include "ethercat/ethercat_tables.hpp"
+#include "inspect/csv.hpp"
+#include "inspect/table_csv.hpp"
+#include "inspect/tests/inspect_fixtures.hpp"
+#include "lang/lang_strings.hpp"
+#include "nmea/nmea_listener.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vellicor {
+namespace {
+
+using namespace vellicor::testing;
+
+std::string Read(const std::filesystem::path& path) {
+    const Result<std::string> content = Read_File(path);
+    return content ? content.value() : std::string{};
+}
+
+std::string Message(const Status& status) {
+    return status ? std::string{} : Compose_Message(status.error(), Lang_Strings{});
+}
+
+TEST(Csv, QuotesWhatNeedsQuotesAndReadsItBack) {
+    const std::vector<Csv_Record> records = {
+        {"plain", "with, comma", "with \"quotes\"", "two\r\nlines", "lf\nonly", ""},
+        {"", "ünïcode", " blanks ", "", "", "last"},
+    };
+    const std::string text = Csv_Text(records);
+    EXPECT_EQ(text,
+              "plain,\"with, comma\",\"with \"\"quotes\"\"\",\"two\r\nlines\",\"lf\nonly\",\r\n"
+              ",ünïcode, blanks ,,,last\r\n");
+    const Result<std::vector<Csv_Record>> parsed = Parse_Csv(text);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value(), records);
+}
+
+TEST(Csv, ReadsWhatSpreadsheetsWriteAndRefusesBrokenQuotes) {
+    const Result<std::vector<Csv_Record>> lf = Parse_Csv("\xEF\xBB\xBF"
+                                                         "a,b\nc,\"\"");
+    ASSERT_TRUE(lf.ok());
+    EXPECT_EQ(lf.value(), (std::vector<Csv_Record>{{"a", "b"}, {"c", ""}}));
+
+    const std::pair<std::string, std::string> broken[] = {
+        {"a,b\r\nc,\"open", "Error in CSV row 2, column 2: the text is not CSV"},
+        {"a,\"b\"x\r\n", "Error in CSV row 1, column 2: the text is not CSV"},
+        {"a,b\"c\r\n", "Error in CSV row 1, column 2: the text is not CSV"},
+        {"a,\xFF", "Error in CSV row 1, column 1: the text is not UTF-8"},
+    };
+    for (const auto& [text, message] : broken) {
+        SCOPED_TRACE(text);
+        const Result<std::vector<Csv_Record>> parsed = Parse_Csv(text);
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_TRUE(Compose_Message(parsed.error(), Lang_Strings{}).starts_with(message))
+            << Compose_Message(parsed.error(), Lang_Strings{});
+    }
+}
+
+class TableCsv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Write_Configuration(folder_,
+                            {{"GGA", Lat_Minutes, "0"},
+                             {"GSV", "Satellite ID number [decimal]", "4", "N", "12"},
+                             {"XDR", "Transducer type [character]", "9", "Y", "3"}},
+                            {{"Float32", "Lat, north", "", "1.5"},
+                             {"Bool", "say \"hi\""},
+                             {"String", "Text", "20", "x"},
+                             {"Int16", "Off", "", "", "N"}});
+        // As the editors write the files, so that a round trip has something to keep.
+        Grid listeners = Make_NMEA_Listener_Grid();
+        ASSERT_TRUE(Load_NMEA_Listener(nmea_, listeners).ok());
+        listeners.Set_Text(Col_Mnemonic, 1, "north, in \"minutes\"\r\nsecond line");
+        ASSERT_TRUE(Save_NMEA_Listener(listeners, nmea_).ok());
+        EtherCAT_Tables tables;
+        ASSERT_TRUE(Load_EtherCAT_Tables(ethercat_, tables).ok());
+        tables.Slave_To_Master.Set_Text(Slave_To_Master_Columns.Name, 3, "Text\nof two lines");
+        ASSERT_TRUE(Save_EtherCAT_Tables(tables, ethercat_).ok());
+    }
+
+    Temp_Folder temp_;
+    const std::filesystem::path folder_ = temp_.path() / "line";
+    const std::filesystem::path nmea_ = folder_ / "NMEA_0183_Set_Access.xml";
+    const std::filesystem::path ethercat_ = folder_ / "EtherCAT_Slave.xml";
+};
+
+TEST_F(TableCsv, ExportThenImportKeepsEachFileByteForByte) {
+    for (const auto& [table, path] :
+         {std::pair{Csv_Table::NMEA, nmea_}, std::pair{Csv_Table::EtherCAT, ethercat_}}) {
+        SCOPED_TRACE(path.filename().string());
+        const std::string before = Read(path);
+        const Result<std::string> csv = Export_Table_Csv(folder_, table);
+        ASSERT_TRUE(csv.ok());
+        EXPECT_EQ(Message(Import_Table_Csv(folder_, table, csv.value(), '.')), "");
+        EXPECT_EQ(Read(path), before);
+    }
+    const Result<std::string> csv = Export_Table_Csv(folder_, Csv_Table::EtherCAT);
+    ASSERT_TRUE(csv.ok());
+    EXPECT_TRUE(csv.value().starts_with(
+        "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n"
+        "Y,Float32,4,\"Lat, north\",1.5,0,0,\r\nY,Bool,1,\"say \"\"hi\"\"\",,4,0,\r\n"
+        "Y,String,20,\"Text\nof two lines\",x,5,0,\r\n"))
+        << csv.value();
+}
+
+TEST_F(TableCsv, ImportRecomputesPositionsAndStoresTheUsersSeparator) {
+    const std::string csv = "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n"
+                            "Y,Bool,1,A,1,7,7,\r\nY,Bool,1,B,0,7,7,\r\nY,Float32,4,C,2.5,0,0,\r\n";
+    ASSERT_EQ(Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, csv, ',')), "");
+    const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(ethercat_);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows.value().Slave_To_Master.size(), 3u);
+    EXPECT_EQ(rows.value().Slave_To_Master[1].BitStart, "1");
+    EXPECT_EQ(rows.value().Slave_To_Master[2].Position, "1");
+    EXPECT_EQ(rows.value().Slave_To_Master[2].InitValue, "2,5");
+}
+
+TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
+    const std::string nmea_header =
+        "Enable,Serial_Channel,Sentence,Index,DataField,PortOperation,SwapAll,Swap16,Position,"
+        "Mnemonic\r\n";
+    const std::string good =
+        "Y,RS232,GGA,," + std::string("\"") + Lat_Minutes + "\",None,N,N,0,\r\n";
+    const std::string ethercat_header =
+        "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n";
+    struct Case {
+        Csv_Table table;
+        std::string csv;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {Csv_Table::NMEA, "Enable,Sentence\r\n",
+         "Error in CSV row 1, column 1: the header row must "
+         "be: Enable, Serial_Channel, Sentence"},
+        {Csv_Table::NMEA, nmea_header + good + "Y,RS232,GGA\r\n",
+         "Error in CSV row 3, column 4: the row must have this number of fields: 10"},
+        {Csv_Table::NMEA,
+         nmea_header + good + good + "Y,RS232,GGA,,\"" + Lat_Minutes + "\",None,N,N,1998,\r\n",
+         "Error in CSV row 4, column 9 (Position): Error row 3!! The Data Field Must End at "
+         "Position 1999 or Before"},
+        {Csv_Table::NMEA, nmea_header + "Y,RS232,GGA,,\"" + Lat_Minutes + "\",,N,N,0,\r\n",
+         "Error in CSV row 2, column 6 (PortOperation): Error row 1!! Post Operation Must be "
+         "Selected"},
+        {Csv_Table::NMEA, nmea_header + "Y,RS232,GGA,,Heading,None,N,N,0,\r\n",
+         "Error in CSV row 2, column 5 (DataField): !! Data Field Must be One of the Fields"},
+        {Csv_Table::NMEA, nmea_header + "y,RS232,GGA,,,None,N,N,0,\r\n",
+         "Error in CSV row 2, column 1 (Enable): the value must be one of: Y, N"},
+        {Csv_Table::NMEA, nmea_header + "N,RS232,,,,None,N,N,0,\r\n",
+         "Error in CSV row 2, column 3 (Sentence): !! Sentence Must be Selected"},
+        {Csv_Table::EtherCAT, ethercat_header + "Y,Int64,8,A,,,,\r\n",
+         "Error in CSV row 2, column 2 (Type): the value must be one of: Bool, Int8"},
+        {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,A,,,,\r\nY,UInt8,1,B,256,,,\r\n",
+         "Error in CSV row 3, column 5 (InitValue): Error EtherCAT Slave row 2!! Init Value Must "
+         "be a Number that Fits the Type UInt8"},
+        {Csv_Table::EtherCAT, ethercat_header + "Y,String,0,A,,,,\r\n",
+         "Error in CSV row 2, column 3 (Length): Error EtherCAT Slave row 1!! String Length Must "
+         "be Between 1 and 255"},
+        {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,\"bell\x07\",,,,\r\n",
+         "Error in CSV row 2, column 4 (Name): the value holds a character that the file cannot "
+         "hold"},
+    };
+    const std::string nmea_before = Read(nmea_);
+    const std::string ethercat_before = Read(ethercat_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const std::string message = Message(Import_Table_Csv(folder_, c.table, c.csv, '.'));
+        EXPECT_TRUE(message.starts_with(c.message)) << message;
+        EXPECT_EQ(Read(nmea_), nmea_before);
+        EXPECT_EQ(Read(ethercat_), ethercat_before);
+    }
+    std::string many = nmea_header;
+    for (int i = 0; i < 101; ++i) {
+        many += "N,RS232,GGA,,,None,N,N,0,\r\n";
+    }
+    EXPECT_TRUE(Message(Import_Table_Csv(folder_, Csv_Table::NMEA, many, '.'))
+                    .starts_with("Error in CSV row 102, column 1 (Enable): the table holds at most "
+                                 "this number of rows: 100"));
+    EXPECT_EQ(Read(nmea_), nmea_before);
+}
+
+} // namespace
+} // namespace vellicor
