@@ -31,5 +31,6 @@ inline constexpr int Msg_EtherCAT_Rows_Dropped = 1574; // + path
 inline constexpr int Msg_Unknown_Update_Option = 1580; // + option
 inline constexpr int Msg_Image_Not_Built = 1582;
 inline constexpr int Msg_Program_Folder_Unknown = 1583;
+inline constexpr int Msg_Language_Text_Too_Long = 1584; // + path + the lines
 
 } // namespace vellicor

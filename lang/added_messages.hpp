@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 17> Added_Messages{{
+inline constexpr std::array<Added_Message, 18> Added_Messages{{
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
@@ -42,6 +42,9 @@ inline constexpr std::array<Added_Message, 17> Added_Messages{{
     {Msg_Unknown_Update_Option, "Error! Unknown update option: "},
     {Msg_Image_Not_Built, "Error! The configuration image has not been built."},
     {Msg_Program_Folder_Unknown, "Error! The folder of the program file cannot be found."},
+    {Msg_Language_Text_Too_Long,
+     "Warning! Texts longer than 65536 bytes were skipped, their entries left as they were. "
+     "Language file: "},
 }};
 
 } // namespace vellicor
