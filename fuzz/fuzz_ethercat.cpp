@@ -22,8 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(text.ends_with("\r\n"), "the ESI text ends its last line");
     }
     EtherCAT_Tables tables;
-    if (Load_EtherCAT_Tables(path, tables)) {
-        (void)Save_EtherCAT_Tables(tables, fuzz::Scratch_Folder() / "EtherCAT_saved.xml");
+    if (!Load_EtherCAT_Tables(path, tables)) {
+        return 0;
     }
+    const auto copy = fuzz::Scratch_Folder() / "EtherCAT_saved.xml";
+    if (!Save_EtherCAT_Tables(tables, copy)) {
+        return 0;
+    }
+    // The file keeps the Slave To Master rows up to the table's end.
+    const Grid& table = tables.Slave_To_Master;
+    int kept = 0;
+    while (kept < table.Data_Rows() &&
+           !Is_End_Of_Table(table.Text(Slave_To_Master_Columns.Type, kept + 1))) {
+        ++kept;
+    }
+    EtherCAT_Tables again;
+    fuzz::Require(Load_EtherCAT_Tables(copy, again).ok(), "saved tables load");
+    fuzz::Require(fuzz::Same_Rows(table, again.Slave_To_Master, kept),
+                  "saved tables read back the same");
     return 0;
 }

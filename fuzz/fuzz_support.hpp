@@ -3,6 +3,8 @@
 // What every fuzz target shares: a private scratch folder for the readers that take a path, and
 // a check that stops the run with a report when a property of the system does not hold.
 
+#include "tables/grid.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +50,19 @@ inline void Require(bool holds, const char* property) {
         std::fprintf(stderr, "property violated: %s\n", property);
         std::abort();
     }
+}
+
+// True when the first `rows` data rows of both grids hold the same texts and boxes.
+inline bool Same_Rows(const Grid& a, const Grid& b, int rows) {
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= a.Column_Count(); ++column) {
+            if (a.Text(column, row) != b.Text(column, row) ||
+                a.Checked(column, row) != b.Checked(column, row)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace vellicor::fuzz
