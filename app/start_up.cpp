@@ -38,9 +38,9 @@ void Set_Product_Texts(App_State& state) {
     state.SW_Desc = SW_Desc_Constant;
 }
 
-void Load_State_Language(App_State& state) {
+std::optional<Failure> Load_State_Language(App_State& state) {
     // Load_Language itself treats a name that would leave the folder like a missing file.
-    Load_Language(state.Language_Dir, state.Language_Name, state.Lang_Strings);
+    return Load_Language(state.Language_Dir, state.Language_Name, state.Lang_Strings);
 }
 
 Status Start_Up(App_State& state, const std::filesystem::path& exe_dir,
@@ -58,7 +58,9 @@ Status Start_Up(App_State& state, const std::filesystem::path& exe_dir,
     run(steps.Set_Update_Timer, Update_Timer_Wanted(state)); // 6
     Set_Product_Texts(state);                                // 7
     run(steps.Show_Product_Texts);
-    Load_State_Language(state);        // 8
+    if (const std::optional<Failure> warning = Load_State_Language(state)) { // 8
+        run(steps.Show_Warning, *warning);
+    }
     Restore_Last_Configuration(state); // 9
     run(steps.Apply_Texts);            // 10
     Set_Files(state);                  // 11

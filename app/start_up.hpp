@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace vellicor {
 
@@ -15,6 +16,7 @@ struct Start_Up_Steps {
     std::function<void(bool enabled)> Set_Update_Timer; // step 6
     std::function<void()> Show_Product_Texts;           // step 7
     std::function<void()> Apply_Texts;                  // step 10: Set_Lang of the window
+    std::function<void(const Failure&)> Show_Warning;   // step 8: language texts were skipped
 };
 
 // Step 3: Exe_Dir and the three workspace folders inside it, each created when missing (one
@@ -32,8 +34,9 @@ bool Update_Timer_Wanted(const App_State& state);
 void Set_Product_Texts(App_State& state);
 
 // Step 8: the string table for Language_Name with the English fallback. A name that is not a
-// plain file name is treated like one whose file is missing.
-void Load_State_Language(App_State& state);
+// plain file name is treated like one whose file is missing. Returns the warning about texts
+// too long for the table, which were skipped.
+std::optional<Failure> Load_State_Language(App_State& state);
 
 // The whole sequence in its order for the program's folder `exe_dir`, calling `steps` where
 // the window and the other subsystems take over. Returns the failure of reading the settings

@@ -288,6 +288,10 @@ std::optional<std::string> Read_Attribute(pugi::xml_node element, std::string_vi
     return std::string(attribute.value());
 }
 
+bool Xml_Text_Storable(std::string_view text) {
+    return Storable_Text(text, false);
+}
+
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,
                                    std::string_view text) {
     pugi::xml_node element = parent.append_child(std::string(name).c_str());

@@ -44,6 +44,11 @@ std::optional<std::string> Read_Key(pugi::xml_node parent, std::string_view name
 // An attribute's value, or nothing when the element has no attribute of that exact name.
 std::optional<std::string> Read_Attribute(pugi::xml_node element, std::string_view name);
 
+// True when `text` is well-formed UTF-8 of characters that an element's text in an XML 1.0 file
+// holds and gives back unchanged (a carriage return would come back as a line feed); the rule
+// Save_Xml_File applies to every text, for callers that check a value before they build a file.
+bool Xml_Text_Storable(std::string_view text);
+
 // Appends an element holding `text` (no child node when the text is empty). A text holding
 // NUL is kept so that Save_Xml_File refuses it.
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,

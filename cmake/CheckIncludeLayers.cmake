@@ -1,7 +1,7 @@
 # Fails when a file includes a header of a folder above its own. The layers run bottom to top;
-# cli and ui are both at the top and never include each other; bench measures both.
-set(layers base lang tables comm nmea ethercat image app update options inspect cli ui bench)
-set(top_layers cli ui bench)
+# cli, ui, bench and fuzz are all at the top and never include each other.
+set(layers base lang tables comm nmea ethercat image app update options inspect cli ui bench fuzz)
+set(top_layers cli ui bench fuzz)
 set(offenders "")
 list(LENGTH layers layer_count)
 foreach(dir IN LISTS layers)

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 88> Added_Messages{{
+inline constexpr std::array<Added_Message, 89> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -128,6 +128,9 @@ inline constexpr std::array<Added_Message, 88> Added_Messages{{
     {Msg_Check_Field_Past_End, "!! The Data Field Must End at Position 1999 or Before"},
     {Msg_Dump_Damaged, "Error! The bank file is damaged: "},
     {Msg_Dump_Unknown_Bank, "Error! The file is none of the three bank files: "},
+    {Msg_Language_Text_Too_Long,
+     "Warning! Texts longer than 65536 bytes were skipped, their entries left as they were. "
+     "Language file: "},
 }};
 
 } // namespace vellicor

@@ -132,29 +132,29 @@ std::string Language_File_Utf8(std::string_view bytes) {
     return Windows_1252_To_Utf8(bytes);
 }
 
-bool Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings) {
+Line_Effect Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings) {
     const std::string line = Trim_Blanks_And_Controls(raw_line);
     if (!line.starts_with("STR")) {
-        return false;
+        return Line_Effect::Ignored;
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos) {
-        return false;
+        return Line_Effect::Ignored;
     }
     // The index stands between "STR" and the one character (a blank) before "=".
     const std::string_view before_equals = std::string_view(line).substr(3, equals - 3);
     const auto index = Entry_Index(Trim_Blanks(Without_Last_Character(before_equals)));
     if (!index) {
-        return false;
+        return Line_Effect::Ignored;
     }
     std::string text = Trim_Blanks_And_Controls(std::string_view(line).substr(equals + 1));
     if (text.empty()) {
-        return false;
+        return Line_Effect::Ignored;
     }
     if (const std::size_t comment = text.find(Comment_Mark); comment != std::string::npos) {
         text = Trim_Blanks(std::string_view(text).substr(0, comment));
         if (text.empty()) {
-            return false;
+            return Line_Effect::Ignored;
         }
     }
     if (text.starts_with(Pilcrow)) {
@@ -163,54 +163,81 @@ bool Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings) {
     if (const std::size_t end = text.find(Pilcrow); end != std::string::npos) {
         text.resize(end);
     }
+    // No caption needs more; a window laying out megabytes of text would hang for long.
+    if (text.size() > Max_Language_Text_Size) {
+        return Line_Effect::Text_Too_Long;
+    }
     strings.Set(*index, std::move(text));
-    return true;
+    return Line_Effect::Applied;
 }
 
-void Apply_Language_Text(std::string_view utf8, Lang_Strings& strings) {
+std::vector<std::size_t> Apply_Language_Text(std::string_view utf8, Lang_Strings& strings) {
+    std::vector<std::size_t> too_long;
+    std::size_t number = 0;
+    const auto apply = [&](std::string_view line) {
+        ++number;
+        if (Apply_Language_Line(line, strings) == Line_Effect::Text_Too_Long) {
+            too_long.push_back(number);
+        }
+    };
     std::size_t start = 0;
     while (start <= utf8.size()) {
         const std::size_t end = utf8.find_first_of("\r\n", start);
         if (end == std::string_view::npos) {
-            Apply_Language_Line(utf8.substr(start), strings);
+            apply(utf8.substr(start));
             break;
         }
-        Apply_Language_Line(utf8.substr(start, end - start), strings);
+        apply(utf8.substr(start, end - start));
         start = end + 1;
         if (utf8[end] == '\r' && start < utf8.size() && utf8[start] == '\n') {
             ++start;
         }
     }
+    return too_long;
 }
 
-Status Load_Language_File(const std::filesystem::path& path, Lang_Strings& strings) {
+Result<std::optional<Failure>> Load_Language_File(const std::filesystem::path& path,
+                                                  Lang_Strings& strings) {
     const Result<std::string> bytes = Read_File(path);
     if (!bytes) {
         return bytes.error();
     }
-    Apply_Language_Text(Language_File_Utf8(bytes.value()), strings);
-    return {};
+    const std::vector<std::size_t> too_long =
+        Apply_Language_Text(Language_File_Utf8(bytes.value()), strings);
+    if (too_long.empty()) {
+        return std::optional<Failure>{};
+    }
+    std::string lines = too_long.size() == 1 ? ", line " : ", lines ";
+    for (std::size_t i = 0; i < too_long.size(); ++i) {
+        lines += (i == 0 ? "" : ", ") + Decimal_Text(static_cast<std::int64_t>(too_long[i]));
+    }
+    return std::optional(
+        Failure::Text(Msg_Language_Text_Too_Long).literal(Path_Utf8(path) + lines));
 }
 
-void Load_Language(const std::filesystem::path& language_dir, std::string& language_name,
-                   Lang_Strings& strings) {
+std::optional<Failure> Load_Language(const std::filesystem::path& language_dir,
+                                     std::string& language_name, Lang_Strings& strings) {
     Build_Default_Strings(strings);
+    // A file that cannot be read leaves the built-in texts; start-up goes on.
+    const auto warning = [&strings](const std::filesystem::path& file) {
+        Result<std::optional<Failure>> loaded = Load_Language_File(file, strings);
+        return loaded ? loaded.value() : std::nullopt;
+    };
     // Only a plain file name may name a language: anything else would reach outside the folder.
     if (Is_Plain_Folder_Name(language_name)) {
         const auto chosen =
             Join_Path(language_dir, language_name + std::string(Language_File_Extension));
         if (File_Exists(chosen)) {
-            // A file that cannot be read leaves the built-in texts; start-up goes on.
-            (void)Load_Language_File(chosen, strings);
-            return;
+            return warning(chosen);
         }
     }
     language_name = Default_Language_Name;
     const auto english = Join_Path(language_dir, std::string(Default_Language_Name) +
                                                      std::string(Language_File_Extension));
     if (File_Exists(english)) {
-        (void)Load_Language_File(english, strings);
+        return warning(english);
     }
+    return std::nullopt;
 }
 
 std::string Compose_Message(const Failure& failure, const Lang_Strings& strings) {

@@ -3,9 +3,12 @@
 #include "base/failure.hpp"
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellicor {
 
@@ -37,15 +40,22 @@ private:
 // Refills `strings` with the 1600 built-in texts in index order.
 void Build_Default_Strings(Lang_Strings& strings);
 
+// The longest text a language file may give an entry, in UTF-8 bytes (64 KiB).
+inline constexpr std::size_t Max_Language_Text_Size = 64 * 1024;
+
 // Applies a language file to `strings` line by line. A file that cannot be read changes nothing
-// and reports Msg_File_Not_Readable.
-Status Load_Language_File(const std::filesystem::path& path, Lang_Strings& strings);
+// and reports Msg_File_Not_Readable. Texts longer than Max_Language_Text_Size are skipped; the
+// value is then the warning to show (Msg_Language_Text_Too_Long, the path and the lines), else
+// nothing.
+Result<std::optional<Failure>> Load_Language_File(const std::filesystem::path& path,
+                                                  Lang_Strings& strings);
 
 // Builds the table for `language_name` with the English fallback: built-in texts, then the file
 // `language_dir`/`language_name`.lng; when it is missing, `language_name` becomes "English" and
-// "English.lng" is applied if present.
-void Load_Language(const std::filesystem::path& language_dir, std::string& language_name,
-                   Lang_Strings& strings);
+// "English.lng" is applied if present. Returns the warning of Load_Language_File about skipped
+// texts, if any; a file that cannot be read leaves the built-in texts without a message.
+std::optional<Failure> Load_Language(const std::filesystem::path& language_dir,
+                                     std::string& language_name, Lang_Strings& strings);
 
 // A failure's pieces joined without separators, table texts taken from `strings`.
 std::string Compose_Message(const Failure& failure, const Lang_Strings& strings);
@@ -56,11 +66,18 @@ std::string Compose_Message(const Failure& failure, const Lang_Strings& strings)
 // that encoding, anything else is read as Windows-1252. Ill-formed input becomes U+FFFD.
 std::string Language_File_Utf8(std::string_view bytes);
 
-// Applies one line of a language file; returns whether it changed an entry. Lines that do not
-// have the form "STR<index> = <text>" are skipped and change nothing.
-bool Apply_Language_Line(std::string_view line, Lang_Strings& strings);
+// What one line of a language file did to the table.
+enum class Line_Effect {
+    Ignored,       // not of the form "STR<index> = <text>", or an empty text
+    Applied,       // the entry holds the line's text
+    Text_Too_Long, // skipped: the text exceeds Max_Language_Text_Size
+};
 
-// Applies every line of a UTF-8 text, split at CR LF, LF and lone CR; later lines win.
-void Apply_Language_Text(std::string_view utf8, Lang_Strings& strings);
+// Applies one line of a language file. Only an Applied line changes an entry.
+Line_Effect Apply_Language_Line(std::string_view line, Lang_Strings& strings);
+
+// Applies every line of a UTF-8 text, split at CR LF, LF and lone CR; later lines win. Returns
+// the numbers (from 1) of the lines whose text was too long.
+std::vector<std::size_t> Apply_Language_Text(std::string_view utf8, Lang_Strings& strings);
 
 } // namespace vellicor

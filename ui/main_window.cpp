@@ -59,6 +59,9 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     steps.Set_Update_Timer = [this](bool enabled) { Set_Update_Timer(enabled); };
     steps.Show_Product_Texts = [this] { Show_Product_Texts(); };
     steps.Apply_Texts = [this] { Set_Lang(); };
+    steps.Show_Warning = [this](const Failure& warning) {
+        messages_.Warning(this, To_Q(Compose_Message(warning, state_.Lang_Strings)));
+    };
     const Status settings = Start_Up(state_, exe_dir, steps);
     if (!settings) {
         std::cerr << "vellicor: the settings file was ignored: "

@@ -3,6 +3,7 @@
 #include "app/tests/app_test_support.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -29,6 +30,9 @@ protected:
         steps.Show_Product_Texts = [this] { log.push_back("product " + state.SW_Code); };
         steps.Apply_Texts = [this] {
             log.push_back(std::string("texts ") + (state.Conf_Active() ? "active" : "none"));
+        };
+        steps.Show_Warning = [this](const Failure& warning) {
+            log.push_back("warning " + std::to_string(warning.pieces.front().text_index));
         };
         return Start_Up(state, folder.path(), steps);
     }
@@ -135,6 +139,18 @@ TEST_F(Start_Up_Sequence, LanguageFileIsApplied) {
     EXPECT_EQ(state.Language_Name, "Italiano");
     EXPECT_EQ(state.Lang_Strings[18], "Progetto non valido");
     EXPECT_EQ(state.Lang_Strings[11], "Opened Configuration of the Converter : ");
+}
+
+TEST_F(Start_Up_Sequence, SkippedLanguageTextsAreReportedBeforeTheTextsApply) {
+    fs::create_directories(folder.path() / "LANGUAGE");
+    Write_Text(folder.path() / "LANGUAGE" / "Italiano.lng",
+               "STR18 = " + std::string(Max_Language_Text_Size + 1, 'x') + "\n");
+    Settings("", "Italiano");
+    ASSERT_TRUE(Start().ok());
+    EXPECT_EQ(state.Lang_Strings[18], "Error! Project not Valid");
+    const auto warning = std::find(log.begin(), log.end(), "warning 1584");
+    ASSERT_NE(warning, log.end());
+    EXPECT_EQ(*std::next(warning), "texts none");
 }
 
 TEST_F(Start_Up_Sequence, MalformedSettingsReadAsMissing) {

@@ -186,6 +186,9 @@ TEST(XmlIo_Write, SaveRefusesValuesThatWouldNotReadBack) {
         }
         const Status saved = Save_Xml_File(document, path);
         ASSERT_EQ(saved.ok(), c.storable);
+        if (!c.in_attribute) {
+            EXPECT_EQ(Xml_Text_Storable(c.text), c.storable);
+        }
         pugi::xml_document back;
         ASSERT_TRUE(Load_Xml_File(path, back));
         if (!c.storable) {

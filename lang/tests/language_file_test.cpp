@@ -85,7 +85,8 @@ TEST(LanguageLine, RulesTable) {
         EXPECT_EQ(Changes(strings), c.changes);
         if (std::string_view(c.text).find('\n') == std::string_view::npos) {
             Lang_Strings fresh;
-            EXPECT_EQ(Apply_Language_Line(c.text, fresh), *c.changes != '\0');
+            EXPECT_EQ(Apply_Language_Line(c.text, fresh) == Line_Effect::Applied,
+                      *c.changes != '\0');
         }
     }
 }
@@ -187,7 +188,7 @@ TEST_F(LanguageFolder, FileThatCannotBeReadChangesNothing) {
     strings.Set(18, "before");
     const Lang_Strings before = strings;
 
-    const Status missing = Load_Language_File(dir_ / "Missing.lng", strings);
+    const auto missing = Load_Language_File(dir_ / "Missing.lng", strings);
     ASSERT_FALSE(missing);
     ASSERT_FALSE(missing.error().pieces.empty());
     EXPECT_EQ(missing.error().pieces[0].text_index, Msg_File_Not_Readable);
@@ -196,6 +197,31 @@ TEST_F(LanguageFolder, FileThatCannotBeReadChangesNothing) {
     fs::create_directory(dir_ / "Folder.lng");
     EXPECT_FALSE(Load_Language_File(dir_ / "Folder.lng", strings));
     EXPECT_EQ(strings, before);
+}
+
+TEST_F(LanguageFolder, TextsLongerThan64KiBAreSkippedWithAWarning) {
+    const std::string longest(Max_Language_Text_Size, 'a');
+    // The limit holds for the stored text: a long comment or blanks around it do not count.
+    Write("Long.lng", "STR5 = " + longest + "\r\nSTR6 = " + longest + "b\r\nSTR7 = x /#/ " +
+                          longest + longest + "\r\nSTR8 =   " + longest + "   \r\nSTR9 = " +
+                          std::string(40 * 1024 * 1024, 'c') + "\r\nSTR10 = after\r\n");
+    std::string name = "Long";
+    Lang_Strings strings;
+    const std::optional<Failure> warning = Load_Language(dir_, name, strings);
+    EXPECT_EQ(strings[5], longest);
+    EXPECT_EQ(strings[6], Lang_Strings{}[6]) << "skipped: keeps its text";
+    EXPECT_EQ(strings[7], "x");
+    EXPECT_EQ(strings[8], longest);
+    EXPECT_EQ(strings[9], Lang_Strings{}[9]);
+    EXPECT_EQ(strings[10], "after");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->pieces[0].text_index, Msg_Language_Text_Too_Long);
+    const std::string message = Compose_Message(*warning, strings);
+    EXPECT_TRUE(message.ends_with("Long.lng, lines 2, 5")) << message.substr(0, 300);
+
+    Write("Short.lng", "STR5 = short\r\n");
+    name = "Short";
+    EXPECT_FALSE(Load_Language(dir_, name, strings));
 }
 
 TEST_F(LanguageFolder, LoadLanguageAppliesChosenFileOverBuiltinTexts) {
