@@ -140,8 +140,8 @@ inline constexpr int Msg_Check_String_Length = 1281;
 inline constexpr int Msg_Check_Init_Value = 1282; // + the type
 inline constexpr int Msg_Check_Data_Field = 1283;
 inline constexpr int Msg_Check_Field_Past_End = 1284;
-inline constexpr int Msg_Dump_Damaged = 1290;      // + path + ": " + reason
-inline constexpr int Msg_Dump_Unknown_Bank = 1291; // + path
+inline constexpr int Msg_Dump_Damaged = 1290;           // + path + ": " + reason
+inline constexpr int Msg_Dump_Unknown_Bank = 1291;      // + path
 inline constexpr int Msg_Language_Text_Too_Long = 1584; // + path + the lines
 
 } // namespace vellicor
