@@ -27,7 +27,6 @@ inline constexpr std::string_view Projects_Folder_Name = "PROJECTS";
 inline constexpr std::string_view Language_Folder_Name = "LANGUAGE";
 inline constexpr std::string_view Settings_File_Name = "Vellicor.xml";
 inline constexpr std::string_view ParGen_File_Name = "ParGen.xml";
-inline constexpr std::string_view NMEA_Access_File_Name = "NMEA_0183_Set_Access.xml";
 inline constexpr std::string_view EtherCAT_Slave_File_Name = "EtherCAT_Slave.xml";
 inline constexpr std::string_view Bin_Folder_Name = "bin";
 

@@ -2,6 +2,7 @@
 
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
+#include "nmea/nmea_listener.hpp"
 
 #include <algorithm>
 #include <system_error>

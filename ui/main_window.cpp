@@ -7,6 +7,7 @@
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/new_project_dialog.hpp"
+#include "ui/nmea_access_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/pargen_dialog.hpp"
 #include "ui/qt_text.hpp"
@@ -59,6 +60,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     FNew_Project = new TFNew_Project(state_, messages_, this);
     FOpenConf = new TFOpenConf(state_, this);
     FParGen = new TFParGen(state_, messages_, this);
+    FNMEA_0183_Set_Access2 = new TFNMEA_0183_Set_Access2(state_, messages_, this);
     Centre_On_Screen(*this);
 }
 
@@ -200,6 +202,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FParGen != nullptr) {
         FParGen->Set_Lang();
     }
+    if (FNMEA_0183_Set_Access2 != nullptr) {
+        FNMEA_0183_Set_Access2->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -250,10 +255,13 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     if (Sender == Btn_Prm_Gen) {
         FParGen->Execute(); // the file is the only outcome
     }
+    if (Sender == Btn_NMEA0183_Access) {
+        FNMEA_0183_Set_Access2->Execute();
+    }
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
     }
-    // NMEA 0183 Access, EtherCAT Set Access and Update Device join later.
+    // EtherCAT Set Access and Update Device join later.
 }
 
 void TFVarirerazFirmWare::Export_ESI_File() {

@@ -20,6 +20,7 @@ namespace vellicor {
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class TFNMEA_0183_Set_Access2;
 
 // The main window: the workflow steps, the active configuration and the Information, Options
 // and Close buttons. Its creation runs the start-up sequence for the workspace in `exe_dir`;
@@ -48,6 +49,7 @@ public:
     TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
     TFParGen& ParGen_Dialog() { return *FParGen; }
+    TFNMEA_0183_Set_Access2& NMEA_Dialog() { return *FNMEA_0183_Set_Access2; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +102,7 @@ private:
     TFNew_Project* FNew_Project = nullptr; // children of the window, created once
     TFOpenConf* FOpenConf = nullptr;
     TFParGen* FParGen = nullptr;
+    TFNMEA_0183_Set_Access2* FNMEA_0183_Set_Access2 = nullptr;
 };
 
 } // namespace vellicor
