@@ -7,6 +7,7 @@
 #include "app/app_state.hpp"
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
+#include "bench/median_time.hpp"
 #include "nmea/nmea_catalogue.hpp"
 #include "nmea/nmea_editor.hpp"
 #include "nmea/nmea_listener.hpp"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,18 +52,6 @@ void Show_Once(QDialog& window, const std::function<int()>& run) {
     run();
 }
 
-double Median_Ms(const std::function<void()>& once) {
-    std::vector<double> times;
-    for (int i = 0; i < Rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        once();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 } // namespace vellicor
 
@@ -82,7 +70,7 @@ int main(int argc, char** argv) {
     Message_Service messages("CX4512A");
     messages.setUnattended(true);
 
-    const double floor = Median_Ms([&] {
+    const double floor = Median_Ms(Rounds, [&] {
         QDialog window;
         window.setFixedSize(1200, 337);
         QTableWidget widget(source.Row_Count() - 1, source.Column_Count() + 1, &window);
@@ -110,14 +98,14 @@ int main(int argc, char** argv) {
         Show_Once(window, [&window] { return window.exec(); });
     });
 
-    const double created_and_shown = Median_Ms([&] {
+    const double created_and_shown = Median_Ms(Rounds, [&] {
         TFNMEA_0183_Set_Access2 editor(state, messages);
         Show_Once(editor, [&editor] { return editor.Execute(); });
     });
 
     TFNMEA_0183_Set_Access2 editor(state, messages);
     const double shown =
-        Median_Ms([&] { Show_Once(editor, [&editor] { return editor.Execute(); }); });
+        Median_Ms(Rounds, [&] { Show_Once(editor, [&editor] { return editor.Execute(); }); });
 
     std::printf("NMEA listener editor with a full 100-row file, median of %d rounds\n", Rounds);
     std::printf("  bare QTableWidget in a dialog (floor):  %8.2f ms\n", floor);

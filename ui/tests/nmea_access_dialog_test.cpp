@@ -7,13 +7,13 @@
 #include "ui/main_window.hpp"
 #include "ui/nmea_access_dialog.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/tests/dialog_test_support.hpp"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -32,14 +32,7 @@ using namespace vellicor; // the listener grid's column constants
 
 namespace {
 
-template <class T>
-T& Child(QWidget& parent, const char* name) {
-    T* child = parent.findChild<T*>(name);
-    if (child == nullptr) {
-        qFatal("control %s not found", name);
-    }
-    return *child;
-}
+using vellicor::testing::Child;
 
 const std::string Fixture =
     "<NMEA_0183><NMEA_Listener>"
@@ -83,14 +76,14 @@ class NMEA_Dialog_Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<App_State> state;
-    std::unique_ptr<Message_Service> messages;
+    std::unique_ptr<vellicor::testing::Dialog_Fixture> fixture;
+    App_State* state = nullptr;
+    Message_Service* messages = nullptr;
     std::unique_ptr<TFNMEA_0183_Set_Access2> dialog;
-    QTimer watchdog;
+    vellicor::testing::Modal_Driver driver;
 
-    fs::path Dir() const { return vellicor::Q_To_Path(folder->path()); }
-    QString T(int index) const { return To_Q(state->Lang_Strings[index]); }
+    fs::path Dir() const { return fixture->Dir(); }
+    QString T(int index) const { return fixture->T(index); }
     Grid_View& View() { return Child<Grid_View>(*dialog, "ASG"); }
     const Grid& Table() { return View().Table(); }
 
@@ -100,11 +93,7 @@ private:
     std::string Saved() const { return vellicor::Read_File(state->File_NMEA_Access).value(); }
 
     void When_Open(std::function<void(TFNMEA_0183_Set_Access2&)> act) {
-        QTimer::singleShot(0, this, [this, act] {
-            QVERIFY2(dialog->isVisible(), "the dialog is not shown");
-            act(*dialog);
-        });
-        watchdog.start(20000);
+        driver.When_Open(*dialog, [this, act] { act(*dialog); });
     }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
@@ -126,32 +115,16 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [this] {
-            if (dialog && dialog->isVisible()) {
-                qWarning("the dialog was left open");
-                dialog->reject();
-            }
-        });
-    }
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        state = std::make_unique<App_State>();
-        state->SW_Code = "CX4512A";
-        state->Active_Conf_Dir = Dir();
-        state->File_NMEA_Access = Dir() / "NMEA_0183_Set_Access.xml";
-        messages = std::make_unique<Message_Service>("CX4512A");
-        messages->setUnattended(true);
+        fixture = std::make_unique<vellicor::testing::Dialog_Fixture>();
+        QVERIFY(fixture->folder.isValid());
+        state = &fixture->state;
+        messages = &fixture->messages;
         dialog = std::make_unique<TFNMEA_0183_Set_Access2>(*state, *messages);
     }
     void cleanup() {
-        watchdog.stop();
         dialog.reset();
-        messages.reset();
-        state.reset();
-        folder.reset();
+        fixture.reset();
     }
 
     void Layout_ColumnsButtonsAndTexts() {
@@ -476,12 +449,11 @@ private slots:
 
         QVERIFY(vellicor::Create_Configuration(app, "line1"));
         bool opened = false;
-        QTimer::singleShot(0, this, [&] {
-            TFNMEA_0183_Set_Access2& d = window.NMEA_Dialog();
-            opened = d.isVisible();
+        TFNMEA_0183_Set_Access2& d = window.NMEA_Dialog();
+        driver.When_Open(d, [&] {
+            opened = true;
             QTest::mouseClick(&Child<QPushButton>(d, "Btn_OK"), Qt::LeftButton);
         });
-        watchdog.start(5000);
         QTest::mouseClick(&step, Qt::LeftButton);
         QVERIFY(opened);
         QVERIFY(fs::exists(app.File_NMEA_Access));
