@@ -22,10 +22,12 @@ inline constexpr int Msg_Nmea_Field_Past_Array = 916; // follows 1033 and the ro
 
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
 inline constexpr int Msg_Insert_Row_Table_Full = 904;
-inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
-inline constexpr int Msg_File_Not_Readable = 1561;   // + path + ": " + reason
-inline constexpr int Msg_File_Not_Writable = 1562;   // + path + ": " + reason
-inline constexpr int Msg_Folder_Not_Created = 1563;  // + path
+inline constexpr int Msg_EtherCAT_Editor_Length = 905; // follows Msg_EtherCAT_Row and the row
+inline constexpr int Msg_EtherCAT_Init_Value = 906;    // follows Msg_EtherCAT_Row and the row
+inline constexpr int Msg_Xml_Not_Well_Formed = 1560;   // + path + ": " + parser's description
+inline constexpr int Msg_File_Not_Readable = 1561;     // + path + ": " + reason
+inline constexpr int Msg_File_Not_Writable = 1562;     // + path + ": " + reason
+inline constexpr int Msg_Folder_Not_Created = 1563;    // + path
 inline constexpr int Msg_Too_Many_Nmea_Listeners = 1564;
 inline constexpr int Msg_Nmea_Rows_Dropped = 1565; // + path
 inline constexpr int Msg_Nmea_Row = 1566;          // + row number + one of the two below

@@ -1,16 +1,22 @@
-// Showing a full table in the editors' grid control against the floor of a bare QTableWidget of
-// the same size and cell kinds, filled and shown in the same run. Prints the median times and
+// Showing a full table in the editors' grid control, and the EtherCAT editor opening a full
+// 256-row file, against the floor of a bare QTableWidget of the same size and cell kinds, filled
+// and shown in the same run. Prints the median times and
 // their ratio; run offscreen (QT_QPA_PLATFORM=offscreen). Not a test: the ratio is read, not
 // asserted.
 #include "app/app_state.hpp"
 #include "bench/median_time.hpp"
 #include "ethercat/ethercat_tables.hpp"
+#include "ui/ethercat_slave_dialog.hpp"
 #include "ui/grid_view.hpp"
+#include "ui/message_service.hpp"
 
 #include <QApplication>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -86,15 +92,51 @@ int main(int argc, char** argv) {
         Grid table = source;
         Grid_View view(table, state);
         for (int column = 0; column <= table.Column_Count(); ++column) {
-            view.setColumnWidth(column, Widths[column]);
+            view.Set_Column_Width(column, Widths[column]);
             view.Set_Header(column, "Header", "Hint");
             view.Set_Column_Look(column, Colours[column], Qt::AlignLeft | Qt::AlignVCenter);
         }
         Show(view);
     });
 
+    // The editor as the Step 4 button opens it: the file read, both grids filled, shown.
+    QTemporaryDir folder;
+    App_State editor_state;
+    editor_state.File_EtherCAT_Slave =
+        std::filesystem::path(folder.path().toStdString()) / std::string(EtherCAT_Slave_File_Name);
+    if (!Save_EtherCAT_Tables(tables, editor_state.File_EtherCAT_Slave)) {
+        std::fprintf(stderr, "the benchmark file cannot be written\n");
+        return 1;
+    }
+    Message_Service messages("bench");
+    messages.setUnattended(true);
+    // Opened as the Step 4 button opens the editor created at start-up, and created anew
+    // each time as the floor's table is.
+    const auto open = [&](TFEtherCATSlave& editor) {
+        bool shown = false;
+        QTimer::singleShot(0, &editor, [&] {
+            shown = editor.isVisible();
+            editor.repaint();
+            editor.reject();
+        });
+        editor.exec();
+        if (!shown || messages.shownCount() != 0) {
+            std::fprintf(stderr, "the editor did not open on the benchmark file\n");
+            std::exit(1);
+        }
+    };
+    TFEtherCATSlave created_once(editor_state, messages);
+    const double dialog = Median_Ms([&] { open(created_once); });
+    const double dialog_created = Median_Ms([&] {
+        TFEtherCATSlave editor(editor_state, messages);
+        open(editor);
+    });
+
     std::printf("256-row table shown, median of %d rounds\n", Rounds);
     std::printf("  bare QTableWidget (floor): %8.2f ms\n", floor);
     std::printf("  Grid_View:                 %8.2f ms   ratio %.2f\n", grid, grid / floor);
+    std::printf("  EtherCAT editor opened:    %8.2f ms   ratio %.2f\n", dialog, dialog / floor);
+    std::printf("  EtherCAT editor created and opened: %8.2f ms   ratio %.2f\n", dialog_created,
+                dialog_created / floor);
     return 0;
 }

@@ -113,7 +113,7 @@ EtherCAT_Tables::EtherCAT_Tables()
     Master_To_Slave.Clear(true);
 }
 
-bool Is_End_Of_Table(std::string_view type_text) {
+bool Is_Blank_Type(std::string_view type_text) {
     return Trim_Blanks_And_Controls(type_text).empty();
 }
 
@@ -128,6 +128,13 @@ void VarSetLength(Grid& table, int row, std::string_view type_name) {
     }
 }
 
+std::optional<double> Parse_Init_Real(std::string_view text, char decimal_separator) {
+    if (std::optional<double> value = Parse_Real(text, decimal_separator)) {
+        return value;
+    }
+    return Parse_Real(text, '.');
+}
+
 void Calc_Position_Bit(Grid& table, bool slave_to_master) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     std::int64_t s = 0; // byte counter; 64 bits so that hand-edited String lengths cannot wrap
@@ -135,8 +142,10 @@ void Calc_Position_Bit(Grid& table, bool slave_to_master) {
     bool run = false;
     for (int row = 1; row <= table.Data_Rows(); ++row) {
         const std::string& type = table.Text(c.Type, row);
-        if (Is_End_Of_Table(type)) {
-            break;
+        if (Is_Blank_Type(type)) {
+            table.Set_Text(c.Position, row, std::string());
+            table.Set_Text(c.Start_Bit, row, std::string());
+            continue;
         }
         if (!table.Checked(c.Enable, row)) {
             table.Set_Text(c.Position, row, "0");
@@ -227,8 +236,8 @@ Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem
     const Grid& table = tables.Slave_To_Master;
     const EtherCAT_Columns& c = Slave_To_Master_Columns;
     for (int row = 1; row <= table.Data_Rows(); ++row) {
-        if (Is_End_Of_Table(table.Text(c.Type, row))) {
-            break;
+        if (Is_Blank_Type(table.Text(c.Type, row))) {
+            continue;
         }
         pugi::xml_node element = slave_to_master.append_child("row");
         element.append_attribute("Enable").set_value(table.Checked(c.Enable, row) ? "Y" : "N");

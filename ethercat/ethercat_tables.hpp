@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,15 +75,20 @@ struct TEtherCAT_Rule {
     std::string Name;
 };
 
-// True when a table ends at a row of this Type: blank or empty once trimmed.
-bool Is_End_Of_Table(std::string_view type_text);
+// True when a row of this Type holds no variable: blank or empty once trimmed. Such rows are
+// skipped, not taken as the table's end, so that a gap never drops the rows below it.
+bool Is_Blank_Type(std::string_view type_text);
 
 // The length rule for `row`: a fixed type writes its length and locks the Length cell, "String"
 // writes "10" and unlocks it, any other text changes nothing. Never fails.
 void VarSetLength(Grid& table, int row, std::string_view type_name);
 
-// Recomputes Position and Start Bit of every row down to the first empty Type; the flag says
-// which table's columns `table` has. Never fails.
+// A real Init Value: written with `decimal_separator` or with "." (so that a file reads the same
+// on every machine). Nothing when the text is neither.
+std::optional<double> Parse_Init_Real(std::string_view text, char decimal_separator);
+
+// Recomputes Position and Start Bit of every row; a row with a blank Type gets empty texts and
+// takes no space. The flag says which table's columns `table` has. Never fails.
 void Calc_Position_Bit(Grid& table, bool slave_to_master);
 
 // Reads the rows of "EtherCAT_Slave.xml": a missing file gives no rows, a file without
@@ -110,8 +116,8 @@ Failure Length_Refused(std::size_t file_row);
 // The warning the editor shows before a save when the load dropped rows.
 Failure Rows_Dropped_Warning(const std::filesystem::path& path);
 
-// Replaces the file atomically with the Slave To Master rows down to the first empty Type; the
-// Master To Slave table is saved empty, as this model uses none. Fails with
+// Replaces the file atomically with the Slave To Master rows whose Type is not blank, in order;
+// the Master To Slave table is saved empty, as this model uses none. Fails with
 // Msg_File_Not_Writable, leaving the old file whole.
 Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem::path& path);
 

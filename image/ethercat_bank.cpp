@@ -129,7 +129,7 @@ void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_sep
             Put_U32(bytes, 0, static_cast<std::uint32_t>(pattern & 0xFFFFFFFFu));
         }
     } else if (code == 8) {
-        Put_U32(bytes, 0, Float32_Bits(Text_To_Real(text, decimal_separator)));
+        Put_U32(bytes, 0, Float32_Bits(Parse_Init_Real(text, decimal_separator).value_or(0.0)));
     }
 }
 

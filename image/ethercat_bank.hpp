@@ -55,8 +55,9 @@ struct EtherCAT_Type {
 // gives code 0 and no fixed length.
 EtherCAT_Type EtherCAT_Type_Code(std::string_view type_text);
 
-// Fills `entry.init_value` from a text by the entry's type code; `decimal_separator` is the
-// user's, for Float32. A text that does not convert leaves the bytes zero.
+// Fills `entry.init_value` from a text by the entry's type code; a Float32 text is written with
+// `decimal_separator` (the user's) or with ".". A text that does not convert leaves the bytes
+// zero.
 void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_separator);
 
 // Fills the entries from the Slave To Master table of "EtherCAT_Slave.xml" at

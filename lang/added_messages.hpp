@@ -19,6 +19,10 @@ struct Added_Message {
 inline constexpr std::array<Added_Message, 21> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete or clear the last row first."},
+    {Msg_EtherCAT_Editor_Length, "!! String Length must be between 1 and 255."},
+    {Msg_EtherCAT_Init_Value,
+     "!! Init Value is not a number of its Type or does not fit it (real numbers take \".\" "
+     "or the decimal separator of the system)."},
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},

@@ -47,47 +47,36 @@ const Grid_Cell& Grid::Cell(int column, int row) const {
     return cell != nullptr ? *cell : Blank_Cell;
 }
 
-bool Grid::Set_Cell(int column, int row, Grid_Cell cell) {
-    Grid_Cell* target = Find(column, row);
-    if (target == nullptr) {
-        return false;
-    }
-    *target = std::move(cell);
-    return true;
-}
-
-const std::string& Grid::Text(int column, int row) const {
-    return Cell(column, row).text;
-}
-bool Grid::Set_Text(int column, int row, std::string text) {
+template <class Change>
+bool Grid::Change_Cell(int column, int row, Change change) {
     Grid_Cell* cell = Find(column, row);
     if (cell == nullptr) {
         return false;
     }
-    cell->text = std::move(text);
+    change(*cell);
     return true;
+}
+
+bool Grid::Set_Cell(int column, int row, Grid_Cell cell) {
+    return Change_Cell(column, row, [&](Grid_Cell& c) { c = std::move(cell); });
+}
+const std::string& Grid::Text(int column, int row) const {
+    return Cell(column, row).text;
+}
+bool Grid::Set_Text(int column, int row, std::string text) {
+    return Change_Cell(column, row, [&](Grid_Cell& c) { c.text = std::move(text); });
 }
 bool Grid::Checked(int column, int row) const {
     return Cell(column, row).checked;
 }
 bool Grid::Set_Checked(int column, int row, bool checked) {
-    Grid_Cell* cell = Find(column, row);
-    if (cell == nullptr) {
-        return false;
-    }
-    cell->checked = checked;
-    return true;
+    return Change_Cell(column, row, [&](Grid_Cell& c) { c.checked = checked; });
 }
 bool Grid::Read_Only(int column, int row) const {
     return Cell(column, row).read_only;
 }
 bool Grid::Set_Read_Only(int column, int row, bool read_only) {
-    Grid_Cell* cell = Find(column, row);
-    if (cell == nullptr) {
-        return false;
-    }
-    cell->read_only = read_only;
-    return true;
+    return Change_Cell(column, row, [&](Grid_Cell& c) { c.read_only = read_only; });
 }
 
 void Grid::Clear(bool checked_column_1) {

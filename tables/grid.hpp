@@ -66,6 +66,9 @@ public:
 
 private:
     Grid_Cell* Find(int column, int row);
+    // Runs `change` on the cell when it exists; false otherwise.
+    template <class Change>
+    bool Change_Cell(int column, int row, Change change);
 
     int data_rows_;
     std::vector<bool> check_columns_;

@@ -33,28 +33,24 @@ bool Undo_Stack::End_Step(const Grid& table) {
     return true;
 }
 
-bool Undo_Stack::Undo(Grid& table) {
-    if (undo_.empty()) {
+bool Undo_Stack::Replay(std::vector<Step>& from, std::vector<Step>& to, Grid& table, bool undo) {
+    if (from.empty()) {
         return false;
     }
-    for (const Cell_Change& change : undo_.back()) {
-        table.Set_Cell(change.column, change.row, change.before);
+    for (const Cell_Change& change : from.back()) {
+        table.Set_Cell(change.column, change.row, undo ? change.before : change.after);
     }
-    redo_.push_back(std::move(undo_.back()));
-    undo_.pop_back();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     return true;
 }
 
+bool Undo_Stack::Undo(Grid& table) {
+    return Replay(undo_, redo_, table, true);
+}
+
 bool Undo_Stack::Redo(Grid& table) {
-    if (redo_.empty()) {
-        return false;
-    }
-    for (const Cell_Change& change : redo_.back()) {
-        table.Set_Cell(change.column, change.row, change.after);
-    }
-    undo_.push_back(std::move(redo_.back()));
-    redo_.pop_back();
-    return true;
+    return Replay(redo_, undo_, table, false);
 }
 
 void Undo_Stack::Clear() {

@@ -42,6 +42,10 @@ private:
     };
     using Step = std::vector<Cell_Change>;
 
+    // Puts the last step of `from` into `table` (its cells as they were before it when
+    // `undo`, else after it) and moves the step to `to`.
+    static bool Replay(std::vector<Step>& from, std::vector<Step>& to, Grid& table, bool undo);
+
     std::optional<Grid> begun_;
     std::vector<Step> undo_;
     std::vector<Step> redo_;

@@ -2,19 +2,23 @@
 
 #include "ui/qt_text.hpp"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 namespace vellicor {
 
-// The grid as Qt's model: model row i is data row i + 1, model column c is grid column c
-// (column 0 the row numbers). Nothing is copied; every call reads the grid.
+// The grid as Qt's model: model row i is data row i + 1, model column c is grid column c; column
+// 0 stays hidden, as the vertical header shows the row numbers. Nothing is copied; every call
+// reads the grid.
 class Grid_Model : public QAbstractTableModel {
 public:
     explicit Grid_Model(Grid_View& view) : QAbstractTableModel(&view), view_(view) {}
@@ -33,9 +37,6 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            if (column == 0) {
-                return row;
-            }
             return table.Is_Check_Column(column) ? QVariant() : To_Q(table.Text(column, row));
         case Qt::CheckStateRole:
             if (table.Is_Check_Column(column)) {
@@ -55,8 +56,14 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || section < 0 ||
-            static_cast<std::size_t>(section) >= view_.headers_.size()) {
+        if (orientation == Qt::Vertical) {
+            if (role == Qt::DisplayRole) {
+                return section + 1;
+            }
+            return role == Qt::TextAlignmentRole ? QVariant::fromValue(Qt::AlignCenter)
+                                                 : QVariant();
+        }
+        if (section < 0 || static_cast<std::size_t>(section) >= view_.headers_.size()) {
             return {};
         }
         if (role == Qt::DisplayRole) {
@@ -198,8 +205,6 @@ Grid_View::Grid_View(Grid& table, const App_State& state, QWidget* parent)
       headers_(static_cast<std::size_t>(table.Column_Count() + 1)),
       hints_(static_cast<std::size_t>(table.Column_Count() + 1)),
       column_looks_(static_cast<std::size_t>(table.Column_Count() + 1)) {
-    column_looks_[0].colour = palette().color(QPalette::Button);
-    column_looks_[0].alignment = Qt::AlignCenter;
     setModel(model_);
     setItemDelegate(new Grid_Delegate(*this)); // owned by the view
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -207,7 +212,18 @@ Grid_View::Grid_View(Grid& table, const App_State& state, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
-    verticalHeader()->hide();
+    // The vertical header is the row-number column: it stays in place when the cells scroll,
+    // and a click on it selects the row. Its corner shows column 0's header text.
+    corner_label_ = new QLabel(this); // placed on the corner button below
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        auto* fill = new QVBoxLayout(corner);
+        fill->setContentsMargins(0, 0, 0, 0);
+        corner_label_->setParent(corner);
+        fill->addWidget(corner_label_);
+    }
+    corner_label_->setAlignment(Qt::AlignCenter);
+    corner_label_->setTextFormat(Qt::PlainText);
+    corner_label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Fixed row heights: the view never measures the cells' contents.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(Row_Height);
@@ -215,11 +231,6 @@ Grid_View::Grid_View(Grid& table, const App_State& state, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             &Grid_View::Header_Double_Click);
-    connect(this, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
-        if (index.column() == 0) {
-            selectRow(index.row());
-        }
-    });
     Refresh();
     Set_Current_Cell({1, 1});
 }
@@ -232,7 +243,22 @@ void Grid_View::Set_Header(int column, const QString& text, const QString& hint)
     }
     headers_[static_cast<std::size_t>(column)] = text;
     hints_[static_cast<std::size_t>(column)] = hint;
+    if (column == 0) {
+        corner_label_->setText(text);
+    }
     model_->Headers_Changed();
+}
+
+void Grid_View::Set_Column_Width(int column, int width) {
+    if (column == 0) {
+        verticalHeader()->setFixedWidth(width);
+    } else {
+        setColumnWidth(column, width);
+    }
+}
+
+int Grid_View::Column_Width(int column) const {
+    return column == 0 ? verticalHeader()->width() : columnWidth(column);
 }
 
 void Grid_View::Set_Column_Look(int column, const QColor& colour, Qt::Alignment alignment) {
@@ -280,6 +306,7 @@ Qt::Alignment Grid_View::Alignment_Of(int column, int row) const {
 }
 
 void Grid_View::Refresh() {
+    setColumnHidden(0, true);
     for (int column = 1; column <= table_.Column_Count(); ++column) {
         setColumnHidden(column, table_.Hidden(column));
     }
@@ -304,7 +331,7 @@ void Grid_View::Edit_Step(const std::function<void(Grid&)>& change) {
 
 bool Grid_View::User_Set_Text(int column, int row, const QString& text, bool picked) {
     if (!table_.Has_Cell(column, row) || table_.Is_Check_Column(column) ||
-        table_.Read_Only(column, row)) {
+        table_.Read_Only(column, row) || (picked && !Pick_List(column, row).contains(text))) {
         return false;
     }
     return User_Step([&] {
@@ -386,6 +413,15 @@ void Grid_View::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (enter) {
+        // Enter opens the current cell's editor, as in any table; passed on (also from a
+        // closing editor), it would press the dialog's default button and close the window.
+        if (state() != EditingState) {
+            edit(currentIndex(), EditKeyPressed, event);
+        }
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -408,9 +444,6 @@ void Grid_View::Header_Double_Click(int column) {
         if (row == 0) {
             return header_metrics.horizontalAdvance(headers_[static_cast<std::size_t>(column)]) +
                    2 * padding;
-        }
-        if (column == 0) {
-            return cell_metrics.horizontalAdvance(QString::number(row)) + padding;
         }
         if (table_.Is_Check_Column(column)) {
             return box + padding;

@@ -13,19 +13,22 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
+
 namespace vellicor {
 
 class Grid_Model;
 
 // The one table control of the editors: shows a Grid and forwards the user's edits to it. The
-// grid's header row is the view's header (texts and hints per column), its column 0 shows the
-// row numbers; a click there selects the row. Check-box cells toggle with a click or the space
-// bar; a cell whose pick list is not empty is edited with a drop-down list that accepts only its
-// items, any other cell in place as text; read-only cells refuse both. Every edit is one undo
-// step, together with what the owning editor recomputes in the slot of the edit's signal, which
-// runs before the step ends. Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. Enter follows
-// Enter_Key_Jump when `Enable_Jump_Table` is set, and a double click on a header fits the column
-// by Header_Auto_Size when `Double_Click_Auto_Size` is set (both read at the moment of use).
+// grid's header row is the view's header (texts and hints per column); its column 0 is the
+// fixed row-number column, which stays when the cells scroll; a click there selects the row.
+// Check-box cells toggle with a click or the space bar; a cell whose pick list is not empty is
+// edited with a drop-down list that accepts only its items, any other cell in place as text;
+// read-only cells refuse both. Every edit is one undo step, together with what the owning editor
+// recomputes in the slot of the edit's signal, which runs before the step ends. Ctrl+Z undoes,
+// Ctrl+Y and Ctrl+Shift+Z redo. Enter follows Enter_Key_Jump when `Enable_Jump_Table` is set, and a
+// double click on a header fits the column by Header_Auto_Size when `Double_Click_Auto_Size` is set
+// (both read at the moment of use).
 class Grid_View : public QTableView {
     Q_OBJECT
 public:
@@ -39,7 +42,11 @@ public:
     // Header text and hint of `column` (0 to Column_Count()); others are ignored.
     void Set_Header(int column, const QString& text, const QString& hint);
 
-    // Colour and alignment of every cell of `column`, unless a cell has its own.
+    // Width of `column`, the row-number column 0 included.
+    void Set_Column_Width(int column, int width);
+    int Column_Width(int column) const;
+
+    // Colour and alignment of every cell of data column `column`, unless a cell has its own.
     void Set_Column_Look(int column, const QColor& colour, Qt::Alignment alignment);
 
     // A cell's own colour; an invalid colour gives the cell back its column's.
@@ -75,7 +82,8 @@ public:
     QModelIndex Index_Of(int column, int row) const;
 
     // Applies a user's edit of a cell as the delegate and the check-box clicks do: one undo
-    // step that holds the edit and the slots of its signal. Read-only cells refuse; false then.
+    // step that holds the edit and the slots of its signal. Read-only cells refuse, and so does
+    // a pick (`picked`) that is not an item of the cell's list; false then.
     bool User_Set_Text(int column, int row, const QString& text, bool picked);
     bool User_Toggle(int column, int row);
 
@@ -106,7 +114,8 @@ private:
 
     Grid& table_;
     const App_State& state_;
-    Grid_Model* model_; // owned by the view
+    Grid_Model* model_;    // owned by the view
+    QLabel* corner_label_; // column 0's header text, on the view's corner button
     Undo_Stack undo_;
     Pick_List_Source pick_lists_;
     std::vector<QString> headers_;

@@ -6,6 +6,7 @@
 #include "base/file_io.hpp"
 #include "ethercat/esi_file.hpp"
 #include "lang/lang_strings.hpp"
+#include "ui/ethercat_slave_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/nmea_access_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
@@ -61,6 +62,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     FOpenConf = new TFOpenConf(state_, this);
     FParGen = new TFParGen(state_, messages_, this);
     FNMEA_0183_Set_Access2 = new TFNMEA_0183_Set_Access2(state_, messages_, this);
+    FEtherCATSlave = new TFEtherCATSlave(state_, messages_, this);
     Centre_On_Screen(*this);
 }
 
@@ -205,6 +207,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FNMEA_0183_Set_Access2 != nullptr) {
         FNMEA_0183_Set_Access2->Set_Lang();
     }
+    if (FEtherCATSlave != nullptr) {
+        FEtherCATSlave->Set_Lang();
+    }
 }
 
 void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
@@ -254,14 +259,20 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     }
     if (Sender == Btn_Prm_Gen) {
         FParGen->Execute(); // the file is the only outcome
+        return;
     }
     if (Sender == Btn_NMEA0183_Access) {
         FNMEA_0183_Set_Access2->Execute();
+        return;
+    }
+    if (Sender == Btn_EtherCAT_Set_Access) {
+        FEtherCATSlave->exec();
+        return;
     }
     if (Sender == Btn_EtherCAT_ESI_File) {
         Export_ESI_File();
     }
-    // EtherCAT Set Access and Update Device join later.
+    // Update Device joins later.
 }
 
 void TFVarirerazFirmWare::Export_ESI_File() {

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace vellicor {
 
+class TFEtherCATSlave;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
@@ -50,6 +51,7 @@ public:
     TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
     TFParGen& ParGen_Dialog() { return *FParGen; }
     TFNMEA_0183_Set_Access2& NMEA_Dialog() { return *FNMEA_0183_Set_Access2; }
+    TFEtherCATSlave& EtherCAT_Slave_Dialog() { return *FEtherCATSlave; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +105,7 @@ private:
     TFOpenConf* FOpenConf = nullptr;
     TFParGen* FParGen = nullptr;
     TFNMEA_0183_Set_Access2* FNMEA_0183_Set_Access2 = nullptr;
+    TFEtherCATSlave* FEtherCATSlave = nullptr;
 };
 
 } // namespace vellicor

@@ -72,7 +72,7 @@ TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_State& state, Message_Servi
 void TFNMEA_0183_Set_Access2::Init_Table() {
     for (int column = 0; column <= NMEA_Listener_Columns; ++column) {
         const NMEA_Column_Look& look = NMEA_Column_Looks[static_cast<std::size_t>(column)];
-        ASG->setColumnWidth(column, look.Width);
+        ASG->Set_Column_Width(column, look.Width);
         if (column >= 1) {
             const Qt::Alignment alignment =
                 table_.Is_Check_Column(column) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;

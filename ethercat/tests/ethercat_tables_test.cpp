@@ -102,15 +102,20 @@ TEST(CalcPositionBit, EdgeCasesAsATable) {
     }
 }
 
-TEST(CalcPositionBit, StopsAtFirstBlankType) {
+TEST(CalcPositionBit, SkipsBlankTypesWithoutEndingTheTable) {
     EtherCAT_Tables tables;
     Grid& t = tables.Slave_To_Master;
-    Fill(t, {{"Int8"}, {"Int8"}, {"  "}, {"Int8"}});
-    t.Set_Text(6, 4, "old");
+    Fill(t, {{"Bool"}, {"Int8"}, {"  "}, {"Int8"}, {""}, {"Bool"}, {"\t"}, {"Bool"}});
+    t.Set_Text(6, 3, "old");
+    t.Set_Text(7, 3, "old");
     Calc_Position_Bit(t, true);
     EXPECT_EQ(t.Text(6, 2), "1");
-    EXPECT_EQ(t.Text(6, 3), "");
-    EXPECT_EQ(t.Text(6, 4), "old");
+    EXPECT_EQ(t.Text(6, 3), "") << "a blank row shows no place";
+    EXPECT_EQ(t.Text(7, 3), "");
+    EXPECT_EQ(t.Text(6, 4), "2") << "the row below a gap is still placed";
+    EXPECT_EQ(t.Text(6, 6), "3");
+    EXPECT_EQ(t.Text(6, 8), "3") << "a blank row does not end a run of Bools";
+    EXPECT_EQ(t.Text(7, 8), "1");
 }
 
 TEST(CalcPositionBit, MasterToSlaveColumnsAreOneLeft) {
@@ -310,6 +315,8 @@ TEST_F(EtherCATFile, SaveWritesTheTabledLayout) {
         "Position=\"0\" BitStart=\"0\" Mnemonic=\"\" />\n"
         "      <row Enable=\"Y\" Type=\"Int8\" Length=\"1\" Name=\"\" InitValue=\"\" "
         "Position=\"1\" BitStart=\"0\" Mnemonic=\"note\" />\n"
+        "      <row Enable=\"Y\" Type=\"Int16\" Length=\"2\" Name=\"\" InitValue=\"\" "
+        "Position=\"2\" BitStart=\"0\" Mnemonic=\"\" />\n"
         "    </EtherCAT_Slave_To_Master>\n"
         "    <EtherCAT_Master_To_Slave />\n"
         "  </EtherCAT_Slave_Variables>\n"

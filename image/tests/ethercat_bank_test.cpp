@@ -192,7 +192,8 @@ TEST_F(EtherCATBank, InitValues) {
         {"Int16", " 5", '.', {5}},
         {"Float32", "1.5", '.', {0x00, 0x00, 0xC0, 0x3F}},
         {"Float32", "1,5", ',', {0x00, 0x00, 0xC0, 0x3F}},
-        {"Float32", "1.5", ',', {0, 0, 0, 0}},
+        {"Float32", "1.5", ',', {0x00, 0x00, 0xC0, 0x3F}}, // "." reads on every machine
+        {"Float32", "1,5", '.', {0, 0, 0, 0}},
         {"Float32", "0.1", '.', {0xCD, 0xCC, 0xCC, 0x3D}},
         {"Float32", "-2", '.', {0x00, 0x00, 0x00, 0xC0}},
         {"Float32", "3.4028235e38", '.', {0xFF, 0xFF, 0x7F, 0x7F}},

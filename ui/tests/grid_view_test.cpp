@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -73,7 +74,9 @@ private slots:
         QCOMPARE(model.headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QString("hint 5"));
         QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
-        QCOMPARE(At(0, 3).data().toInt(), 3);
+        QCOMPARE(model.headerData(2, Qt::Vertical).toInt(), 3);
+        QVERIFY(view->isColumnHidden(0)); // the vertical header is the row-number column
+        QCOMPARE(view->findChild<QLabel*>()->text(), QString("N"));
         QVERIFY(view->isColumnHidden(4));
         QVERIFY(!view->isColumnHidden(3));
         QCOMPARE(At(2, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xFA, 0xFE));
@@ -84,7 +87,6 @@ private slots:
         QCOMPARE(At(2, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xFA, 0xFE));
         QCOMPARE(At(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QVERIFY(At(3, 1).flags() & Qt::ItemIsEditable);
-        QVERIFY(!(At(0, 1).flags() & Qt::ItemIsEditable));
         table->Set_Read_Only(3, 1, true);
         QVERIFY(!(At(3, 1).flags() & Qt::ItemIsEditable));
     }
@@ -131,6 +133,8 @@ private slots:
         QCOMPARE(table->Text(2, 1), std::string());
         QCOMPARE(table->Text(3, 1), std::string()); // the recomputed cell belongs to the step
         QVERIFY(!view->Undo());
+        QVERIFY(!view->User_Set_Text(2, 1, "Word", true)); // not an item of the list
+        QCOMPARE(table->Text(2, 1), std::string());
         QVERIFY2(qobject_cast<QLineEdit*>(Open_Editor(3, 1)) != nullptr,
                  "cells without a pick list edit as text");
     }
@@ -154,6 +158,10 @@ private slots:
         view->Set_Current_Cell({3, 4});
         QTest::keyClick(view.get(), Qt::Key_Return);
         QCOMPARE(view->Current_Cell(), (Grid_Position{3, 4})); // option off
+        QWidget* editor_of_enter = view->indexWidget(At(3, 4));
+        QVERIFY2(editor_of_enter != nullptr, "Enter opens the cell's editor");
+        QTest::keyClick(editor_of_enter, Qt::Key_Escape);
+        QTRY_VERIFY(view->indexWidget(At(3, 4)) == nullptr);
         state->Enable_Jump_Table = true;
         QTest::keyClick(view.get(), Qt::Key_Return);
         QCOMPARE(view->Current_Cell(), (Grid_Position{5, 4})); // the hidden column is skipped
@@ -170,9 +178,11 @@ private slots:
     }
 
     void RowNumberClick_SelectsTheRow() {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Centre(0, 3));
+        QHeaderView& numbers = *view->verticalHeader();
+        QTest::mouseClick(numbers.viewport(), Qt::LeftButton, {},
+                          QPoint(numbers.width() / 2, numbers.sectionViewportPosition(2) + 5));
         const QModelIndexList selected = view->selectionModel()->selectedIndexes();
-        QCOMPARE(selected.size(), 6); // every cell of row 3, row number included
+        QCOMPARE(selected.size(), 6); // every cell of row 3, hidden ones included
         for (const QModelIndex& index : selected) {
             QCOMPARE(index.row(), 2);
         }

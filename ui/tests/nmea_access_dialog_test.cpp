@@ -145,7 +145,7 @@ private slots:
                 QCOMPARE(view.model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(),
                          hints[c] < 0 ? QString() : T(hints[c]));
                 if (c != Col_Serial_Channel) {
-                    QCOMPARE(view.columnWidth(c), widths[c]);
+                    QCOMPARE(view.Column_Width(c), widths[c]);
                 }
             }
             QVERIFY(view.isColumnHidden(Col_Serial_Channel));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/failure.hpp"
+#include "tables/grid.hpp"
+
+#include <string_view>
+
+namespace vellicor {
+
+// What the EtherCAT editor decides about its grids without a widget.
+
+// The editor's read-only cells of every row: Position and Start Bit always, Length unless the
+// Type is "String". Row operations move texts but not these states, so the editor applies them
+// again after each. Never fails.
+void Lock_Editor_Cells(Grid& table, bool slave_to_master);
+
+// True when `text` is an Init Value a variable of `type` can start with: empty text (the device
+// starts at zero), an integer text whose value fits the type (a hexadecimal text may give the
+// type's bit pattern, so "0xFF" fits "Int8"), a "Bool" of 0 or 1, or a "Float32" real number
+// (Parse_Init_Real) within single precision. "String" and unknown types take any text.
+bool Init_Value_Fits(std::string_view type, std::string_view text, char decimal_separator);
+
+// The check before the editor saves: every enabled row of the Slave To Master table with a
+// Type has, for "String", a Length from 1 to 255 and an Init Value that fits its type. Fails at
+// the first row that breaks a rule, in table order: Msg_EtherCAT_Row + row +
+// Msg_EtherCAT_Editor_Length or Msg_EtherCAT_Init_Value.
+Status Controllo_dati(const Grid& slave_to_master, char decimal_separator);
+
+} // namespace vellicor

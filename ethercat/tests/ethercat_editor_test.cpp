@@ -1,0 +1,113 @@
+#include "base/message_ids.hpp"
+#include "ethercat/ethercat_editor.hpp"
+#include "ethercat/ethercat_tables.hpp"
+#include "lang/lang_strings.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace vellicor {
+namespace {
+
+TEST(EtherCATEditor, InitValueFitsItsType) {
+    struct Case {
+        const char* type;
+        const char* text;
+        char separator;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"Int8", "", '.', true},
+        {"Int8", "-128", '.', true},
+        {"Int8", "128", '.', false},
+        {"Int8", "0xFF", '.', true},
+        {"Int8", "0x100", '.', false},
+        {"Int8", "abc", '.', false},
+        {"Int8", "5 ", '.', false},
+        {"UInt8", "255", '.', true},
+        {"UInt8", "-1", '.', false},
+        {"Bool", "1", '.', true},
+        {"Bool", "2", '.', false},
+        {"Int16", "-32769", '.', false},
+        {"UInt16", "65535", '.', true},
+        {"Int32", "2147483648", '.', false},
+        {"Int32", "$FFFFFFFF", '.', true},
+        {"UInt32", "4294967295", '.', true},
+        {"UInt32", "4294967296", '.', false},
+        {"Float32", "1.5", ',', true},
+        {"Float32", "1,5", ',', true},
+        {"Float32", "1,5", '.', false},
+        {"Float32", "1e39", '.', false},
+        {"Float32", "-3.4e38", '.', true},
+        {"Float32", "x", '.', false},
+        {"String", "anything", '.', true},
+        {"Word", "anything", '.', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " '" + c.text + "' separator " + c.separator);
+        EXPECT_EQ(Init_Value_Fits(c.type, c.text, c.separator), c.fits);
+    }
+}
+
+TEST(EtherCATEditor, CheckReportsTheFirstBrokenEnabledRow) {
+    const Lang_Strings strings;
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* length;
+        const char* init;
+        bool enabled;
+        const char* message; // "" when the table passes
+    };
+    const Case cases[] = {
+        {"a good String", "String", "255", "x", true, ""},
+        {"String Length 0", "String", "0", "", true,
+         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255."},
+        {"String Length 256", "String", "256", "", true,
+         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255."},
+        {"String Length not a number", "String", "ten", "", true,
+         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255."},
+        {"a disabled bad row", "Int8", "1", "999", false, ""},
+        {"Init Value too large", "Int8", "1", "999", true,
+         "Error EtherCAT Slave row 2!! Init Value is not a number of its Type or does not fit it "
+         "(real numbers take \".\" or the decimal separator of the system)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EtherCAT_Tables tables;
+        Grid& t = tables.Slave_To_Master;
+        t.Set_Text(2, 1, "Int16");
+        t.Set_Text(5, 1, "-5");
+        t.Set_Checked(1, 2, c.enabled);
+        t.Set_Text(2, 2, c.type);
+        t.Set_Text(3, 2, c.length);
+        t.Set_Text(5, 2, c.init);
+        t.Set_Text(2, 4, "Int8"); // below a blank row: still checked
+        t.Set_Text(5, 4, "300");
+        const Status checked = Controllo_dati(t, '.');
+        const std::string expected =
+            *c.message != '\0' ? c.message
+                               : "Error EtherCAT Slave row 4!! Init Value is not a number "
+                                 "of its Type or does not fit it (real numbers take \".\" "
+                                 "or the decimal separator of the system).";
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(Compose_Message(checked.error(), strings), expected);
+    }
+}
+
+TEST(EtherCATEditor, LockFollowsTheTypeOfEachRow) {
+    EtherCAT_Tables tables;
+    Grid& t = tables.Master_To_Slave;
+    t.Set_Text(2, 1, "String");
+    t.Set_Text(2, 2, "Int8");
+    Lock_Editor_Cells(t, false);
+    EXPECT_FALSE(t.Read_Only(3, 1));
+    EXPECT_TRUE(t.Read_Only(3, 2));
+    EXPECT_TRUE(t.Read_Only(3, 3)) << "a blank row";
+    EXPECT_TRUE(t.Read_Only(5, 1));
+    EXPECT_TRUE(t.Read_Only(6, 3));
+    EXPECT_FALSE(t.Read_Only(7, 1)) << "Mnemonic";
+}
+
+} // namespace
+} // namespace vellicor
