@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
         }
     };
     TFEtherCATSlave created_once(editor_state, messages);
-    const double dialog = Median_Ms([&] { open(created_once); });
-    const double dialog_created = Median_Ms([&] {
+    const double dialog = Median_Ms(Rounds, [&] { open(created_once); });
+    const double dialog_created = Median_Ms(Rounds, [&] {
         TFEtherCATSlave editor(editor_state, messages);
         open(editor);
     });

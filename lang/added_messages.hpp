@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 21> Added_Messages{{
+inline constexpr std::array<Added_Message, 23> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete or clear the last row first."},
     {Msg_EtherCAT_Editor_Length, "!! String Length must be between 1 and 255."},

@@ -157,7 +157,7 @@ private slots:
             for (const auto& [column, colour] : colours) {
                 QCOMPARE(view.Index_Of(column, 7).data(Qt::BackgroundRole).value<QColor>(), colour);
             }
-            QCOMPARE(view.Index_Of(0, 100).data().toInt(), 100);
+            QCOMPARE(view.model()->headerData(99, Qt::Vertical).toInt(), 100);
             const std::tuple<const char*, int, int> buttons[] = {
                 {"Btn_OK", 1002, -1},        {"Btn_Cancel", 1003, -1},
                 {"Btn_DelRow", 1004, 1010},  {"Btn_InsRow", 1005, 1011},
