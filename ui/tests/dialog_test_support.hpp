@@ -5,10 +5,14 @@
 // dialog's own event loop.
 
 #include "app/app_state.hpp"
+#include "app/configurations.hpp"
+#include "base/message_ids.hpp"
+#include "ui/main_window.hpp"
 #include "ui/message_service.hpp"
 #include "ui/qt_text.hpp"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -69,5 +73,27 @@ public:
 private:
     QTimer watchdog_;
 };
+
+// Clicks the main window's step button `step` first with no configuration active, which must
+// show message 18, then with a new configuration "line1", which must open `dialog`; OK is
+// pressed there.
+inline void Step_Opens_Dialog(TFVarirerazFirmWare& window, App_State& app, const char* step,
+                              QDialog& dialog, Modal_Driver& driver) {
+    window.Messages().setUnattended(true);
+    window.show();
+    QPushButton& button = Child<QPushButton>(window, step);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(window.Messages().lastShown());
+    QCOMPARE(window.Messages().lastShown()->text, To_Q(app.Lang_Strings[Msg_Project_Not_Valid]));
+
+    QVERIFY(Create_Configuration(app, "line1"));
+    bool opened = false;
+    driver.When_Open(dialog, [&] {
+        opened = true;
+        QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(opened);
+}
 
 } // namespace vellicor::testing

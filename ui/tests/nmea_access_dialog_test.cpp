@@ -1,4 +1,3 @@
-#include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "nmea/nmea_editor.hpp"
@@ -441,21 +440,8 @@ private slots:
     void MainWindow_Step3OpensTheEditorOnlyWithAConfiguration() {
         App_State app;
         vellicor::TFVarirerazFirmWare window(app, Dir());
-        window.Messages().setUnattended(true);
-        window.show();
-        QPushButton& step = Child<QPushButton>(window, "Btn_NMEA0183_Access");
-        QTest::mouseClick(&step, Qt::LeftButton);
-        QCOMPARE(window.Messages().lastShown()->text, To_Q(app.Lang_Strings[18]));
-
-        QVERIFY(vellicor::Create_Configuration(app, "line1"));
-        bool opened = false;
-        TFNMEA_0183_Set_Access2& d = window.NMEA_Dialog();
-        driver.When_Open(d, [&] {
-            opened = true;
-            QTest::mouseClick(&Child<QPushButton>(d, "Btn_OK"), Qt::LeftButton);
-        });
-        QTest::mouseClick(&step, Qt::LeftButton);
-        QVERIFY(opened);
+        vellicor::testing::Step_Opens_Dialog(window, app, "Btn_NMEA0183_Access",
+                                             window.NMEA_Dialog(), driver);
         QVERIFY(fs::exists(app.File_NMEA_Access));
         app.Lang_Strings.Set(1017, "Frase");
         window.Change_Language();

@@ -1,4 +1,3 @@
-#include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "comm/pargen_settings.hpp"
@@ -428,21 +427,8 @@ private slots:
     void MainWindow_Step2OpensTheDialogOnlyWithAConfiguration() {
         App_State app;
         vellicor::TFVarirerazFirmWare window(app, Dir());
-        window.Messages().setUnattended(true);
-        window.show();
-        QPushButton& step = Child<QPushButton>(window, "Btn_Prm_Gen");
-        QTest::mouseClick(&step, Qt::LeftButton);
-        QCOMPARE(window.Messages().lastShown()->text, To_Q(app.Lang_Strings[18]));
-
-        QVERIFY(vellicor::Create_Configuration(app, "line1"));
-        bool opened = false;
-        TFParGen& d = window.ParGen_Dialog();
-        driver.When_Open(d, [&] {
-            opened = true;
-            QTest::mouseClick(&Child<QPushButton>(d, "Btn_OK"), Qt::LeftButton);
-        });
-        QTest::mouseClick(&step, Qt::LeftButton);
-        QVERIFY(opened);
+        vellicor::testing::Step_Opens_Dialog(window, app, "Btn_Prm_Gen", window.ParGen_Dialog(),
+                                             driver);
         QVERIFY(fs::exists(app.File_ParGen));
         app.Lang_Strings.Set(1140, "Slave");
         window.Change_Language();
