@@ -461,6 +461,7 @@ bool TFParGen::Octet_KeyPress(QLineEdit& edit) {
     if (QLineEdit* target = next->second;
         target != nullptr && target->isEnabled() && target->isVisible()) {
         target->setFocus(Qt::TabFocusReason);
+        CPG_ParGen->ensureWidgetVisible(target);
     }
     return true; // "." never enters a character
 }
