@@ -18,7 +18,7 @@ struct Added_Message {
 
 inline constexpr std::array<Added_Message, 23> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
-                                "inserted: delete or clear the last row first."},
+                                "inserted: delete a row first."},
     {Msg_EtherCAT_Editor_Length, "!! String Length must be between 1 and 255."},
     {Msg_EtherCAT_Init_Value,
      "!! Init Value is not a number of its Type or does not fit it (real numbers take \".\" "

@@ -93,13 +93,25 @@ public:
         return view_.User_Set_Text(index.column(), index.row() + 1, value.toString(), false);
     }
 
+    // Everything may have changed; a grid of another size is shown anew.
     void Changed_All() {
-        emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+        const int rows = rowCount({});
+        const int columns = columnCount({});
+        if (rows != shown_rows_ || columns != shown_columns_) {
+            beginResetModel();
+            shown_rows_ = rows;
+            shown_columns_ = columns;
+            endResetModel();
+            return;
+        }
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
     }
     void Headers_Changed() { emit headerDataChanged(Qt::Horizontal, 0, columnCount({}) - 1); }
 
 private:
     Grid_View& view_;
+    int shown_rows_ = view_.table_.Data_Rows();
+    int shown_columns_ = view_.table_.Column_Count() + 1;
 };
 
 namespace {
