@@ -142,6 +142,7 @@ void TFNMEA_0183_Set_Access2::Show_Failure(const Failure& failure) {
 }
 
 void TFNMEA_0183_Set_Access2::Btn_DelRowClick() {
+    ASG->setFocus(); // the undo keys and the arrows act on the grid again
     const int row = ASG->Current_Row();
     if (row < 1) {
         return;
@@ -158,6 +159,7 @@ void TFNMEA_0183_Set_Access2::Btn_DelRowClick() {
 }
 
 void TFNMEA_0183_Set_Access2::Btn_InsRowClick() {
+    ASG->setFocus();
     const int row = ASG->Current_Row();
     if (row < 1) {
         return;
@@ -173,12 +175,14 @@ void TFNMEA_0183_Set_Access2::Btn_InsRowClick() {
 }
 
 void TFNMEA_0183_Set_Access2::Btn_CopyRowClick() {
+    ASG->setFocus();
     if (Copy_Row(table_, ASG->Current_Row(), state_.Row_Clip)) {
         Do_Copy = true;
     }
 }
 
 void TFNMEA_0183_Set_Access2::Btn_PasteRowClick() {
+    ASG->setFocus();
     const int row = ASG->Current_Row();
     std::optional<Failure> failure;
     ASG->Edit_Step([&](Grid& grid) {

@@ -303,6 +303,13 @@ private slots:
             QCOMPARE(Table().Text(Col_Sentence, 1), std::string("VDM"));
             QVERIFY(Editable(Col_Index, 1));
             QVERIFY(Table().Checked(Col_Enable, 100));
+            // The grid has the focus again, so Ctrl+Z there undoes the deletion.
+            QTRY_VERIFY(View().hasFocus());
+            const Grid deleted = Table();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(Table().Text(Col_Sentence, 1), std::string("GGA"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+            QVERIFY(Table() == deleted);
 
             // Insert at row 1: a blank row with Enable checked, its Index read-only.
             Click("Btn_InsRow");
