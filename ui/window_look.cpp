@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <map>
+#include <utility>
 
 namespace vellicor {
 namespace {
@@ -22,6 +26,25 @@ void Install_Font_Substitution() {
         return true;
     }();
     (void)installed;
+}
+
+// A style's icon, looked up once per run: a lookup costs about 0.2 ms and every window asks for
+// the same few. The application object keeps them, so they go with it.
+QIcon Standard_Icon(const QWidget& widget, QStyle::StandardPixmap which) {
+    struct Icon_Cache : QObject {
+        using QObject::QObject;
+        std::map<std::pair<const QStyle*, QStyle::StandardPixmap>, QIcon> icons;
+    };
+    static QPointer<Icon_Cache> cache;
+    if (cache.isNull()) {
+        cache = new Icon_Cache(QCoreApplication::instance()); // owned by the application
+    }
+    const auto key = std::make_pair(widget.style(), which);
+    auto found = cache->icons.find(key);
+    if (found == cache->icons.end()) {
+        found = cache->icons.emplace(key, widget.style()->standardIcon(which)).first;
+    }
+    return found->second;
 }
 
 void Make_Grey(QLabel& label) {
@@ -106,7 +129,7 @@ QPushButton* Make_Button(QWidget& parent, const char* name, QRect geometry,
     auto* button = new QPushButton(&parent); // owned by the parent
     button->setObjectName(name);
     button->setGeometry(geometry);
-    button->setIcon(parent.style()->standardIcon(icon));
+    button->setIcon(Standard_Icon(parent, icon));
     button->setAutoDefault(false);
     return button;
 }
