@@ -4,13 +4,13 @@
 // their ratio; run offscreen (QT_QPA_PLATFORM=offscreen). Not a test: the ratio is read, not
 // asserted.
 #include "app/app_state.hpp"
+#include "bench/median_time.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/grid_view.hpp"
 #include "ui/message_service.hpp"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,18 +55,6 @@ void Show(QWidget& widget) {
     widget.repaint();
 }
 
-double Median_Ms(const std::function<void()>& once) {
-    std::vector<double> times;
-    for (int i = 0; i < Rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        once();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 } // namespace vellicor
 
@@ -78,7 +66,7 @@ int main(int argc, char** argv) {
     const Grid& source = tables.Slave_To_Master;
     const App_State state;
 
-    const double floor = Median_Ms([&] {
+    const double floor = Median_Ms(Rounds, [&] {
         QTableWidget widget(source.Row_Count(), source.Column_Count() + 1);
         for (int column = 0; column <= source.Column_Count(); ++column) {
             widget.setColumnWidth(column, Widths[column]);
@@ -100,7 +88,7 @@ int main(int argc, char** argv) {
         Show(widget);
     });
 
-    const double grid = Median_Ms([&] {
+    const double grid = Median_Ms(Rounds, [&] {
         Grid table = source;
         Grid_View view(table, state);
         for (int column = 0; column <= table.Column_Count(); ++column) {
@@ -138,8 +126,8 @@ int main(int argc, char** argv) {
         }
     };
     TFEtherCATSlave created_once(editor_state, messages);
-    const double dialog = Median_Ms([&] { open(created_once); });
-    const double dialog_created = Median_Ms([&] {
+    const double dialog = Median_Ms(Rounds, [&] { open(created_once); });
+    const double dialog_created = Median_Ms(Rounds, [&] {
         TFEtherCATSlave editor(editor_state, messages);
         open(editor);
     });

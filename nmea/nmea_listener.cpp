@@ -72,8 +72,10 @@ void Build_Document(const Grid& grid, pugi::xml_document& document) {
     pugi::xml_node root = document.append_child(std::string(Root_Name).c_str());
     pugi::xml_node listener = root.append_child(std::string(Listener_Name).c_str());
     for (int row = 1; row <= grid.Data_Rows(); ++row) {
+        // An empty row is left out, never the end of the table: a blank row from Insert Row
+        // would otherwise drop every row below it.
         if (Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty()) {
-            break;
+            continue;
         }
         pugi::xml_node element = listener.append_child(std::string(Row_Name).c_str());
         auto put = [&element](const char* name, const std::string& value) {

@@ -121,8 +121,8 @@ Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, G
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
                                                  const std::filesystem::path& path, Grid& grid);
 
-// Replaces the file at `path` atomically with the grid's rows 1 up to the first whose trimmed
-// Sentence is empty, ten attributes each, then the version comment. Fails with
+// Replaces the file at `path` atomically with every row of the grid whose trimmed Sentence is
+// not empty, in order and without gaps, ten attributes each, then the version comment. Fails with
 // Msg_File_Not_Writable; the old file then stays whole.
 Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path);
 

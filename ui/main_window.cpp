@@ -11,6 +11,7 @@
 #include "ui/boot_dialog.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
+#include "ui/nmea_access_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
 #include "ui/pargen_dialog.hpp"
 #include "ui/qt_text.hpp"
@@ -72,6 +73,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     FNew_Project = new TFNew_Project(state_, messages_, this);
     FOpenConf = new TFOpenConf(state_, this);
     FParGen = new TFParGen(state_, messages_, this);
+    FNMEA_0183_Set_Access2 = new TFNMEA_0183_Set_Access2(state_, messages_, this);
     FBoot = new TFBoot(state_, messages_, this);
     FEtherCATSlave = new TFEtherCATSlave(state_, messages_, this);
     FSoftOptions = new TFSoftOptions(
@@ -231,6 +233,9 @@ void TFVarirerazFirmWare::Change_Language() {
     if (FParGen != nullptr) {
         FParGen->Set_Lang();
     }
+    if (FNMEA_0183_Set_Access2 != nullptr) {
+        FNMEA_0183_Set_Access2->Set_Lang();
+    }
     if (FBoot != nullptr) {
         FBoot->Set_Lang();
     }
@@ -311,6 +316,10 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     }
     if (Sender == Btn_Prm_Gen) {
         FParGen->Execute(); // the file is the only outcome
+        return;
+    }
+    if (Sender == Btn_NMEA0183_Access) {
+        FNMEA_0183_Set_Access2->Execute();
         return;
     }
     if (Sender == Btn_EtherCAT_Set_Access) {

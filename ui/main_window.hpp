@@ -25,6 +25,7 @@ class TFBoot;
 class TFEtherCATSlave;
 class TFNew_Project;
 class TFOpenConf;
+class TFNMEA_0183_Set_Access2;
 class TFParGen;
 class TFSoftOptions;
 
@@ -63,6 +64,7 @@ public:
     TFEtherCATSlave& EtherCAT_Slave_Dialog() { return *FEtherCATSlave; }
     TFSoftOptions& Soft_Options_Dialog() { return *FSoftOptions; }
     TFAbout& About_Dialog() { return *FAbout; }
+    TFNMEA_0183_Set_Access2& NMEA_Dialog() { return *FNMEA_0183_Set_Access2; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -122,6 +124,7 @@ private:
     TFNew_Project* FNew_Project = nullptr; // children of the window, created once
     TFOpenConf* FOpenConf = nullptr;
     TFParGen* FParGen = nullptr;
+    TFNMEA_0183_Set_Access2* FNMEA_0183_Set_Access2 = nullptr;
     TFEtherCATSlave* FEtherCATSlave = nullptr;
     TFBoot* FBoot = nullptr;
     TFSoftOptions* FSoftOptions = nullptr;

@@ -172,6 +172,13 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     const auto texts = [this](QWidget* control, int caption, int hint) {
         texted_.push_back({control, caption, hint});
     };
+    // A row of a row label and its control, with the control's hint.
+    const auto row = [&label, &texts](Built_Panel& panel, int at, const char* label_name,
+                                      int caption, QWidget* control, int hint) {
+        panel.rows->addWidget(label(*panel.rows->parentWidget(), label_name, caption), at, 0);
+        panel.rows->addWidget(control, at, 1);
+        texts(control, -1, hint);
+    };
 
     // 1. Ethernet Connection
     Built_Panel p1 = Make_Panel(*column_widget, "CP_Ethernet_Connection");
@@ -180,8 +187,7 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     CB_EthConn_En_DHCP_Cable = Make_Check(b1, "CB_EthConn_En_DHCP_Cable");
     CB_EthConn_En_DHCP_WiFi = Make_Check(b1, "CB_EthConn_En_DHCP_WiFi");
     CB_EthConn_Enable_DNS = Make_Check(b1, "CB_EthConn_Enable_DNS");
-    p1.rows->addWidget(label(b1, "L_EthConn_Device_Name", 1122), 0, 0);
-    p1.rows->addWidget(E_EthConn_Device_Name, 0, 1);
+    row(p1, 0, "L_EthConn_Device_Name", 1122, E_EthConn_Device_Name, 1123);
     p1.rows->addWidget(CB_EthConn_En_DHCP_Cable, 1, 0, 1, 2);
     p1.rows->addWidget(CB_EthConn_En_DHCP_WiFi, 2, 0, 1, 2);
     p1.rows->addWidget(CB_EthConn_Enable_DNS, 3, 0, 1, 2);
@@ -189,7 +195,6 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     p1.rows->addWidget(Make_Octet_Row(b1, Pri_DNS_Names, E_EthConn_Pri_DNS_IP), 4, 1);
     p1.rows->addWidget(label(b1, "L_EthConn_Sec_DNS", 1135), 5, 0);
     p1.rows->addWidget(Make_Octet_Row(b1, Sec_DNS_Names, E_EthConn_Sec_DNS_IP), 5, 1);
-    texts(E_EthConn_Device_Name, -1, 1123);
     texts(CB_EthConn_En_DHCP_Cable, 1124, 1125);
     texts(CB_EthConn_En_DHCP_WiFi, 1126, 1127);
     texts(CB_EthConn_Enable_DNS, 1128, 1129);
@@ -204,15 +209,9 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     E_EtherCAT_Slave_Revision_Number = Make_Edit(b2, "E_EtherCAT_Slave_Revision_Number", 0);
     E_EtherCAT_Slave_Name = Make_Edit(b2, "E_EtherCAT_Slave_Name", 15);
     E_EtherCAT_Slave_Node_Address = Make_Edit(b2, "E_EtherCAT_Slave_Node_Address", 0);
-    p2.rows->addWidget(label(b2, "L_EtherCAT_Slave_Revision_Number", 1141), 0, 0);
-    p2.rows->addWidget(E_EtherCAT_Slave_Revision_Number, 0, 1);
-    p2.rows->addWidget(label(b2, "L_EtherCAT_Slave_Name", 1143), 1, 0);
-    p2.rows->addWidget(E_EtherCAT_Slave_Name, 1, 1);
-    p2.rows->addWidget(label(b2, "L_EtherCAT_Slave_Node_Address", 1145), 2, 0);
-    p2.rows->addWidget(E_EtherCAT_Slave_Node_Address, 2, 1);
-    texts(E_EtherCAT_Slave_Revision_Number, -1, 1142);
-    texts(E_EtherCAT_Slave_Name, -1, 1144);
-    texts(E_EtherCAT_Slave_Node_Address, -1, 1146);
+    row(p2, 0, "L_EtherCAT_Slave_Revision_Number", 1141, E_EtherCAT_Slave_Revision_Number, 1142);
+    row(p2, 1, "L_EtherCAT_Slave_Name", 1143, E_EtherCAT_Slave_Name, 1144);
+    row(p2, 2, "L_EtherCAT_Slave_Node_Address", 1145, E_EtherCAT_Slave_Node_Address, 1146);
     digit_edits_ = {E_EtherCAT_Slave_Revision_Number, E_EtherCAT_Slave_Node_Address};
 
     // 3. Ethernet
@@ -238,15 +237,9 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     CB_RS232_Baud = Make_List(b4, "CB_RS232_Baud", Baud_List);
     CB_RS232_Parity = Make_List(b4, "CB_RS232_Parity", Parity_List);
     CB_RS232_Stop_Bits = Make_List(b4, "CB_RS232_Stop_Bits", Stop_Bits_List);
-    p4.rows->addWidget(label(b4, "L_RS232_Baud", 429), 0, 0);
-    p4.rows->addWidget(CB_RS232_Baud, 0, 1);
-    p4.rows->addWidget(label(b4, "L_RS232_Parity", 430), 1, 0);
-    p4.rows->addWidget(CB_RS232_Parity, 1, 1);
-    p4.rows->addWidget(label(b4, "L_RS232_Stop_Bits", 431), 2, 0);
-    p4.rows->addWidget(CB_RS232_Stop_Bits, 2, 1);
-    texts(CB_RS232_Baud, -1, 433);
-    texts(CB_RS232_Parity, -1, 434);
-    texts(CB_RS232_Stop_Bits, -1, 435);
+    row(p4, 0, "L_RS232_Baud", 429, CB_RS232_Baud, 433);
+    row(p4, 1, "L_RS232_Parity", 430, CB_RS232_Parity, 434);
+    row(p4, 2, "L_RS232_Stop_Bits", 431, CB_RS232_Stop_Bits, 435);
 
     panels_ = {{p1.panel, p1.header, "1. ", 1121},
                {p2.panel, p2.header, "2. ", 1140},
@@ -262,12 +255,12 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     // the focus.
     const auto chain = [this](std::initializer_list<QLineEdit* const*> rows) {
         QLineEdit* previous = nullptr;
-        for (QLineEdit* const* row : rows) {
+        for (QLineEdit* const* octets : rows) {
             for (int i = 0; i < 4; ++i) {
                 if (previous != nullptr) {
-                    next_octet_[previous] = row[i];
+                    next_octet_[previous] = octets[i];
                 }
-                previous = row[i];
+                previous = octets[i];
             }
         }
         next_octet_[previous] = nullptr;
@@ -468,6 +461,7 @@ bool TFParGen::Octet_KeyPress(QLineEdit& edit) {
     if (QLineEdit* target = next->second;
         target != nullptr && target->isEnabled() && target->isVisible()) {
         target->setFocus(Qt::TabFocusReason);
+        CPG_ParGen->ensureWidgetVisible(target);
     }
     return true; // "." never enters a character
 }

@@ -263,7 +263,7 @@ TEST_F(NmeaListenerFile, MissingFileGivesAnEmptyTable) {
     EXPECT_TRUE(grid.Checked(Col_Enable, 1));
 }
 
-TEST_F(NmeaListenerFile, SavesRowsUpToTheFirstEmptySentence) {
+TEST_F(NmeaListenerFile, SavesEveryRowWithASentenceSkippingEmptyOnes) {
     Grid grid = Make_NMEA_Listener_Grid();
     Put_Row(grid, 1, true, "GGA", "Latitude, Minutes [floating point]", "2");
     grid.Set_Text(Col_Serial_Channel, 1, "RS485 2");
@@ -273,8 +273,8 @@ TEST_F(NmeaListenerFile, SavesRowsUpToTheFirstEmptySentence) {
     Put_Row(grid, 2, false, "XDR", "", "2500");
     grid.Set_Text(Col_Index, 2, " 7");
     grid.Set_Checked(Col_Swap16, 2, true);
-    Put_Row(grid, 3, true, " \t", "x", "9"); // blank Sentence ends the table
-    Put_Row(grid, 4, true, "DBT", "Water depth, feet, Unit [character]", "9");
+    Put_Row(grid, 3, true, " \t", "x", "9"); // a blank Sentence: the row is left out
+    Put_Row(grid, 5, true, "DBT", "Water depth, feet, Unit [character]", "9");
 
     const fs::path path = dir_ / "NMEA_0183_Set_Access.xml";
     ASSERT_TRUE(Save_NMEA_Listener(grid, path));
@@ -287,6 +287,9 @@ TEST_F(NmeaListenerFile, SavesRowsUpToTheFirstEmptySentence) {
               "    <row Enable=\"N\" Serial_Channel=\"RS232\" Sentence=\"XDR\" Index=\" 7\" "
               "DataField=\"\" PortOperation=\"\" SwapAll=\"N\" Swap16=\"Y\" Position=\"2500\" "
               "Mnemonic=\"\" />\n"
+              "    <row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"DBT\" Index=\"\" "
+              "DataField=\"Water depth, feet, Unit [character]\" PortOperation=\"\" "
+              "SwapAll=\"N\" Swap16=\"N\" Position=\"9\" Mnemonic=\"\" />\n"
               "  </NMEA_Listener>\n"
               "</NMEA_0183>\n"
               "<!--SW_VERSION = 1.001-->\n");

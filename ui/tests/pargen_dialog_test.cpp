@@ -1,10 +1,10 @@
-#include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "comm/pargen_settings.hpp"
 #include "ui/main_window.hpp"
 #include "ui/pargen_dialog.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/tests/dialog_test_support.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -31,14 +30,7 @@ using vellicor::To_Q;
 
 namespace {
 
-template <class T>
-T& Child(QWidget& parent, const char* name) {
-    T* child = parent.findChild<T*>(name);
-    if (child == nullptr) {
-        qFatal("control %s not found", name);
-    }
-    return *child;
-}
+using vellicor::testing::Child;
 
 QLineEdit& Edit(QWidget& dialog, const char* name) {
     return Child<QLineEdit>(dialog, name);
@@ -55,28 +47,22 @@ class ParGen_Dialog_Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<App_State> state;
-    std::unique_ptr<Message_Service> messages;
+    std::unique_ptr<vellicor::testing::Dialog_Fixture> fixture;
+    App_State* state = nullptr;
+    Message_Service* messages = nullptr;
     std::unique_ptr<TFParGen> dialog;
-    QTimer watchdog;
+    vellicor::testing::Modal_Driver driver;
 
-    fs::path Dir() const { return vellicor::Q_To_Path(folder->path()); }
-    QString T(int index) const { return To_Q(state->Lang_Strings[index]); }
+    fs::path Dir() const { return fixture->Dir(); }
+    QString T(int index) const { return fixture->T(index); }
 
     void Write(const std::string& content) {
         QVERIFY(vellicor::Write_File_Atomic(state->File_ParGen, content));
     }
     std::string Saved() const { return vellicor::Read_File(state->File_ParGen).value(); }
 
-    // Runs `act` once the dialog's modal loop runs; a dialog still open after five seconds is
-    // rejected so that a failing test ends instead of waiting.
     void When_Open(std::function<void(TFParGen&)> act) {
-        QTimer::singleShot(0, this, [this, act] {
-            QVERIFY2(dialog->isVisible(), "the dialog is not shown");
-            act(*dialog);
-        });
-        watchdog.start(5000);
+        driver.When_Open(*dialog, [this, act] { act(*dialog); });
     }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
@@ -95,32 +81,16 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [this] {
-            if (dialog && dialog->isVisible()) {
-                qWarning("the dialog was left open");
-                dialog->reject();
-            }
-        });
-    }
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        state = std::make_unique<App_State>();
-        state->SW_Code = "CX4512A";
-        state->Active_Conf_Dir = Dir();
-        state->File_ParGen = Dir() / "ParGen.xml";
-        messages = std::make_unique<Message_Service>("CX4512A");
-        messages->setUnattended(true);
+        fixture = std::make_unique<vellicor::testing::Dialog_Fixture>();
+        QVERIFY(fixture->folder.isValid());
+        state = &fixture->state;
+        messages = &fixture->messages;
         dialog = std::make_unique<TFParGen>(*state, *messages);
     }
     void cleanup() {
-        watchdog.stop();
         dialog.reset();
-        messages.reset();
-        state.reset();
-        folder.reset();
+        fixture.reset();
     }
 
     void Layout_ControlsCaptionsAndHints() {
@@ -457,22 +427,8 @@ private slots:
     void MainWindow_Step2OpensTheDialogOnlyWithAConfiguration() {
         App_State app;
         vellicor::TFVarirerazFirmWare window(app, Dir());
-        window.Messages().setUnattended(true);
-        window.show();
-        QPushButton& step = Child<QPushButton>(window, "Btn_Prm_Gen");
-        QTest::mouseClick(&step, Qt::LeftButton);
-        QCOMPARE(window.Messages().lastShown()->text, To_Q(app.Lang_Strings[18]));
-
-        QVERIFY(vellicor::Create_Configuration(app, "line1"));
-        bool opened = false;
-        QTimer::singleShot(0, this, [&] {
-            TFParGen& d = window.ParGen_Dialog();
-            opened = d.isVisible();
-            QTest::mouseClick(&Child<QPushButton>(d, "Btn_OK"), Qt::LeftButton);
-        });
-        watchdog.start(5000);
-        QTest::mouseClick(&step, Qt::LeftButton);
-        QVERIFY(opened);
+        vellicor::testing::Step_Opens_Dialog(window, app, "Btn_Prm_Gen", window.ParGen_Dialog(),
+                                             driver);
         QVERIFY(fs::exists(app.File_ParGen));
         app.Lang_Strings.Set(1140, "Slave");
         window.Change_Language();

@@ -1,0 +1,97 @@
+#include "nmea/nmea_editor.hpp"
+
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "nmea/nmea_catalogue.hpp"
+
+namespace vellicor {
+namespace {
+
+constexpr int Msg_Error_Row = 1033;
+constexpr int Msg_Data_Field_Missing = 1036;
+constexpr int Msg_Post_Ope_Missing = 1037;
+constexpr int Msg_Position_Range = 1038;
+
+Failure Row_Failure(int row, int message) {
+    return Failure::Text(Msg_Error_Row).literal(std::to_string(row)).text(message);
+}
+
+// The first failing check of an enabled row with a sentence, or nothing.
+std::optional<Failure> Check_Row(const Grid& grid, int row) {
+    const int sentence = GetIndexSentence(Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)));
+    const std::string field_text = Trim_Blanks_And_Controls(grid.Text(Col_DataField, row));
+    const int field = GetIndexDataField(sentence, Upper_Ascii(field_text));
+    if (const std::optional<Index_Range> range = Index_Range_Of(sentence, field)) {
+        const std::optional<std::int64_t> index = Parse_Int64(grid.Text(Col_Index, row));
+        if (!index || *index < range->Low || *index > range->High) {
+            return Row_Failure(row, range->Message);
+        }
+    }
+    if (field_text.empty()) {
+        return Row_Failure(row, Msg_Data_Field_Missing);
+    }
+    if (Trim_Blanks_And_Controls(grid.Text(Col_PostOpe, row)).empty()) {
+        return Row_Failure(row, Msg_Post_Ope_Missing);
+    }
+    const std::string limit = std::to_string(NMEA_Data_Array_Size);
+    const std::optional<std::int64_t> position = Parse_Int64(grid.Text(Col_Position, row));
+    if (!position || *position < 0 || *position >= NMEA_Data_Array_Size) {
+        return Row_Failure(row, Msg_Position_Range).literal(limit);
+    }
+    // The whole field must fit, or the device would write past the end of its array.
+    if (*position + Field_Dimension(sentence, field) > NMEA_Data_Array_Size) {
+        return Row_Failure(row, Msg_Nmea_Field_Past_Array).literal(limit);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> NMEA_Pick_List(const Grid& grid, int column, int row) {
+    switch (column) {
+    case Col_Serial_Channel:
+        return {Offered_SerialChannel_Names.begin(), Offered_SerialChannel_Names.end()};
+    case Col_Sentence:
+        return Supported_Sentence_List();
+    case Col_DataField:
+        return Field_List(GetIndexSentence(grid.Text(Col_Sentence, row)));
+    case Col_PostOpe:
+        return {PostOpe_Names.begin(), PostOpe_Names.end()};
+    default:
+        return {};
+    }
+}
+
+void ASGComboChange(Grid& grid, int column, int row) {
+    if (column == Col_Sentence) {
+        const std::string sentence = grid.Text(Col_Sentence, row);
+        const std::vector<std::string> fields = Field_List(GetIndexSentence(sentence));
+        const std::string first = fields.empty() ? std::string() : fields.front();
+        grid.Set_Text(Col_DataField, row, first);
+        Apply_Index_Rule(grid, row);
+        Set_Position(grid, row, sentence, first);
+    } else if (column == Col_DataField) {
+        Set_Position(grid, row, grid.Text(Col_Sentence, row), grid.Text(Col_DataField, row));
+    }
+}
+
+void Apply_Index_Rule_All(Grid& grid) {
+    for (int row = 1; row <= grid.Data_Rows(); ++row) {
+        Apply_Index_Rule(grid, row);
+    }
+}
+
+std::optional<Failure> Controllo_dati(const Grid& grid) {
+    for (int row = 1; row <= grid.Data_Rows(); ++row) {
+        if (Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty() ||
+            !grid.Checked(Col_Enable, row)) {
+            continue; // an empty row does not end the check
+        }
+        if (std::optional<Failure> failure = Check_Row(grid, row)) {
+            return failure;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace vellicor

@@ -1,0 +1,229 @@
+#include "base/message_ids.hpp"
+#include "nmea/nmea_editor.hpp"
+#include "tables/row_operations.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vellicor {
+namespace {
+
+const std::string GSV_Azimuth = "Azimuth, degrees True, 000 to 359 [decimal]";
+const std::string GGA_Latitude_Minutes = "Latitude, Minutes [floating point]";
+const std::string GGA_Hours = "UTC of position, Hours [decimal]";
+
+// An enabled row that passes every check unless the case spoils it.
+void Valid_Row(Grid& grid, int row, std::string sentence, std::string field, std::string position,
+               std::string index = {}) {
+    grid.Set_Checked(Col_Enable, row, true);
+    grid.Set_Text(Col_Sentence, row, std::move(sentence));
+    grid.Set_Text(Col_DataField, row, std::move(field));
+    grid.Set_Text(Col_PostOpe, row, "None");
+    grid.Set_Text(Col_Position, row, std::move(position));
+    grid.Set_Text(Col_Index, row, std::move(index));
+}
+
+struct Expected_Failure {
+    int row;
+    int message;
+    bool limit; // followed by "2000"
+};
+
+TEST(NmeaEditorCheck, FirstFailingRowAndCheckGiveTheComposedMessage) {
+    struct Case {
+        std::string what;
+        std::function<void(Grid&)> fill;
+        std::optional<Expected_Failure> failure;
+    };
+    const std::vector<Case> cases{
+        {"empty table", [](Grid&) {}, std::nullopt},
+        {"GSV satellite field, Index 40",
+         [](Grid& g) { Valid_Row(g, 3, "GSV", GSV_Azimuth, "2", "40"); },
+         {{3, 1044, false}}},
+        {"GSV satellite field, Index 37",
+         [](Grid& g) { Valid_Row(g, 1, "GSV", GSV_Azimuth, "2", "37"); },
+         {{1, 1044, false}}},
+        {"GSV satellite field, Index 36",
+         [](Grid& g) { Valid_Row(g, 1, "GSV", GSV_Azimuth, "2", "36"); }, std::nullopt},
+        {"GSV satellites in view takes any Index",
+         [](Grid& g) {
+             Valid_Row(g, 1, "GSV", "Total number of satellites in view [decimal]", "1", "x");
+         },
+         std::nullopt},
+        {"GSV sentence number, Index 10",
+         [](Grid& g) { Valid_Row(g, 2, "GSV", "Sentence number [decimal]", "1", "10"); },
+         {{2, 1045, false}}},
+        {"VDM fill bits, Index 0",
+         [](Grid& g) { Valid_Row(g, 1, "VDM", "Number of fill-bits [decimal]", "1", "0"); },
+         {{1, 1045, false}}},
+        {"XDR Index 11",
+         [](Grid& g) { Valid_Row(g, 1, "XDR", "Transducer type [character]", "1", "11"); },
+         {{1, 1042, false}}},
+        {"XDR Index checked before the missing Data Field",
+         [](Grid& g) { Valid_Row(g, 1, "XDR", "", "1", "0"); },
+         {{1, 1042, false}}},
+        {"XDR valid Index, missing Data Field",
+         [](Grid& g) { Valid_Row(g, 1, "XDR", "", "1", "10"); },
+         {{1, 1036, false}}},
+        {"$PJELA Index 51",
+         [](Grid& g) { Valid_Row(g, 1, "$PJELA", "Alarm [character]", "1", "51"); },
+         {{1, 1043, false}}},
+        {"$VTHA3 empty Index",
+         [](Grid& g) { Valid_Row(g, 1, "$VTHA3", "Alarm, Value [decimal]", "1"); },
+         {{1, 1046, false}}},
+        {"$VTHS0 Index ' 32'",
+         [](Grid& g) { Valid_Row(g, 1, "$VTHS0", "Alarm, Value [decimal]", "1", " 32"); },
+         std::nullopt},
+        {"GGA ignores its Index", [](Grid& g) { Valid_Row(g, 1, "GGA", GGA_Hours, "1", "999"); },
+         std::nullopt},
+        {"missing Data Field",
+         [](Grid& g) { Valid_Row(g, 4, "GGA", " ", "1"); },
+         {{4, 1036, false}}},
+        {"blank Post Ope",
+         [](Grid& g) {
+             Valid_Row(g, 1, "GGA", GGA_Hours, "1");
+             g.Set_Text(Col_PostOpe, 1, "  ");
+         },
+         {{1, 1037, false}}},
+        {"Position 2000",
+         [](Grid& g) { Valid_Row(g, 12, "GGA", GGA_Hours, "2000"); },
+         {{12, 1038, true}}},
+        {"Position -1",
+         [](Grid& g) { Valid_Row(g, 1, "GGA", GGA_Hours, "-1"); },
+         {{1, 1038, true}}},
+        {"Position not a number",
+         [](Grid& g) { Valid_Row(g, 1, "GGA", GGA_Hours, "1a"); },
+         {{1, 1038, true}}},
+        {"Position 0 and 1999 of a 1-byte field",
+         [](Grid& g) {
+             Valid_Row(g, 1, "GGA", GGA_Hours, "0");
+             Valid_Row(g, 2, "GGA", GGA_Hours, "1999");
+         },
+         std::nullopt},
+        // The whole field must fit the data array.
+        {"4-byte field at 1997",
+         [](Grid& g) { Valid_Row(g, 1, "GGA", GGA_Latitude_Minutes, "1997"); },
+         {{1, Msg_Nmea_Field_Past_Array, true}}},
+        {"4-byte field at 1996",
+         [](Grid& g) { Valid_Row(g, 1, "GGA", GGA_Latitude_Minutes, "1996"); }, std::nullopt},
+        {"62-byte field at 1939",
+         [](Grid& g) {
+             Valid_Row(g, 1, "VDM", "Encapsulated ITU-R M.1371 radio message [char]", "1939", "1");
+         },
+         {{1, Msg_Nmea_Field_Past_Array, true}}},
+        // Rows passed over.
+        {"disabled row with nothing valid",
+         [](Grid& g) {
+             Valid_Row(g, 1, "GGA", "", "2500");
+             g.Set_Checked(Col_Enable, 1, false);
+             g.Set_Text(Col_PostOpe, 1, "");
+         },
+         std::nullopt},
+        {"enabled row with a blank Sentence", [](Grid& g) { Valid_Row(g, 1, " \t", "", "x"); },
+         std::nullopt},
+        {"an empty row does not end the check",
+         [](Grid& g) {
+             Valid_Row(g, 1, "GGA", GGA_Hours, "1");
+             Valid_Row(g, 2, "GGA", GGA_Hours, "3");
+             Valid_Row(g, 4, "GGA", GGA_Hours, "5000");
+         },
+         {{4, 1038, true}}},
+        {"only the first failing row",
+         [](Grid& g) {
+             Valid_Row(g, 2, "GGA", "", "1");
+             Valid_Row(g, 5, "XDR", "", "1", "0");
+         },
+         {{2, 1036, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Grid grid = Make_NMEA_Listener_Grid();
+        c.fill(grid);
+        const std::optional<Failure> failure = Controllo_dati(grid);
+        ASSERT_EQ(failure.has_value(), c.failure.has_value());
+        if (!failure) {
+            continue;
+        }
+        const std::vector<Message_Piece>& pieces = failure->pieces;
+        ASSERT_EQ(pieces.size(), c.failure->limit ? 4u : 3u);
+        EXPECT_EQ(pieces[0].text_index, 1033);
+        EXPECT_EQ(pieces[1].literal, std::to_string(c.failure->row));
+        EXPECT_EQ(pieces[2].text_index, c.failure->message);
+        if (c.failure->limit) {
+            EXPECT_EQ(pieces[3].literal, "2000");
+        }
+    }
+}
+
+TEST(NmeaEditorPick, SentenceAndDataFieldSetPositionAndTheIndexRule) {
+    Grid grid = Make_NMEA_Listener_Grid();
+    grid.Set_Text(Col_Sentence, 1, "GGA");
+    ASSERT_TRUE(grid.Set_Text(Col_Position, 1, "77"));
+    ASGComboChange(grid, Col_Sentence, 1);
+    EXPECT_EQ(grid.Text(Col_DataField, 1), GGA_Hours); // the first field, 1 byte
+    EXPECT_EQ(grid.Text(Col_Position, 1), "1");
+    EXPECT_TRUE(grid.Read_Only(Col_Index, 1));
+
+    grid.Set_Text(Col_DataField, 1, GGA_Latitude_Minutes);
+    ASGComboChange(grid, Col_DataField, 1);
+    EXPECT_EQ(grid.Text(Col_Position, 1), "0");
+
+    // XDR makes the Index editable; its first field is 1 byte, after the 4 bytes of row 1.
+    grid.Set_Text(Col_Sentence, 2, "XDR");
+    ASGComboChange(grid, Col_Sentence, 2);
+    EXPECT_FALSE(grid.Read_Only(Col_Index, 2));
+    EXPECT_EQ(grid.Text(Col_DataField, 2), "Transducer type [character]");
+    EXPECT_EQ(grid.Text(Col_Position, 2), "5");
+    grid.Set_Text(Col_Index, 2, "3");
+
+    // GGA afterwards: read-only again, the Index text kept.
+    grid.Set_Text(Col_Sentence, 2, "GGA");
+    ASGComboChange(grid, Col_Sentence, 2);
+    EXPECT_TRUE(grid.Read_Only(Col_Index, 2));
+    EXPECT_EQ(grid.Text(Col_Index, 2), "3");
+
+    // Other pick lists change nothing else.
+    const Grid before = grid;
+    grid.Set_Text(Col_PostOpe, 2, ": 10");
+    ASGComboChange(grid, Col_PostOpe, 2);
+    Grid expected = before;
+    expected.Set_Text(Col_PostOpe, 2, ": 10");
+    EXPECT_EQ(grid, expected);
+}
+
+TEST(NmeaEditorPick, PickListsOfEachColumn) {
+    Grid grid = Make_NMEA_Listener_Grid();
+    grid.Set_Text(Col_Sentence, 1, "GGA");
+    EXPECT_EQ(NMEA_Pick_List(grid, Col_Serial_Channel, 1), std::vector<std::string>{"RS232"});
+    const std::vector<std::string> sentences = NMEA_Pick_List(grid, Col_Sentence, 1);
+    ASSERT_EQ(sentences.size(), 59u);
+    EXPECT_EQ(sentences.front(), "ZDA");
+    EXPECT_EQ(sentences.back(), "$PASHR");
+    const std::vector<std::string> fields = NMEA_Pick_List(grid, Col_DataField, 1);
+    ASSERT_EQ(fields.size(), 19u);
+    EXPECT_EQ(fields[6], GGA_Latitude_Minutes);
+    EXPECT_TRUE(NMEA_Pick_List(grid, Col_DataField, 2).empty()); // no sentence in row 2
+    EXPECT_EQ(NMEA_Pick_List(grid, Col_PostOpe, 1).size(), 9u);
+    for (const int column : {Col_Enable, Col_Index, Col_SwapAll, Col_Position, Col_Mnemonic}) {
+        EXPECT_TRUE(NMEA_Pick_List(grid, column, 1).empty()) << column;
+    }
+}
+
+TEST(NmeaEditorRows, IndexRuleFollowsTheRowsThatMoved) {
+    Grid grid = Make_NMEA_Listener_Grid();
+    Valid_Row(grid, 1, "GGA", GGA_Hours, "1");
+    Valid_Row(grid, 2, "XDR", "Transducer type [character]", "3", "4");
+    Apply_Index_Rule_All(grid);
+    ASSERT_TRUE(Delete_Row(grid, 1, true));
+    Apply_Index_Rule_All(grid);
+    EXPECT_FALSE(grid.Read_Only(Col_Index, 1)); // XDR moved up
+    EXPECT_TRUE(grid.Read_Only(Col_Index, 2));
+    ASSERT_TRUE(Insert_Row(grid, 1, true));
+    Apply_Index_Rule_All(grid);
+    EXPECT_TRUE(grid.Read_Only(Col_Index, 1)); // the blank row
+    EXPECT_FALSE(grid.Read_Only(Col_Index, 2));
+    EXPECT_EQ(grid.Text(Col_Index, 2), "4");
+}
+
+} // namespace
+} // namespace vellicor
