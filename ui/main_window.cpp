@@ -6,6 +6,7 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "ethercat/esi_file.hpp"
+#include "inspect/consistency_check.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/about_dialog.hpp"
 #include "ui/boot_dialog.hpp"
@@ -33,6 +34,8 @@ namespace {
 constexpr int First_Check_Interval_Ms = 60000;
 constexpr int Text_ESI_Button = 36;
 constexpr int Next_Check_Interval_Ms = 7200000;
+// How soon a tick that found the update dialog waiting for an echo comes again.
+constexpr int Check_Retry_While_Busy_Ms = 1000;
 constexpr int Text_New_Version = 19;
 
 // The room of the texts that share the window with other controls.
@@ -257,6 +260,11 @@ void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
 
 void TFVarirerazFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
+    // While the update dialog waits for the device's echo, the check waits too.
+    if (FBoot->Busy()) {
+        Timer_Update->start(Check_Retry_While_Busy_Ms);
+        return;
+    }
     // The check runs beside the window; the timer waits for its answer.
     const bool started = version_check_.Start(version_server_, [this](bool newer) {
         newer_version_found_ = newer;
@@ -340,6 +348,14 @@ void TFVarirerazFirmWare::Update_Device() {
     // The running updater may still be reading the bank files.
     if (FBoot->Updater_Running()) {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Updater_Still_Running]));
+        return;
+    }
+    // Errors of the internal data array are asked about before the banks change; warnings alone
+    // do not interrupt.
+    if (const std::optional<Failure> question = Pre_Build_Question(
+            {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave},
+            User_Decimal_Separator());
+        question && !messages_.Confirm(this, To_Q(Compose_Message(*question, state_.Lang_Strings)))) {
         return;
     }
     if (const Status built = Build_Update_Banks(image_build_, state_); !built) {

@@ -419,6 +419,42 @@ private slots:
         QVERIFY(!fs::exists(Projects() / "Line1" / "other.xml"));
     }
 
+    // Errors of the internal data array are asked about before Update Device builds: No keeps
+    // the old banks and opens nothing, Yes builds and opens the update dialog.
+    void UpdateDevice_AsksBeforeBuildingWithErrors() {
+        const fs::path conf = Projects() / "Line1";
+        fs::create_directories(conf / "bin");
+        std::ofstream(conf / "ParGen.xml") << "<Par_Gen><EtherCAT_Slave_Name>L</EtherCAT_Slave_Name>"
+                                              "</Par_Gen>";
+        std::ofstream(conf / "NMEA_0183_Set_Access.xml")
+            << "<NMEA_0183><NMEA_Listener>"
+               "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" "
+               "DataField=\"GPS Quality indicator [decimal]\" Position=\"1999\"/>"
+               "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" "
+               "DataField=\"Horizontal dilution of precision [floating point]\" "
+               "Position=\"1999\"/></NMEA_Listener></NMEA_0183>";
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        auto& messages = window->Messages();
+
+        messages.setNextAnswer(Message_Service::Answer::No);
+        Click("Btn_CreateBin");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Confirmation);
+        QVERIFY(messages.lastShown()->text.startsWith(T(vellicor::Msg_Prebuild_Errors)));
+        QVERIFY(messages.lastShown()->text.contains("overlaps"));
+        QVERIFY(fs::is_empty(conf / "bin"));
+
+        bool boot_shown = false;
+        When_Modal([&](QDialog& dialog) {
+            boot_shown = true;
+            dialog.reject();
+        });
+        messages.setNextAnswer(Message_Service::Answer::Yes);
+        Click("Btn_CreateBin");
+        QVERIFY(boot_shown);
+        QVERIFY(fs::exists(conf / "bin" / "bank2.bin"));
+    }
+
     void Services_AnswerInAdvance() {
         Message_Service messages("CX4512A");
         messages.setNextAnswer(Message_Service::Answer::Yes);
