@@ -29,16 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Save_EtherCAT_Tables(tables, copy)) {
         return 0;
     }
-    // The file keeps the Slave To Master rows up to the table's end.
+    // The file keeps the Slave To Master rows whose Type is not blank, in order, and they read
+    // back as the first rows of the table.
     const Grid& table = tables.Slave_To_Master;
-    int kept = 0;
-    while (kept < table.Data_Rows() &&
-           !Is_End_Of_Table(table.Text(Slave_To_Master_Columns.Type, kept + 1))) {
-        ++kept;
-    }
     EtherCAT_Tables again;
     fuzz::Require(Load_EtherCAT_Tables(copy, again).ok(), "saved tables load");
-    fuzz::Require(fuzz::Same_Rows(table, again.Slave_To_Master, kept),
-                  "saved tables read back the same");
+    int kept = 0;
+    for (int row = 1; row <= table.Data_Rows(); ++row) {
+        if (Is_Blank_Type(table.Text(Slave_To_Master_Columns.Type, row))) {
+            continue;
+        }
+        ++kept;
+        for (int column = 1; column <= table.Column_Count(); ++column) {
+            fuzz::Require(table.Text(column, row) == again.Slave_To_Master.Text(column, kept) &&
+                              table.Checked(column, row) ==
+                                  again.Slave_To_Master.Checked(column, kept),
+                          "saved tables read back the same");
+        }
+    }
     return 0;
 }

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs each for SECONDS (default 30) from its committed seed corpus. Usage:
 #   scripts/run-fuzz.sh [SECONDS] [TARGET...]      (targets: settings pargen nmea ethercat
-#                                                   language text_rules; default all)
+#                                                   language text_rules version_reply dump;
+#                                                   default all)
 # New inputs gather in build-fuzz/corpus/<target>; a finding is saved as
 # build-fuzz/findings/<target>/crash-* (or leak-*, timeout-*) and fails the script.
 set -euo pipefail
@@ -10,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings pargen nmea ethercat language text_rules)
+[ ${#targets[@]} -gt 0 ] || targets=(settings pargen nmea ethercat language text_rules version_reply dump)
 
 packages=(clang-14 libclang-rt-14-dev)
 missing=()
@@ -40,7 +41,7 @@ for target in "${targets[@]}"; do
   findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
   dictionary=()
-  [ "$target" = language ] || [ "$target" = text_rules ] || dictionary=(-dict="$root/fuzz/xml.dict")
+  case "$target" in language | text_rules | version_reply | dump) ;; *) dictionary=(-dict="$root/fuzz/xml.dict") ;; esac
   echo "== fuzz_$target for ${seconds}s"
   # A run is limited in time, in memory (the readers' own 64 MiB cap plus room) and per input.
   if ! "$build/fuzz/fuzz_$target" "$corpus" "$root/fuzz/corpus/$target" \

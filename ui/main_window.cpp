@@ -355,7 +355,8 @@ void TFVarirerazFirmWare::Update_Device() {
     if (const std::optional<Failure> question = Pre_Build_Question(
             {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave},
             User_Decimal_Separator());
-        question && !messages_.Confirm(this, To_Q(Compose_Message(*question, state_.Lang_Strings)))) {
+        question &&
+        !messages_.Confirm(this, To_Q(Compose_Message(*question, state_.Lang_Strings)))) {
         return;
     }
     if (const Status built = Build_Update_Banks(image_build_, state_); !built) {

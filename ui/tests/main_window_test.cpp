@@ -424,8 +424,9 @@ private slots:
     void UpdateDevice_AsksBeforeBuildingWithErrors() {
         const fs::path conf = Projects() / "Line1";
         fs::create_directories(conf / "bin");
-        std::ofstream(conf / "ParGen.xml") << "<Par_Gen><EtherCAT_Slave_Name>L</EtherCAT_Slave_Name>"
-                                              "</Par_Gen>";
+        std::ofstream(conf / "ParGen.xml")
+            << "<Par_Gen><EtherCAT_Slave_Name>L</EtherCAT_Slave_Name>"
+               "</Par_Gen>";
         std::ofstream(conf / "NMEA_0183_Set_Access.xml")
             << "<NMEA_0183><NMEA_Listener>"
                "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" "
