@@ -204,7 +204,7 @@ TEST_F(LanguageFolder, TextsLongerThan64KiBAreSkippedWithAWarning) {
     // The limit holds for the stored text: a long comment or blanks around it do not count.
     Write("Long.lng", "STR5 = " + longest + "\r\nSTR6 = " + longest + "b\r\nSTR7 = x /#/ " +
                           longest + longest + "\r\nSTR8 =   " + longest + "   \r\nSTR9 = " +
-                          std::string(40 * 1024 * 1024, 'c') + "\r\nSTR10 = after\r\n");
+                          std::string(4 * 1024 * 1024, 'c') + "\r\nSTR10 = after\r\n");
     std::string name = "Long";
     Lang_Strings strings;
     const std::optional<Failure> warning = Load_Language(dir_, name, strings);
