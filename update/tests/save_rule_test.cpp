@@ -8,9 +8,11 @@
 #include "base/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
 #include "ethercat/ethercat_tables.hpp"
-#include "update/tests/save_rule_writer.hpp"
+#include "nmea/nmea_listener.hpp"
 #include "update/update_script.hpp"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -18,6 +20,16 @@
 
 namespace vellicor {
 namespace {
+
+// One XML writer of the system as the save-rule test drives it: it saves `text` as one value
+// of its file in `folder` and reads that value back.
+struct Writer {
+    std::string what;
+    std::string file;
+    std::string value_name; // as the refusal names it
+    std::function<Status(const std::filesystem::path& folder, const std::string& text)> save;
+    std::function<std::optional<std::string>(const std::filesystem::path& folder)> read_back;
+};
 
 std::vector<Writer> Writers() {
     return {
@@ -31,7 +43,20 @@ std::vector<Writer> Writers() {
              Result<TParGen_Settings> loaded = Load_ParGen(folder / "ParGen.xml");
              return loaded ? std::optional(loaded.value().EtherCAT_Slave_Name) : std::nullopt;
          }},
-        NMEA_Listener_Writer(),
+        {"Save_NMEA_Listener", std::string(NMEA_Access_File_Name), "Mnemonic",
+         [](const auto& folder, const std::string& text) {
+             Grid grid = Make_NMEA_Listener_Grid();
+             grid.Set_Text(Col_Sentence, 1, "GGA");
+             grid.Set_Text(Col_Mnemonic, 1, text);
+             return Save_NMEA_Listener(grid, folder / NMEA_Access_File_Name);
+         },
+         [](const auto& folder) -> std::optional<std::string> {
+             Grid grid = Make_NMEA_Listener_Grid();
+             if (!Load_NMEA_Listener(folder / NMEA_Access_File_Name, grid)) {
+                 return std::nullopt;
+             }
+             return grid.Text(Col_Mnemonic, 1);
+         }},
         {"Save_EtherCAT_Tables", "EtherCAT_Slave.xml", "Name",
          [](const auto& folder, const std::string& text) {
              EtherCAT_Tables tables;
