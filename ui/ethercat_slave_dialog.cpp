@@ -330,9 +330,9 @@ void TFEtherCATSlave::Btn_PasteRowClick() {
 }
 
 void TFEtherCATSlave::Btn_OKClick() {
-    if (const Status checked = Controllo_dati(tables_.Slave_To_Master, User_Decimal_Separator());
-        !checked) {
-        Show_Error(checked.error());
+    if (const std::optional<Cell_Refusal> refused =
+            Controllo_dati(tables_.Slave_To_Master, User_Decimal_Separator())) {
+        Show_Error(refused->Message);
         return;
     }
     if (const Status saved = Save_EtherCAT_Tables(tables_, state_.File_EtherCAT_Slave); !saved) {

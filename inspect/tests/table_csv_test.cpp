@@ -137,8 +137,8 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
          "Error in CSV row 3, column 4: the row must have this number of fields: 10"},
         {Csv_Table::NMEA,
          nmea_header + good + good + "Y,RS232,GGA,,\"" + Lat_Minutes + "\",None,N,N,1998,\r\n",
-         "Error in CSV row 4, column 9 (Position): Error row 3!! The Data Field Must End at "
-         "Position 1999 or Before"},
+         "Error in CSV row 4, column 9 (Position): Error row 3!! The Data Field must end within "
+         "the data array: Position plus its size must not exceed 2000"},
         {Csv_Table::NMEA, nmea_header + "Y,RS232,GGA,,\"" + Lat_Minutes + "\",,N,N,0,\r\n",
          "Error in CSV row 2, column 6 (PortOperation): Error row 1!! Post Operation Must be "
          "Selected"},
@@ -151,11 +151,14 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
         {Csv_Table::EtherCAT, ethercat_header + "Y,Int64,8,A,,,,\r\n",
          "Error in CSV row 2, column 2 (Type): the value must be one of: Bool, Int8"},
         {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,A,,,,\r\nY,UInt8,1,B,256,,,\r\n",
-         "Error in CSV row 3, column 5 (InitValue): Error EtherCAT Slave row 2!! Init Value Must "
-         "be a Number that Fits the Type UInt8"},
+         "Error in CSV row 3, column 5 (InitValue): Error EtherCAT Slave row 2!! Init Value is "
+         "not a number of its Type"},
+        {Csv_Table::EtherCAT, ethercat_header + "Y,Int16,4,A,,,,\r\n",
+         "Error in CSV row 2, column 3 (Length): Error EtherCAT Slave row 1!! The Length of this "
+         "Type must be 2"},
         {Csv_Table::EtherCAT, ethercat_header + "Y,String,0,A,,,,\r\n",
-         "Error in CSV row 2, column 3 (Length): Error EtherCAT Slave row 1!! String Length Must "
-         "be Between 1 and 255"},
+         "Error in CSV row 2, column 3 (Length): Error EtherCAT Slave row 1!! String Length must "
+         "be between 1 and 255."},
         {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,\"bell\x07\",,,,\r\n",
          "Error in CSV row 2, column 4 (Name): the value holds a character that the file cannot "
          "hold"},
