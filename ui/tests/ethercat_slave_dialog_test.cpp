@@ -1,9 +1,9 @@
-#include "base/tests/temp_folder.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/grid_view.hpp"
 #include "ui/main_window.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/tests/ui_test_support.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +25,7 @@ using vellicor::Grid;
 using vellicor::Grid_View;
 using vellicor::Message_Service;
 using vellicor::TFEtherCATSlave;
+using vellicor::ui_testing::Child;
 
 namespace {
 
@@ -68,19 +69,20 @@ class EtherCAT_Slave_Dialog_Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<vellicor::testing::Temp_Folder> folder;
-    std::unique_ptr<App_State> state;
-    std::unique_ptr<Message_Service> messages;
+    std::unique_ptr<vellicor::ui_testing::Dialog_Fixture> fixture;
+    App_State* state = nullptr;
+    Message_Service* messages = nullptr;
     std::unique_ptr<TFEtherCATSlave> dialog;
+    vellicor::ui_testing::Modal_Watch modals;
 
     fs::path File() const { return state->File_EtherCAT_Slave; }
-    QString T(int index) const { return vellicor::To_Q(state->Lang_Strings[index]); }
-    Grid_View& Grid_Of(const char* name) { return *dialog->findChild<Grid_View*>(name); }
+    QString T(int index) const { return fixture->T(index); }
+    Grid_View& Grid_Of(const char* name) { return Child<Grid_View>(*dialog, name); }
     Grid_View& StM() { return Grid_Of("ASG_SlaveMaster"); }
     const Grid& Table() { return dialog->Tables().Slave_To_Master; }
     std::string Cell(int column, int row) { return Table().Text(column, row); }
     void Click(const char* name) {
-        QTest::mouseClick(dialog->findChild<QPushButton*>(name), Qt::LeftButton);
+        QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
     }
     QString Last_Message() const {
         return messages->lastShown() ? messages->lastShown()->text : QString();
@@ -131,20 +133,16 @@ private:
 
 private slots:
     void init() {
-        folder = std::make_unique<vellicor::testing::Temp_Folder>();
-        state = std::make_unique<App_State>();
-        state->SW_Code = "CX4512A";
-        state->File_EtherCAT_Slave = folder->path() / "EtherCAT_Slave.xml";
-        messages = std::make_unique<Message_Service>("CX4512A");
-        messages->setUnattended(true);
+        fixture = std::make_unique<vellicor::ui_testing::Dialog_Fixture>();
+        QVERIFY(fixture->folder.isValid());
+        state = &fixture->state;
+        messages = &fixture->messages;
         dialog = std::make_unique<TFEtherCATSlave>(*state, *messages);
         Write(File(), Fixture);
     }
     void cleanup() {
         dialog.reset();
-        messages.reset();
-        state.reset();
-        folder.reset();
+        fixture.reset();
     }
 
     void Window_PagesColumnsAndTexts() {
@@ -401,25 +399,11 @@ private slots:
     }
 
     void MainWindow_Step4OpensTheEditorOnlyWithAConfiguration() {
-        vellicor::testing::Temp_Folder exe;
         App_State app;
-        vellicor::TFVarirerazFirmWare window(app, exe.path());
-        window.Messages().setUnattended(true);
-        auto* step4 = window.findChild<QPushButton*>("Btn_EtherCAT_Set_Access");
-        QTest::mouseClick(step4, Qt::LeftButton);
-        QCOMPARE(window.Messages().lastShown()->text, QString("Error! Project not Valid"));
-
-        fs::create_directories(exe.path() / "PROJECTS" / "Conf" / "bin");
-        app.Active_Conf_Name = "Conf";
-        app.Active_Conf_Dir = exe.path() / "PROJECTS" / "Conf";
-        app.File_EtherCAT_Slave = app.Active_Conf_Dir / "EtherCAT_Slave.xml";
-        bool shown = false;
-        QTimer::singleShot(0, &window, [&] {
-            shown = window.EtherCAT_Slave_Dialog().isVisible();
-            window.EtherCAT_Slave_Dialog().reject();
-        });
-        QTest::mouseClick(step4, Qt::LeftButton);
-        QVERIFY(shown);
+        vellicor::TFVarirerazFirmWare window(app, fixture->Dir());
+        vellicor::ui_testing::Step_Opens_Dialog(window, app, "Btn_EtherCAT_Set_Access",
+                                                window.EtherCAT_Slave_Dialog(), modals);
+        QVERIFY(fs::exists(app.File_EtherCAT_Slave));
         QCOMPARE(window.Messages().shownCount(), 1);
     }
 };

@@ -6,7 +6,7 @@
 #include "ui/main_window.hpp"
 #include "ui/nmea_access_dialog.hpp"
 #include "ui/qt_text.hpp"
-#include "ui/tests/dialog_test_support.hpp"
+#include "ui/tests/ui_test_support.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,7 +31,7 @@ using namespace vellicor; // the listener grid's column constants
 
 namespace {
 
-using vellicor::testing::Child;
+using vellicor::ui_testing::Child;
 
 const std::string Fixture =
     "<NMEA_0183><NMEA_Listener>"
@@ -75,11 +75,11 @@ class NMEA_Dialog_Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<vellicor::testing::Dialog_Fixture> fixture;
+    std::unique_ptr<vellicor::ui_testing::Dialog_Fixture> fixture;
     App_State* state = nullptr;
     Message_Service* messages = nullptr;
     std::unique_ptr<TFNMEA_0183_Set_Access2> dialog;
-    vellicor::testing::Modal_Driver driver;
+    vellicor::ui_testing::Modal_Watch modals;
 
     fs::path Dir() const { return fixture->Dir(); }
     QString T(int index) const { return fixture->T(index); }
@@ -92,7 +92,7 @@ private:
     std::string Saved() const { return vellicor::Read_File(state->File_NMEA_Access).value(); }
 
     void When_Open(std::function<void(TFNMEA_0183_Set_Access2&)> act) {
-        driver.When_Open(*dialog, [this, act] { act(*dialog); });
+        modals.When_Open(*dialog, [this, act] { act(*dialog); });
     }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
@@ -115,7 +115,7 @@ private:
 
 private slots:
     void init() {
-        fixture = std::make_unique<vellicor::testing::Dialog_Fixture>();
+        fixture = std::make_unique<vellicor::ui_testing::Dialog_Fixture>();
         QVERIFY(fixture->folder.isValid());
         state = &fixture->state;
         messages = &fixture->messages;
@@ -447,8 +447,8 @@ private slots:
     void MainWindow_Step3OpensTheEditorOnlyWithAConfiguration() {
         App_State app;
         vellicor::TFVarirerazFirmWare window(app, Dir());
-        vellicor::testing::Step_Opens_Dialog(window, app, "Btn_NMEA0183_Access",
-                                             window.NMEA_Dialog(), driver);
+        vellicor::ui_testing::Step_Opens_Dialog(window, app, "Btn_NMEA0183_Access",
+                                                window.NMEA_Dialog(), modals);
         QVERIFY(fs::exists(app.File_NMEA_Access));
         app.Lang_Strings.Set(1017, "Frase");
         window.Change_Language();
