@@ -4,11 +4,11 @@
 #include "cli/cli_update.hpp"
 #include "update/icmp_echo.hpp"
 #include "update/tests/scripted_echo.hpp"
+#include "update/tests/stand_in_updater.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace vellicor {
@@ -45,9 +45,7 @@ protected:
     }
 
     void Install_Updater(std::string_view text) {
-        const auto updater = program_ / "Ethernet_Update.exe";
-        testing::Write_Text(updater, text);
-        ::chmod(updater.c_str(), 0755);
+        testing::Install_Stand_In_Updater(program_, text);
     }
 
     Run_Output Run(std::vector<std::string> args, std::chrono::milliseconds limit = 10s) {
