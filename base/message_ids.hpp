@@ -29,12 +29,14 @@ inline constexpr int Msg_Row_Already_Used = 900;
 inline constexpr int Msg_Copy_Values_Wrong = 901;
 inline constexpr int Msg_Copy_Before_Paste = 902;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
+// The EtherCAT editor's question before a row is deleted ("%d": the row number).
+inline constexpr int Msg_EtherCAT_Confirm_Delete_Row = 1533;
 // The listener editor's check on OK (1033 + the row + one of the checks) and its row deletion.
-inline constexpr int Msg_Nmea_Error_Row = 1033;
-inline constexpr int Msg_Data_Field_Missing = 1036;
-inline constexpr int Msg_Post_Ope_Missing = 1037;
-inline constexpr int Msg_Position_Range = 1038;     // + "2000"
-inline constexpr int Msg_Confirm_Delete_Row = 1039; // + the row number
+inline constexpr int Msg_Listener_Error_Row = 1033;
+inline constexpr int Msg_Listener_Data_Field_Missing = 1036;
+inline constexpr int Msg_Listener_Post_Ope_Missing = 1037;
+inline constexpr int Msg_Listener_Position_Range = 1038;     // + "2000"
+inline constexpr int Msg_Listener_Confirm_Delete_Row = 1039; // + the row number
 // The listener editor's check of an Index ("!! Index Must be Between 1 and ...").
 inline constexpr int Msg_Index_1_To_10 = 1042;
 inline constexpr int Msg_Index_1_To_50 = 1043;

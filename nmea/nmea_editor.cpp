@@ -8,7 +8,7 @@ namespace vellicor {
 namespace {
 
 Cell_Refusal Row_Refused(int row, int column, int message) {
-    return Refuse_Cell(row, column, Msg_Nmea_Error_Row, Failure::Text(message));
+    return Refuse_Cell(row, column, Msg_Listener_Error_Row, Failure::Text(message));
 }
 
 // The first failing check of an enabled row with a sentence, or nothing.
@@ -23,20 +23,20 @@ std::optional<Cell_Refusal> Check_Row(const Grid& grid, int row) {
         }
     }
     if (field_text.empty()) {
-        return Row_Refused(row, Col_DataField, Msg_Data_Field_Missing);
+        return Row_Refused(row, Col_DataField, Msg_Listener_Data_Field_Missing);
     }
     if (Trim_Blanks_And_Controls(grid.Text(Col_PostOpe, row)).empty()) {
-        return Row_Refused(row, Col_PostOpe, Msg_Post_Ope_Missing);
+        return Row_Refused(row, Col_PostOpe, Msg_Listener_Post_Ope_Missing);
     }
     const std::string limit = Decimal_Text(Internal_Data_Array_Size);
     const std::optional<std::int64_t> position = Parse_Int64(grid.Text(Col_Position, row));
     if (!position || *position < 0 || *position >= Internal_Data_Array_Size) {
-        return Refuse_Cell(row, Col_Position, Msg_Nmea_Error_Row,
-                           Failure::Text(Msg_Position_Range).literal(limit));
+        return Refuse_Cell(row, Col_Position, Msg_Listener_Error_Row,
+                           Failure::Text(Msg_Listener_Position_Range).literal(limit));
     }
     // The whole field must fit, or the device would write past the end of its array.
     if (*position + Field_Dimension(sentence, field) > Internal_Data_Array_Size) {
-        return Refuse_Cell(row, Col_Position, Msg_Nmea_Error_Row,
+        return Refuse_Cell(row, Col_Position, Msg_Listener_Error_Row,
                            Failure::Text(Msg_Nmea_Field_Past_Array).literal(limit));
     }
     return std::nullopt;

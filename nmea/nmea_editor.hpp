@@ -57,7 +57,7 @@ void Apply_Index_Rule_All(Grid& grid);
 // the row's sentence and field take one, a Data Field and a Post Ope that are not blank, a
 // Position from 0 to 1999, and a field that ends within the data array (Position + its size at
 // most 2000). Nothing when the table may be saved, else the first refused cell with
-// Msg_Nmea_Error_Row, the row number and the check's message (Msg_Position_Range and
+// Msg_Listener_Error_Row, the row number and the check's message (Msg_Listener_Position_Range and
 // Msg_Nmea_Field_Past_Array followed by "2000").
 std::optional<Cell_Refusal> Controllo_dati(const Grid& grid);
 

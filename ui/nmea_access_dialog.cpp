@@ -148,7 +148,7 @@ void TFNMEA_0183_Set_Access2::Btn_DelRowClick() {
         return;
     }
     const QString question =
-        To_Q(state_.Lang_Strings[Msg_Confirm_Delete_Row]) + QString::number(row);
+        To_Q(state_.Lang_Strings[Msg_Listener_Confirm_Delete_Row]) + QString::number(row);
     if (!messages_.Confirm(this, question)) {
         return;
     }

@@ -237,19 +237,24 @@ private slots:
             {[&](Grid& g) {
                  row(g, 3, "GSV", "Azimuth, degrees True, 000 to 359 [decimal]", "2", "40");
              },
-             T(1033) + "3" + T(1044)},
+             T(vellicor::Msg_Listener_Error_Row) + "3" + T(vellicor::Msg_Index_1_To_36)},
             {[&](Grid& g) { row(g, 1, "$VTHA3", "Alarm, Value [decimal]", "1", ""); },
-             T(1033) + "1" + T(1046)},
-            {[&](Grid& g) { row(g, 2, "GGA", "", "1", ""); }, T(1033) + "2" + T(1036)},
+             T(vellicor::Msg_Listener_Error_Row) + "1" + T(vellicor::Msg_Index_1_To_32)},
+            {[&](Grid& g) { row(g, 2, "GGA", "", "1", ""); },
+             T(vellicor::Msg_Listener_Error_Row) + "2" +
+                 T(vellicor::Msg_Listener_Data_Field_Missing)},
             {[&](Grid& g) {
                  row(g, 2, "GGA", "Latitude, Degrees [decimal]", "1", "");
                  g.Set_Text(Col_PostOpe, 2, "");
              },
-             T(1033) + "2" + T(1037)},
+             T(vellicor::Msg_Listener_Error_Row) + "2" +
+                 T(vellicor::Msg_Listener_Post_Ope_Missing)},
             {[&](Grid& g) { row(g, 12, "GGA", "Latitude, Degrees [decimal]", "2500", ""); },
-             T(1033) + "12" + T(1038) + "2000"},
+             T(vellicor::Msg_Listener_Error_Row) + "12" + T(vellicor::Msg_Listener_Position_Range) +
+                 "2000"},
             {[&](Grid& g) { row(g, 1, "GGA", "Latitude, Minutes [floating point]", "1998", ""); },
-             T(1033) + "1" + T(vellicor::Msg_Nmea_Field_Past_Array) + "2000"},
+             T(vellicor::Msg_Listener_Error_Row) + "1" + T(vellicor::Msg_Nmea_Field_Past_Array) +
+                 "2000"},
         };
         Write("<NMEA_0183/>");
         When_Open([&](TFNMEA_0183_Set_Access2& d) {
@@ -267,7 +272,8 @@ private slots:
         });
         QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
         QCOMPARE(Saved(), std::string("<NMEA_0183/>"));
-        QCOMPARE(T(1033) + "3" + T(1044), QString("Error row 3!! Index Must be Between 1 and 36"));
+        QCOMPARE(T(vellicor::Msg_Listener_Error_Row) + "3" + T(vellicor::Msg_Index_1_To_36),
+                 QString("Error row 3!! Index Must be Between 1 and 36"));
     }
 
     void RowButtons_DeleteAsksPasteNeedsACopyInsertRefusesOnAFullTable() {
@@ -278,7 +284,8 @@ private slots:
             messages->setNextAnswer(Message_Service::Answer::No);
             Click("Btn_DelRow");
             QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Confirmation);
-            QCOMPARE(messages->lastShown()->text, T(1039) + "5");
+            QCOMPARE(messages->lastShown()->text,
+                     T(vellicor::Msg_Listener_Confirm_Delete_Row) + "5");
             QVERIFY(Table() == opened);
 
             View().Set_Current_Cell({Col_Sentence, 4});
