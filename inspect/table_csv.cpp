@@ -162,10 +162,11 @@ Status Import_Variables(const std::filesystem::path& path, std::string_view csv,
         if (std::optional<Failure> f = Not_Listed(cells[1], VarType)) {
             return Refusal_Of({row, c.Type, *f}, EtherCAT_Row_Attributes);
         }
-        // The editor writes a fixed type's Length itself and locks the cell; a record may not
-        // give another.
+        // The editor writes a fixed type's Length itself and locks the cell; an enabled record
+        // may not give another.
         const EtherCAT_Type_Info& type = *Find_EtherCAT_Type(cells[1]);
-        if (type.Fixed_Length > 0 && cells[2] != Decimal_Text(type.Fixed_Length)) {
+        if (cells[0] == "Y" && type.Fixed_Length > 0 &&
+            cells[2] != Decimal_Text(type.Fixed_Length)) {
             return Refusal_Of(
                 Refuse_Cell(
                     row, c.Length, Msg_EtherCAT_Row,

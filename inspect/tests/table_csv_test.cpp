@@ -106,11 +106,12 @@ TEST_F(TableCsv, ExportThenImportKeepsEachFileByteForByte) {
 
 TEST_F(TableCsv, ImportRecomputesPositionsAndStoresTheUsersSeparator) {
     const std::string csv = "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n"
-                            "Y,Bool,1,A,1,7,7,\r\nY,Bool,1,B,0,7,7,\r\nY,Float32,4,C,2.5,0,0,\r\n";
+                            "Y,Bool,1,A,1,7,7,\r\nY,Bool,1,B,0,7,7,\r\nY,Float32,4,C,2.5,0,0,\r\n"
+                            "N,Int16,4,D,,,,\r\n"; // a disabled row is not checked
     ASSERT_EQ(Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, csv, ',')), "");
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(ethercat_);
     ASSERT_TRUE(rows.ok());
-    ASSERT_EQ(rows.value().Slave_To_Master.size(), 3u);
+    ASSERT_EQ(rows.value().Slave_To_Master.size(), 4u);
     EXPECT_EQ(rows.value().Slave_To_Master[1].BitStart, "1");
     EXPECT_EQ(rows.value().Slave_To_Master[2].Position, "1");
     EXPECT_EQ(rows.value().Slave_To_Master[2].InitValue, "2,5");
