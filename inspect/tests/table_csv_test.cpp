@@ -13,11 +13,6 @@ namespace {
 
 using namespace vellicor::testing;
 
-std::string Read(const std::filesystem::path& path) {
-    const Result<std::string> content = Read_File(path);
-    return content ? content.value() : std::string{};
-}
-
 std::string Message(const Status& status) {
     return status ? std::string{} : Compose_Message(status.error(), Lang_Strings{});
 }
@@ -89,11 +84,11 @@ TEST_F(TableCsv, ExportThenImportKeepsEachFileByteForByte) {
     for (const auto& [table, path] :
          {std::pair{Csv_Table::NMEA, nmea_}, std::pair{Csv_Table::EtherCAT, ethercat_}}) {
         SCOPED_TRACE(path.filename().string());
-        const std::string before = Read(path);
+        const std::string before = Read_Text(path);
         const Result<std::string> csv = Export_Table_Csv(folder_, table);
         ASSERT_TRUE(csv.ok());
         EXPECT_EQ(Message(Import_Table_Csv(folder_, table, csv.value(), '.')), "");
-        EXPECT_EQ(Read(path), before);
+        EXPECT_EQ(Read_Text(path), before);
     }
     const Result<std::string> csv = Export_Table_Csv(folder_, Csv_Table::EtherCAT);
     ASSERT_TRUE(csv.ok());
@@ -164,14 +159,14 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
          "Error in CSV row 2, column 4 (Name): the value holds a character that the file cannot "
          "hold"},
     };
-    const std::string nmea_before = Read(nmea_);
-    const std::string ethercat_before = Read(ethercat_);
+    const std::string nmea_before = Read_Text(nmea_);
+    const std::string ethercat_before = Read_Text(ethercat_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.csv);
         const std::string message = Message(Import_Table_Csv(folder_, c.table, c.csv, '.'));
         EXPECT_TRUE(message.starts_with(c.message)) << message;
-        EXPECT_EQ(Read(nmea_), nmea_before);
-        EXPECT_EQ(Read(ethercat_), ethercat_before);
+        EXPECT_EQ(Read_Text(nmea_), nmea_before);
+        EXPECT_EQ(Read_Text(ethercat_), ethercat_before);
     }
     std::string many = nmea_header;
     for (int i = 0; i < 101; ++i) {
@@ -180,7 +175,7 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
     EXPECT_TRUE(Message(Import_Table_Csv(folder_, Csv_Table::NMEA, many, '.'))
                     .starts_with("Error in CSV row 102, column 1 (Enable): the table holds at most "
                                  "this number of rows: 100"));
-    EXPECT_EQ(Read(nmea_), nmea_before);
+    EXPECT_EQ(Read_Text(nmea_), nmea_before);
 }
 
 } // namespace

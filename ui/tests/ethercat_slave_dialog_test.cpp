@@ -1,3 +1,4 @@
+#include "base/tests/temp_folder.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/grid_view.hpp"
@@ -14,10 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using vellicor::App_State;
@@ -42,13 +41,6 @@ const char* const Fixture =
     "<row Enable=\"Y\" Type=\"Int32\" Length=\"4\" Name=\"M\"/>"
     "</EtherCAT_Master_To_Slave></EtherCAT_Slave_Variables></EtherCAT_Slave>";
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A file of `count` Int8 rows in the Slave To Master table.
 std::string Int8_Rows(int count) {
     std::string rows;
@@ -57,10 +49,6 @@ std::string Int8_Rows(int count) {
     }
     return "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>" + rows +
            "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables></EtherCAT_Slave>";
-}
-
-void Write(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 } // namespace
@@ -138,7 +126,7 @@ private slots:
         state = &fixture->state;
         messages = &fixture->messages;
         dialog = std::make_unique<TFEtherCATSlave>(*state, *messages);
-        Write(File(), Fixture);
+        vellicor::testing::Write_Text(File(), Fixture);
     }
     void cleanup() {
         dialog.reset();
@@ -208,7 +196,8 @@ private slots:
             QCOMPARE(dialog->Tables().Master_To_Slave.Text(4, 1), std::string("M"));
             QCOMPARE(messages->shownCount(), 0);
         });
-        QCOMPARE(Read(File()), std::string(Fixture)); // Cancel writes nothing
+        QCOMPARE(vellicor::testing::Read_Text(File()),
+                 std::string(Fixture)); // Cancel writes nothing
     }
 
     void Edits_MoveOnlyWhatThePartsSay() {
@@ -281,7 +270,7 @@ private slots:
     }
 
     void InsertRow_OnAFullTableRefuses() {
-        Write(File(), Int8_Rows(256));
+        vellicor::testing::Write_Text(File(), Int8_Rows(256));
         Show([&] {
             StM().Set_Current_Cell({4, 2});
             Click("Btn_InsRow");
@@ -316,7 +305,7 @@ private slots:
                 QVERIFY(dialog->isVisible());
             });
             QCOMPARE(result, int(QDialog::Rejected));
-            QCOMPARE(Read(File()), std::string(Fixture));
+            QCOMPARE(vellicor::testing::Read_Text(File()), std::string(Fixture));
         }
     }
 
@@ -329,7 +318,7 @@ private slots:
             Click("Btn_OK");
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(Read(File()),
+        QCOMPARE(vellicor::testing::Read_Text(File()),
                  std::string("<EtherCAT_Slave>\n"
                              "  <EtherCAT_Slave_Variables>\n"
                              "    <EtherCAT_Slave_To_Master>\n"
@@ -351,15 +340,16 @@ private slots:
     }
 
     void Show_RefusesAMalformedFileAndWarnsOfDroppedRows() {
-        Write(File(), "<EtherCAT_Slave><unclosed></EtherCAT_Slave>");
+        vellicor::testing::Write_Text(File(), "<EtherCAT_Slave><unclosed></EtherCAT_Slave>");
         bool opened = false;
         QCOMPARE(Show([&] { opened = true; }), int(QDialog::Rejected));
         QVERIFY(!opened);
         QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Error);
         QVERIFY(Last_Message().startsWith(T(1560)));
-        QCOMPARE(Read(File()), std::string("<EtherCAT_Slave><unclosed></EtherCAT_Slave>"));
+        QCOMPARE(vellicor::testing::Read_Text(File()),
+                 std::string("<EtherCAT_Slave><unclosed></EtherCAT_Slave>"));
 
-        Write(File(), Int8_Rows(257));
+        vellicor::testing::Write_Text(File(), Int8_Rows(257));
         int shown_before_open = -1;
         Show([&] { shown_before_open = messages->shownCount(); });
         QCOMPARE(shown_before_open, 2);

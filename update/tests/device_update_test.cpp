@@ -1,4 +1,3 @@
-#include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "update/device_update.hpp"
@@ -35,10 +34,7 @@ protected:
                                        {timing_, limit, Program_Output::Inherited});
     }
 
-    std::string Text(const char* name) {
-        const Result<std::string> text = Read_File(folder_.path() / name);
-        return text ? text.value() : std::string{};
-    }
+    std::string Text(const char* name) { return testing::Read_Text(folder_.path() / name); }
 
     Temp_Folder folder_;
     App_State state_;
