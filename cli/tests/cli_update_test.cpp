@@ -1,3 +1,4 @@
+#include "base/file_io.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "cli/cli.hpp"
 #include "cli/cli_update.hpp"

@@ -1,3 +1,4 @@
+#include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "update/device_update.hpp"
