@@ -29,6 +29,14 @@ inline constexpr int Msg_Row_Already_Used = 900;
 inline constexpr int Msg_Copy_Values_Wrong = 901;
 inline constexpr int Msg_Copy_Before_Paste = 902;
 inline constexpr int Msg_File_Exists_Overwrite = 903;
+// The EtherCAT editor's question before a row is deleted ("%d": the row number).
+inline constexpr int Msg_EtherCAT_Confirm_Delete_Row = 1533;
+// The listener editor's check on OK (1033 + the row + one of the checks) and its row deletion.
+inline constexpr int Msg_Listener_Error_Row = 1033;
+inline constexpr int Msg_Listener_Data_Field_Missing = 1036;
+inline constexpr int Msg_Listener_Post_Ope_Missing = 1037;
+inline constexpr int Msg_Listener_Position_Range = 1038;     // + "2000"
+inline constexpr int Msg_Listener_Confirm_Delete_Row = 1039; // + the row number
 // The listener editor's check of an Index ("!! Index Must be Between 1 and ...").
 inline constexpr int Msg_Index_1_To_10 = 1042;
 inline constexpr int Msg_Index_1_To_50 = 1043;
@@ -136,10 +144,7 @@ inline constexpr int Msg_Csv_Too_Many_Rows = 1277; // + the limit
 inline constexpr int Msg_Csv_Empty_Row_Inside = 1278;
 inline constexpr int Msg_Csv_Not_Storable = 1279;
 inline constexpr int Msg_Check_Fixed_Length = 1280; // + the type's length
-inline constexpr int Msg_Check_String_Length = 1281;
-inline constexpr int Msg_Check_Init_Value = 1282; // + the type
 inline constexpr int Msg_Check_Data_Field = 1283;
-inline constexpr int Msg_Check_Field_Past_End = 1284;
 inline constexpr int Msg_Dump_Damaged = 1290;           // + path + ": " + reason
 inline constexpr int Msg_Dump_Unknown_Bank = 1291;      // + path
 inline constexpr int Msg_Language_Text_Too_Long = 1584; // + path + the lines

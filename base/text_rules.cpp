@@ -338,4 +338,38 @@ std::string Decimal_Text(std::int64_t value) {
     return std::to_string(value);
 }
 
+std::optional<std::array<std::string_view, 4>> Split_Four_Fields(std::string_view text) {
+    std::array<std::string_view, 4> fields;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t dot = text.find('.');
+        if (dot == std::string_view::npos) {
+            return std::nullopt;
+        }
+        fields[i] = text.substr(0, dot);
+        text.remove_prefix(dot + 1);
+    }
+    if (text.find('.') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    fields[3] = text;
+    return fields;
+}
+
+std::optional<std::uint8_t> Parse_Decimal_Octet(std::string_view text) {
+    if (text.empty() || text.size() > 3) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value > 255) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
 } // namespace vellicor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -90,5 +91,13 @@ std::u16string Utf8_To_Utf16(std::string_view text);
 
 // The decimal text of a number, without leading zeros.
 std::string Decimal_Text(std::int64_t value);
+
+// The four fields of a dotted text with exactly three dots, as they stand (blanks kept).
+// Nothing for any other count of dots.
+std::optional<std::array<std::string_view, 4>> Split_Four_Fields(std::string_view text);
+
+// One octet of a dotted IPv4 text: one to three decimal digits with a value of 0 to 255, read in
+// decimal ("010" is ten, never octal). Nothing for any other text (blanks, signs, hexadecimal).
+std::optional<std::uint8_t> Parse_Decimal_Octet(std::string_view text);
 
 } // namespace vellicor

@@ -163,16 +163,11 @@ bool Storable_Character(char32_t c, bool in_attribute) {
 }
 
 bool Storable_Text(std::string_view text, bool in_attribute) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t length = 1;
-        const std::optional<char32_t> code = Decode_Utf8(text, i, length);
-        if (!code || !Storable_Character(*code, in_attribute)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
+    bool storable = true;
+    For_Each_Utf8_Character(text, [&](std::optional<char32_t> code, std::string_view) {
+        storable = storable && code && Storable_Character(*code, in_attribute);
+    });
+    return storable;
 }
 
 // The name of the first value in the tree that the file would not give back unchanged, or

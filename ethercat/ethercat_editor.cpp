@@ -7,42 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 namespace vellicor {
 namespace {
-
-struct Int_Range {
-    std::int64_t low;
-    std::int64_t high;
-    int bits;
-};
-
-std::optional<Int_Range> Integer_Range(std::string_view type) {
-    if (type == "Bool") {
-        return Int_Range{0, 1, 1};
-    }
-    if (type == "Int8") {
-        return Int_Range{-128, 127, 8};
-    }
-    if (type == "UInt8") {
-        return Int_Range{0, 255, 8};
-    }
-    if (type == "Int16") {
-        return Int_Range{-32768, 32767, 16};
-    }
-    if (type == "UInt16") {
-        return Int_Range{0, 65535, 16};
-    }
-    if (type == "Int32") {
-        return Int_Range{std::numeric_limits<std::int32_t>::min(),
-                         std::numeric_limits<std::int32_t>::max(), 32};
-    }
-    if (type == "UInt32") {
-        return Int_Range{0, std::numeric_limits<std::uint32_t>::max(), 32};
-    }
-    return std::nullopt;
-}
 
 // True for the integer-text forms with a hexadecimal prefix.
 bool Is_Hex_Text(std::string_view text) {
@@ -58,8 +25,8 @@ bool Is_Hex_Text(std::string_view text) {
            rest.starts_with("0x") || rest.starts_with("0X");
 }
 
-Failure Row_Refused(int row, int message) {
-    return Failure::Text(Msg_EtherCAT_Row).literal(Decimal_Text(row)).text(message);
+Cell_Refusal Row_Refused(int row, int column, int message) {
+    return Refuse_Cell(row, column, Msg_EtherCAT_Row, Failure::Text(message));
 }
 
 } // namespace
@@ -77,17 +44,19 @@ bool Init_Value_Fits(std::string_view type, std::string_view text, char decimal_
     if (text.empty()) {
         return true;
     }
-    if (const std::optional<Int_Range> range = Integer_Range(type)) {
+    const EtherCAT_Type_Info* info = Find_EtherCAT_Type(type);
+    if (info != nullptr && info->Integer) {
         const std::optional<std::int64_t> value = Parse_Int64(text);
         if (!value) {
             return false;
         }
-        if (*value >= range->low && *value <= range->high) {
+        if (*value >= info->Low && *value <= info->High) {
             return true;
         }
-        // A hexadecimal text may spell the type's bit pattern.
-        return range->bits >= 8 && Is_Hex_Text(text) && *value >= 0 &&
-               *value < (std::int64_t{1} << range->bits);
+        // A hexadecimal text may spell the type's bit pattern (not a Bool's: its one bit is 0
+        // or 1 in any notation).
+        return info->ESI_Bits >= 8 && Is_Hex_Text(text) && *value >= 0 &&
+               *value < (std::int64_t{1} << info->ESI_Bits);
     }
     if (type == "Float32") {
         const std::optional<double> value = Parse_Init_Real(text, decimal_separator);
@@ -97,7 +66,7 @@ bool Init_Value_Fits(std::string_view type, std::string_view text, char decimal_
     return true;
 }
 
-Status Controllo_dati(const Grid& slave_to_master, char decimal_separator) {
+std::optional<Cell_Refusal> Controllo_dati(const Grid& slave_to_master, char decimal_separator) {
     const EtherCAT_Columns& c = Slave_To_Master_Columns;
     for (int row = 1; row <= slave_to_master.Data_Rows(); ++row) {
         const std::string& type = slave_to_master.Text(c.Type, row);
@@ -106,15 +75,15 @@ Status Controllo_dati(const Grid& slave_to_master, char decimal_separator) {
         }
         if (type == "String") {
             const std::int32_t length = Text_To_Int32(slave_to_master.Text(c.Length, row), 0);
-            if (length < 1 || length > 255) {
-                return Row_Refused(row, Msg_EtherCAT_Editor_Length);
+            if (length < 1 || length > Max_Variable_Length) {
+                return Row_Refused(row, c.Length, Msg_EtherCAT_Editor_Length);
             }
         }
         if (!Init_Value_Fits(type, slave_to_master.Text(c.Init_Value, row), decimal_separator)) {
-            return Row_Refused(row, Msg_EtherCAT_Init_Value);
+            return Row_Refused(row, c.Init_Value, Msg_EtherCAT_Init_Value);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace vellicor

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "base/failure.hpp"
+#include "tables/cell_refusal.hpp"
 #include "tables/grid.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace vellicor {
@@ -20,10 +21,11 @@ void Lock_Editor_Cells(Grid& table, bool slave_to_master);
 // (Parse_Init_Real) within single precision. "String" and unknown types take any text.
 bool Init_Value_Fits(std::string_view type, std::string_view text, char decimal_separator);
 
-// The check before the editor saves: every enabled row of the Slave To Master table with a
-// Type has, for "String", a Length from 1 to 255 and an Init Value that fits its type. Fails at
-// the first row that breaks a rule, in table order: Msg_EtherCAT_Row + row +
-// Msg_EtherCAT_Editor_Length or Msg_EtherCAT_Init_Value.
-Status Controllo_dati(const Grid& slave_to_master, char decimal_separator);
+// The check before the Slave To Master table is saved, by the editor's OK and by an import:
+// every enabled row with a Type (rows below a blank Type too) has, for "String", a Length from
+// 1 to 255 and an Init Value that fits its type. Returns the first refused cell in table order
+// (Length or Init Value) with Msg_EtherCAT_Row + row + Msg_EtherCAT_Editor_Length or
+// Msg_EtherCAT_Init_Value; nothing when every row passes.
+std::optional<Cell_Refusal> Controllo_dati(const Grid& slave_to_master, char decimal_separator);
 
 } // namespace vellicor

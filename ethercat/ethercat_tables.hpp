@@ -22,14 +22,18 @@ inline constexpr std::string_view EtherCAT_Slave_File_Name = "EtherCAT_Slave.xml
 inline constexpr int EtherCAT_Table_Rows = 256;
 
 // One type of a process-data variable: its name in the Type column and the file, the bytes it
-// takes (0: the row's Length, for "String"), its code in the EtherCAT bank, and its ESI data
-// type with the entry's bit length (0: the row's Length times 8).
+// takes (0: the row's Length, for "String"), its code in the EtherCAT bank, its ESI data type
+// with the entry's bit length (0: the row's Length times 8), and for an integer type the range
+// of values a decimal Init Value may have.
 struct EtherCAT_Type_Info {
     std::string_view Name;
     int Fixed_Length;
     std::uint8_t Bank_Code;
     std::string_view ESI_Type;
     int ESI_Bits;
+    bool Integer = false;
+    std::int64_t Low = 0;
+    std::int64_t High = 0;
 
     // A one-bit variable: packed with its neighbours in the process data.
     constexpr bool Packs_Bits() const { return ESI_Bits == 1; }
@@ -38,13 +42,13 @@ struct EtherCAT_Type_Info {
 // Every type, in the editor's order; the one table that the position computation, the length
 // rule, the ESI file and the EtherCAT bank read.
 inline constexpr std::array<EtherCAT_Type_Info, 9> EtherCAT_Types{{
-    {"Bool", 1, 1, "BIT", 1},
-    {"Int8", 1, 2, "SINT", 8},
-    {"Int16", 2, 3, "INT", 16},
-    {"Int32", 4, 4, "DINT", 32},
-    {"UInt8", 1, 5, "USINT", 8},
-    {"UInt16", 2, 6, "UINT", 16},
-    {"UInt32", 4, 7, "UDINT", 32},
+    {"Bool", 1, 1, "BIT", 1, true, 0, 1},
+    {"Int8", 1, 2, "SINT", 8, true, -128, 127},
+    {"Int16", 2, 3, "INT", 16, true, -32768, 32767},
+    {"Int32", 4, 4, "DINT", 32, true, -2147483648LL, 2147483647LL},
+    {"UInt8", 1, 5, "USINT", 8, true, 0, 255},
+    {"UInt16", 2, 6, "UINT", 16, true, 0, 65535},
+    {"UInt32", 4, 7, "UDINT", 32, true, 0, 4294967295LL},
     {"Float32", 4, 8, "REAL", 32},
     {"String", 0, 9, "STRING(n)", 0},
 }};

@@ -3,13 +3,13 @@
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
-#include "ethercat/ethercat_checks.hpp"
+#include "ethercat/ethercat_editor.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "inspect/configuration_view.hpp"
 #include "inspect/csv.hpp"
 #include "nmea/nmea_catalogue.hpp"
+#include "nmea/nmea_editor.hpp"
 #include "nmea/nmea_listener.hpp"
-#include "nmea/nmea_listener_checks.hpp"
 
 #include <algorithm>
 #include <span>
@@ -137,7 +137,7 @@ Status Import_Listeners(const std::filesystem::path& path, std::string_view csv)
         }
         Apply_Index_Rule(grid, row);
     }
-    if (std::optional<Cell_Refusal> refusal = Check_NMEA_Listener_Grid(grid)) {
+    if (std::optional<Cell_Refusal> refusal = Controllo_dati(grid)) {
         return Refusal_Of(*refusal, NMEA_Listener_Attributes);
     }
     return Save_NMEA_Listener(grid, path);
@@ -162,6 +162,17 @@ Status Import_Variables(const std::filesystem::path& path, std::string_view csv,
         if (std::optional<Failure> f = Not_Listed(cells[1], VarType)) {
             return Refusal_Of({row, c.Type, *f}, EtherCAT_Row_Attributes);
         }
+        // The editor writes a fixed type's Length itself and locks the cell; an enabled record
+        // may not give another.
+        const EtherCAT_Type_Info& type = *Find_EtherCAT_Type(cells[1]);
+        if (cells[0] == "Y" && type.Fixed_Length > 0 &&
+            cells[2] != Decimal_Text(type.Fixed_Length)) {
+            return Refusal_Of(
+                Refuse_Cell(
+                    row, c.Length, Msg_EtherCAT_Row,
+                    Failure::Text(Msg_Check_Fixed_Length).literal(Decimal_Text(type.Fixed_Length))),
+                EtherCAT_Row_Attributes);
+        }
         grid.Set_Checked(c.Enable, row, cells[0] == "Y");
         const std::array<int, 7> columns{c.Type,     c.Length,    c.Name,    c.Init_Value,
                                          c.Position, c.Start_Bit, c.Mnemonic};
@@ -175,7 +186,7 @@ Status Import_Variables(const std::filesystem::path& path, std::string_view csv,
         }
         grid.Set_Text(c.Init_Value, row, init);
     }
-    if (std::optional<Cell_Refusal> refusal = Check_Slave_To_Master_Grid(grid, decimal_separator)) {
+    if (std::optional<Cell_Refusal> refusal = Controllo_dati(grid, decimal_separator)) {
         return Refusal_Of(*refusal, EtherCAT_Row_Attributes);
     }
     Calc_Position_Bit(grid, true);

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 89> Added_Messages{{
+inline constexpr std::array<Added_Message, 86> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -122,10 +122,7 @@ inline constexpr std::array<Added_Message, 89> Added_Messages{{
      "!! Sentence Must be Selected: the table ends at the first row without one"},
     {Msg_Csv_Not_Storable, "the value holds a character that the file cannot hold"},
     {Msg_Check_Fixed_Length, "!! The Length of this Type must be "},
-    {Msg_Check_String_Length, "!! String Length Must be Between 1 and 255"},
-    {Msg_Check_Init_Value, "!! Init Value Must be a Number that Fits the Type "},
     {Msg_Check_Data_Field, "!! Data Field Must be One of the Fields of the Sentence"},
-    {Msg_Check_Field_Past_End, "!! The Data Field Must End at Position 1999 or Before"},
     {Msg_Dump_Damaged, "Error! The bank file is damaged: "},
     {Msg_Dump_Unknown_Bank, "Error! The file is none of the three bank files: "},
     {Msg_Language_Text_Too_Long,

@@ -7,40 +7,37 @@
 namespace vellicor {
 namespace {
 
-constexpr int Msg_Error_Row = 1033;
-constexpr int Msg_Data_Field_Missing = 1036;
-constexpr int Msg_Post_Ope_Missing = 1037;
-constexpr int Msg_Position_Range = 1038;
-
-Failure Row_Failure(int row, int message) {
-    return Failure::Text(Msg_Error_Row).literal(std::to_string(row)).text(message);
+Cell_Refusal Row_Refused(int row, int column, int message) {
+    return Refuse_Cell(row, column, Msg_Listener_Error_Row, Failure::Text(message));
 }
 
 // The first failing check of an enabled row with a sentence, or nothing.
-std::optional<Failure> Check_Row(const Grid& grid, int row) {
+std::optional<Cell_Refusal> Check_Row(const Grid& grid, int row) {
     const int sentence = GetIndexSentence(Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)));
     const std::string field_text = Trim_Blanks_And_Controls(grid.Text(Col_DataField, row));
     const int field = GetIndexDataField(sentence, Upper_Ascii(field_text));
     if (const std::optional<Index_Range> range = Index_Range_Of(sentence, field)) {
         const std::optional<std::int64_t> index = Parse_Int64(grid.Text(Col_Index, row));
         if (!index || *index < range->Low || *index > range->High) {
-            return Row_Failure(row, range->Message);
+            return Row_Refused(row, Col_Index, range->Message);
         }
     }
     if (field_text.empty()) {
-        return Row_Failure(row, Msg_Data_Field_Missing);
+        return Row_Refused(row, Col_DataField, Msg_Listener_Data_Field_Missing);
     }
     if (Trim_Blanks_And_Controls(grid.Text(Col_PostOpe, row)).empty()) {
-        return Row_Failure(row, Msg_Post_Ope_Missing);
+        return Row_Refused(row, Col_PostOpe, Msg_Listener_Post_Ope_Missing);
     }
-    const std::string limit = std::to_string(NMEA_Data_Array_Size);
+    const std::string limit = Decimal_Text(Internal_Data_Array_Size);
     const std::optional<std::int64_t> position = Parse_Int64(grid.Text(Col_Position, row));
-    if (!position || *position < 0 || *position >= NMEA_Data_Array_Size) {
-        return Row_Failure(row, Msg_Position_Range).literal(limit);
+    if (!position || *position < 0 || *position >= Internal_Data_Array_Size) {
+        return Refuse_Cell(row, Col_Position, Msg_Listener_Error_Row,
+                           Failure::Text(Msg_Listener_Position_Range).literal(limit));
     }
     // The whole field must fit, or the device would write past the end of its array.
-    if (*position + Field_Dimension(sentence, field) > NMEA_Data_Array_Size) {
-        return Row_Failure(row, Msg_Nmea_Field_Past_Array).literal(limit);
+    if (*position + Field_Dimension(sentence, field) > Internal_Data_Array_Size) {
+        return Refuse_Cell(row, Col_Position, Msg_Listener_Error_Row,
+                           Failure::Text(Msg_Nmea_Field_Past_Array).literal(limit));
     }
     return std::nullopt;
 }
@@ -81,14 +78,14 @@ void Apply_Index_Rule_All(Grid& grid) {
     }
 }
 
-std::optional<Failure> Controllo_dati(const Grid& grid) {
+std::optional<Cell_Refusal> Controllo_dati(const Grid& grid) {
     for (int row = 1; row <= grid.Data_Rows(); ++row) {
         if (Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty() ||
             !grid.Checked(Col_Enable, row)) {
             continue; // an empty row does not end the check
         }
-        if (std::optional<Failure> failure = Check_Row(grid, row)) {
-            return failure;
+        if (std::optional<Cell_Refusal> refused = Check_Row(grid, row)) {
+            return refused;
         }
     }
     return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/failure.hpp"
 #include "nmea/nmea_listener.hpp"
+#include "tables/cell_refusal.hpp"
 #include "tables/grid.hpp"
 
 #include <array>
@@ -14,9 +14,6 @@ namespace vellicor {
 // What the NMEA listener editor decides without a widget: its columns, the pick lists of its
 // cells, what a pick changes, the check on OK and the Index rule after row operations. The
 // dialog shows the listener grid of nmea_listener.hpp and calls these.
-
-// The end of the device's internal data array: a listener's field must lie below it.
-inline constexpr int NMEA_Data_Array_Size = 2000;
 
 struct NMEA_Column_Look {
     int Header; // string-table index of the header text
@@ -55,12 +52,13 @@ void ASGComboChange(Grid& grid, int column, int row);
 // The Index rule for every row, after row operations moved the rows' sentences. Cannot fail.
 void Apply_Index_Rule_All(Grid& grid);
 
-// The check on OK over rows 1 to 100 in order, passing over rows that are disabled or have a
-// blank Sentence: the Index where the row's sentence and field take one, a Data Field and a
-// Post Ope that are not blank, a Position from 0 to 1999, and a field that ends within the
-// data array (Position + its size at most 2000). Nothing when the table may be saved, else the
-// first failure: message 1033, the row number, the check's message (1038 and 916 followed by
-// "2000").
-std::optional<Failure> Controllo_dati(const Grid& grid);
+// The check before the listener table is saved, by the editor's OK and by an import: rows 1 to
+// 100 in order, passing over rows that are disabled or have a blank Sentence: the Index where
+// the row's sentence and field take one, a Data Field and a Post Ope that are not blank, a
+// Position from 0 to 1999, and a field that ends within the data array (Position + its size at
+// most 2000). Nothing when the table may be saved, else the first refused cell with
+// Msg_Listener_Error_Row, the row number and the check's message (Msg_Listener_Position_Range and
+// Msg_Nmea_Field_Past_Array followed by "2000").
+std::optional<Cell_Refusal> Controllo_dati(const Grid& grid);
 
 } // namespace vellicor

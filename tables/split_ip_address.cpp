@@ -30,29 +30,19 @@ bool Split_IP_Address(std::string_view text, std::string& ip1, std::string& ip2,
 }
 
 bool Split_Strict_IPv4(std::string_view text, std::array<std::string, 4>& octets) {
-    std::array<std::string, 4> parts;
-    std::size_t part = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            if (++part == parts.size()) {
-                return false;
-            }
-        } else if (c >= '0' && c <= '9' && parts[part].size() < 3) {
-            parts[part] += c;
-        } else {
-            return false;
-        }
-    }
-    if (part != parts.size() - 1) {
+    const std::optional<std::array<std::string_view, 4>> fields = Split_Four_Fields(text);
+    if (!fields) {
         return false;
     }
-    for (const std::string& octet : parts) {
+    for (const std::string_view octet : *fields) {
         const bool leading_zero = octet.size() > 1 && octet[0] == '0';
-        if (octet.empty() || leading_zero || std::stoi(octet) > 255) {
+        if (leading_zero || !Parse_Decimal_Octet(octet)) {
             return false;
         }
     }
-    octets = parts;
+    for (std::size_t i = 0; i < 4; ++i) {
+        octets[i] = (*fields)[i];
+    }
     return true;
 }
 

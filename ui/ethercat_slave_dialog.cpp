@@ -21,7 +21,6 @@ namespace {
 
 constexpr int Text_Title = 1500;
 constexpr int Text_Desc = 1501;
-constexpr int Text_Delete_Question = 1533;
 constexpr int Text_Tab_Slave_To_Master = 1534;
 constexpr int Text_Tab_Master_To_Slave = 1535;
 
@@ -263,8 +262,8 @@ void TFEtherCATSlave::Btn_DelRowClick() {
     if (row < 1) {
         return;
     }
-    const QString question =
-        To_Q(state_.Lang_Strings[Text_Delete_Question]).replace("%d", QString::number(row));
+    const QString question = To_Q(state_.Lang_Strings[Msg_EtherCAT_Confirm_Delete_Row])
+                                 .replace("%d", QString::number(row));
     const bool confirmed = messages_.Confirm(this, question);
     grid.Edit_Step([&](Grid& table) {
         if (confirmed) {
@@ -330,9 +329,9 @@ void TFEtherCATSlave::Btn_PasteRowClick() {
 }
 
 void TFEtherCATSlave::Btn_OKClick() {
-    if (const Status checked = Controllo_dati(tables_.Slave_To_Master, User_Decimal_Separator());
-        !checked) {
-        Show_Error(checked.error());
+    if (const std::optional<Cell_Refusal> refused =
+            Controllo_dati(tables_.Slave_To_Master, User_Decimal_Separator())) {
+        Show_Error(refused->Message);
         return;
     }
     if (const Status saved = Save_EtherCAT_Tables(tables_, state_.File_EtherCAT_Slave); !saved) {

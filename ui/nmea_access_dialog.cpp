@@ -1,5 +1,6 @@
 #include "ui/nmea_access_dialog.hpp"
 
+#include "base/message_ids.hpp"
 #include "lang/lang_strings.hpp"
 #include "nmea/nmea_editor.hpp"
 #include "nmea/nmea_listener.hpp"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int Client_Width = 1200;
 constexpr int Client_Height = 337;
-constexpr int Msg_Confirm_Delete_Row = 1039; // + the row number
 
 struct Button_Texts {
     QPushButton* TFNMEA_0183_Set_Access2::*button;
@@ -148,7 +148,7 @@ void TFNMEA_0183_Set_Access2::Btn_DelRowClick() {
         return;
     }
     const QString question =
-        To_Q(state_.Lang_Strings[Msg_Confirm_Delete_Row]) + QString::number(row);
+        To_Q(state_.Lang_Strings[Msg_Listener_Confirm_Delete_Row]) + QString::number(row);
     if (!messages_.Confirm(this, question)) {
         return;
     }
@@ -201,8 +201,8 @@ void TFNMEA_0183_Set_Access2::Btn_PasteRowClick() {
 }
 
 void TFNMEA_0183_Set_Access2::Btn_OKClick() {
-    if (const std::optional<Failure> failure = Controllo_dati(table_)) {
-        Show_Failure(*failure);
+    if (const std::optional<Cell_Refusal> refused = Controllo_dati(table_)) {
+        Show_Failure(refused->Message);
         return;
     }
     const Status saved = Save_NMEA_Listener(table_, state_.File_NMEA_Access);

@@ -5,21 +5,16 @@
 namespace vellicor {
 namespace {
 
-std::optional<std::uint8_t> Parse_Octet(std::string_view text) {
-    if (text.empty() || text.size() > 3) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
+std::optional<Ipv4_Address> Address_Of(const std::array<std::string_view, 4>& fields) {
+    Ipv4_Address address;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::optional<std::uint8_t> octet = Parse_Decimal_Octet(fields[i]);
+        if (!octet) {
             return std::nullopt;
         }
-        value = value * 10 + (c - '0');
+        address.Octets[i] = *octet;
     }
-    if (value > 255) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(value);
+    return address;
 }
 
 } // namespace
@@ -38,34 +33,18 @@ std::array<std::string, 4> Ipv4_Address::Field_Texts() const {
 }
 
 std::optional<Ipv4_Address> Parse_Ipv4_Text(std::string_view text) {
-    std::array<std::string, 4> fields;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t dot = text.find('.');
-        if (dot == std::string_view::npos) {
-            return std::nullopt;
-        }
-        fields[i] = text.substr(0, dot);
-        text.remove_prefix(dot + 1);
-    }
-    fields[3] = text;
-    for (const std::string& field : fields) {
-        if (field != Trim_Blanks(field)) {
-            return std::nullopt;
-        }
-    }
-    return Parse_Ipv4_Fields(fields);
+    const std::optional<std::array<std::string_view, 4>> fields = Split_Four_Fields(text);
+    return fields ? Address_Of(*fields) : std::nullopt;
 }
 
 std::optional<Ipv4_Address> Parse_Ipv4_Fields(const std::array<std::string, 4>& fields) {
-    Ipv4_Address address;
+    std::array<std::string, 4> trimmed;
+    std::array<std::string_view, 4> views;
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::optional<std::uint8_t> octet = Parse_Octet(Trim_Blanks(fields[i]));
-        if (!octet) {
-            return std::nullopt;
-        }
-        address.Octets[i] = *octet;
+        trimmed[i] = Trim_Blanks(fields[i]);
+        views[i] = trimmed[i];
     }
-    return address;
+    return Address_Of(views);
 }
 
 } // namespace vellicor

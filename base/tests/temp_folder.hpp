@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -70,6 +71,12 @@ inline std::vector<std::string> Entry_Names(const std::filesystem::path& folder)
 inline void Write_Text(const std::filesystem::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+// The whole content of the file at `path`, byte for byte; empty when it cannot be read.
+inline std::string Read_Text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace vellicor::testing

@@ -4,11 +4,11 @@
 #include "cli/cli_update.hpp"
 #include "update/icmp_echo.hpp"
 #include "update/tests/scripted_echo.hpp"
+#include "update/tests/stand_in_updater.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace vellicor {
@@ -45,9 +45,7 @@ protected:
     }
 
     void Install_Updater(std::string_view text) {
-        const auto updater = program_ / "Ethernet_Update.exe";
-        testing::Write_Text(updater, text);
-        ::chmod(updater.c_str(), 0755);
+        testing::Install_Stand_In_Updater(program_, text);
     }
 
     Run_Output Run(std::vector<std::string> args, std::chrono::milliseconds limit = 10s) {
@@ -57,11 +55,6 @@ protected:
         const int code =
             Run_Cli_Update(args, program_, out, err, {&echo_, {20ms, 200ms, 10ms}, limit});
         return {code, out.str(), err.str()};
-    }
-
-    std::string Text(const std::filesystem::path& path) {
-        const Result<std::string> text = Read_File(path);
-        return text ? text.value() : std::string{};
     }
 
     std::filesystem::path Address_File(std::string_view lines) {
@@ -84,9 +77,9 @@ TEST_F(Cli_Update, FleetUpdatesEachDeviceInTurnAndOneFailureStopsNoOther) {
     EXPECT_EQ(run.code, Cli_Bad_Input);
     EXPECT_EQ(echo_.Targets.front(), Loopback(1));
     EXPECT_EQ(echo_.Targets.back(), Loopback(2));
-    EXPECT_EQ(Text(program_ / "ran.txt"), "127.0.0.1\n127.0.0.2\n"); // never for .3
+    EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n127.0.0.2\n"); // never for .3
 
-    const std::string seen = Text(program_ / "seen-127.0.0.1.xml");
+    const std::string seen = testing::Read_Text(program_ / "seen-127.0.0.1.xml");
     EXPECT_NE(seen.find("<Ope_Read_Back>1</Ope_Read_Back>"), std::string::npos) << seen;
     EXPECT_NE(seen.find((conf_ / "bin" / "bank1.bin").string()), std::string::npos);
     EXPECT_EQ(seen.find("Img4512A.sim"), std::string::npos);
@@ -125,7 +118,7 @@ TEST_F(Cli_Update, FleetUpdatesEachDeviceInTurnAndOneFailureStopsNoOther) {
 TEST_F(Cli_Update, OneDeviceWithTheDefaultChoices) {
     const Run_Output run = Run({"--ip", "127.0.0.1"});
     EXPECT_EQ(run.code, Cli_Success) << run.err;
-    const std::string seen = Text(program_ / "seen-127.0.0.1.xml");
+    const std::string seen = testing::Read_Text(program_ / "seen-127.0.0.1.xml");
     EXPECT_NE(seen.find("Img4512A.sim"), std::string::npos); // option 0: firmware and banks
     EXPECT_NE(seen.find("bank1.bin"), std::string::npos);
     EXPECT_EQ(seen.find("<Ope_Read_Back>1</Ope_Read_Back>"), std::string::npos);
@@ -159,7 +152,7 @@ TEST_F(Cli_Update, AnUpdaterThatOutlivesTheLimitHoldsBackTheNextDevices) {
     EXPECT_EQ(run.code, Cli_Bad_Input);
     EXPECT_NE(run.out.find("updater still running"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("not started: updater busy"), std::string::npos) << run.out;
-    EXPECT_EQ(Text(program_ / "ran.txt"), "ran\n");
+    EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "ran\n");
 }
 
 // The system's echo, to two addresses of this machine's loopback network only.
@@ -173,7 +166,7 @@ TEST_F(Cli_Update, TheSystemEchoReachesTheLoopbackDevices) {
     const std::vector<std::string> args = {"update", conf_.string(), "--ips",
                                            Address_File("127.0.0.1\n127.0.0.2\n").string()};
     EXPECT_EQ(Run_Cli_Update(args, program_, out, err), Cli_Success) << err.str();
-    EXPECT_EQ(Text(program_ / "ran.txt"), "127.0.0.1\n127.0.0.2\n");
+    EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n127.0.0.2\n");
 }
 
 TEST_F(Cli_Update, WrongUsageThroughTheCommandLine) {

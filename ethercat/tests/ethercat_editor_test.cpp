@@ -26,11 +26,15 @@ TEST(EtherCATEditor, InitValueFitsItsType) {
         {"Int8", "5 ", '.', false},
         {"UInt8", "255", '.', true},
         {"UInt8", "-1", '.', false},
+        {"UInt8", "$FF", '.', true},
         {"Bool", "1", '.', true},
         {"Bool", "2", '.', false},
+        {"Int16", "-32768", '.', true},
         {"Int16", "-32769", '.', false},
         {"UInt16", "65535", '.', true},
+        {"UInt16", "65536", '.', false},
         {"Int32", "2147483648", '.', false},
+        {"Int32", "12abc", '.', false},
         {"Int32", "$FFFFFFFF", '.', true},
         {"UInt32", "4294967295", '.', true},
         {"UInt32", "4294967296", '.', false},
@@ -58,15 +62,16 @@ TEST(EtherCATEditor, CheckReportsTheFirstBrokenEnabledRow) {
         const char* init;
         bool enabled;
         const char* message; // "" when the table passes
+        int column = 5;      // of the refused cell
     };
     const Case cases[] = {
         {"a good String", "String", "255", "x", true, ""},
         {"String Length 0", "String", "0", "", true,
-         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255."},
+         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255.", 3},
         {"String Length 256", "String", "256", "", true,
-         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255."},
+         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255.", 3},
         {"String Length not a number", "String", "ten", "", true,
-         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255."},
+         "Error EtherCAT Slave row 2!! String Length must be between 1 and 255.", 3},
         {"a disabled bad row", "Int8", "1", "999", false, ""},
         {"Init Value too large", "Int8", "1", "999", true,
          "Error EtherCAT Slave row 2!! Init Value is not a number of its Type or does not fit it "
@@ -84,14 +89,16 @@ TEST(EtherCATEditor, CheckReportsTheFirstBrokenEnabledRow) {
         t.Set_Text(5, 2, c.init);
         t.Set_Text(2, 4, "Int8"); // below a blank row: still checked
         t.Set_Text(5, 4, "300");
-        const Status checked = Controllo_dati(t, '.');
+        const std::optional<Cell_Refusal> refused = Controllo_dati(t, '.');
         const std::string expected =
             *c.message != '\0' ? c.message
                                : "Error EtherCAT Slave row 4!! Init Value is not a number "
                                  "of its Type or does not fit it (real numbers take \".\" "
                                  "or the decimal separator of the system).";
-        ASSERT_FALSE(checked);
-        EXPECT_EQ(Compose_Message(checked.error(), strings), expected);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->Row, *c.message != '\0' ? 2 : 4);
+        EXPECT_EQ(refused->Column, c.column);
+        EXPECT_EQ(Compose_Message(refused->Message, strings), expected);
     }
 }
 

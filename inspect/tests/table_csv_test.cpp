@@ -13,11 +13,6 @@ namespace {
 
 using namespace vellicor::testing;
 
-std::string Read(const std::filesystem::path& path) {
-    const Result<std::string> content = Read_File(path);
-    return content ? content.value() : std::string{};
-}
-
 std::string Message(const Status& status) {
     return status ? std::string{} : Compose_Message(status.error(), Lang_Strings{});
 }
@@ -89,11 +84,11 @@ TEST_F(TableCsv, ExportThenImportKeepsEachFileByteForByte) {
     for (const auto& [table, path] :
          {std::pair{Csv_Table::NMEA, nmea_}, std::pair{Csv_Table::EtherCAT, ethercat_}}) {
         SCOPED_TRACE(path.filename().string());
-        const std::string before = Read(path);
+        const std::string before = Read_Text(path);
         const Result<std::string> csv = Export_Table_Csv(folder_, table);
         ASSERT_TRUE(csv.ok());
         EXPECT_EQ(Message(Import_Table_Csv(folder_, table, csv.value(), '.')), "");
-        EXPECT_EQ(Read(path), before);
+        EXPECT_EQ(Read_Text(path), before);
     }
     const Result<std::string> csv = Export_Table_Csv(folder_, Csv_Table::EtherCAT);
     ASSERT_TRUE(csv.ok());
@@ -106,11 +101,12 @@ TEST_F(TableCsv, ExportThenImportKeepsEachFileByteForByte) {
 
 TEST_F(TableCsv, ImportRecomputesPositionsAndStoresTheUsersSeparator) {
     const std::string csv = "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n"
-                            "Y,Bool,1,A,1,7,7,\r\nY,Bool,1,B,0,7,7,\r\nY,Float32,4,C,2.5,0,0,\r\n";
+                            "Y,Bool,1,A,1,7,7,\r\nY,Bool,1,B,0,7,7,\r\nY,Float32,4,C,2.5,0,0,\r\n"
+                            "N,Int16,4,D,,,,\r\n"; // a disabled row is not checked
     ASSERT_EQ(Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, csv, ',')), "");
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(ethercat_);
     ASSERT_TRUE(rows.ok());
-    ASSERT_EQ(rows.value().Slave_To_Master.size(), 3u);
+    ASSERT_EQ(rows.value().Slave_To_Master.size(), 4u);
     EXPECT_EQ(rows.value().Slave_To_Master[1].BitStart, "1");
     EXPECT_EQ(rows.value().Slave_To_Master[2].Position, "1");
     EXPECT_EQ(rows.value().Slave_To_Master[2].InitValue, "2,5");
@@ -137,8 +133,8 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
          "Error in CSV row 3, column 4: the row must have this number of fields: 10"},
         {Csv_Table::NMEA,
          nmea_header + good + good + "Y,RS232,GGA,,\"" + Lat_Minutes + "\",None,N,N,1998,\r\n",
-         "Error in CSV row 4, column 9 (Position): Error row 3!! The Data Field Must End at "
-         "Position 1999 or Before"},
+         "Error in CSV row 4, column 9 (Position): Error row 3!! The Data Field must end within "
+         "the data array: Position plus its size must not exceed 2000"},
         {Csv_Table::NMEA, nmea_header + "Y,RS232,GGA,,\"" + Lat_Minutes + "\",,N,N,0,\r\n",
          "Error in CSV row 2, column 6 (PortOperation): Error row 1!! Post Operation Must be "
          "Selected"},
@@ -151,23 +147,26 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
         {Csv_Table::EtherCAT, ethercat_header + "Y,Int64,8,A,,,,\r\n",
          "Error in CSV row 2, column 2 (Type): the value must be one of: Bool, Int8"},
         {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,A,,,,\r\nY,UInt8,1,B,256,,,\r\n",
-         "Error in CSV row 3, column 5 (InitValue): Error EtherCAT Slave row 2!! Init Value Must "
-         "be a Number that Fits the Type UInt8"},
+         "Error in CSV row 3, column 5 (InitValue): Error EtherCAT Slave row 2!! Init Value is "
+         "not a number of its Type"},
+        {Csv_Table::EtherCAT, ethercat_header + "Y,Int16,4,A,,,,\r\n",
+         "Error in CSV row 2, column 3 (Length): Error EtherCAT Slave row 1!! The Length of this "
+         "Type must be 2"},
         {Csv_Table::EtherCAT, ethercat_header + "Y,String,0,A,,,,\r\n",
-         "Error in CSV row 2, column 3 (Length): Error EtherCAT Slave row 1!! String Length Must "
-         "be Between 1 and 255"},
+         "Error in CSV row 2, column 3 (Length): Error EtherCAT Slave row 1!! String Length must "
+         "be between 1 and 255."},
         {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,\"bell\x07\",,,,\r\n",
          "Error in CSV row 2, column 4 (Name): the value holds a character that the file cannot "
          "hold"},
     };
-    const std::string nmea_before = Read(nmea_);
-    const std::string ethercat_before = Read(ethercat_);
+    const std::string nmea_before = Read_Text(nmea_);
+    const std::string ethercat_before = Read_Text(ethercat_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.csv);
         const std::string message = Message(Import_Table_Csv(folder_, c.table, c.csv, '.'));
         EXPECT_TRUE(message.starts_with(c.message)) << message;
-        EXPECT_EQ(Read(nmea_), nmea_before);
-        EXPECT_EQ(Read(ethercat_), ethercat_before);
+        EXPECT_EQ(Read_Text(nmea_), nmea_before);
+        EXPECT_EQ(Read_Text(ethercat_), ethercat_before);
     }
     std::string many = nmea_header;
     for (int i = 0; i < 101; ++i) {
@@ -176,7 +175,7 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
     EXPECT_TRUE(Message(Import_Table_Csv(folder_, Csv_Table::NMEA, many, '.'))
                     .starts_with("Error in CSV row 102, column 1 (Enable): the table holds at most "
                                  "this number of rows: 100"));
-    EXPECT_EQ(Read(nmea_), nmea_before);
+    EXPECT_EQ(Read_Text(nmea_), nmea_before);
 }
 
 } // namespace

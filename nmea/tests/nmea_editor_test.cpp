@@ -39,10 +39,10 @@ TEST(NmeaEditorCheck, FirstFailingRowAndCheckGiveTheComposedMessage) {
         {"empty table", [](Grid&) {}, std::nullopt},
         {"GSV satellite field, Index 40",
          [](Grid& g) { Valid_Row(g, 3, "GSV", GSV_Azimuth, "2", "40"); },
-         {{3, 1044, false}}},
+         {{3, Msg_Index_1_To_36, false}}},
         {"GSV satellite field, Index 37",
          [](Grid& g) { Valid_Row(g, 1, "GSV", GSV_Azimuth, "2", "37"); },
-         {{1, 1044, false}}},
+         {{1, Msg_Index_1_To_36, false}}},
         {"GSV satellite field, Index 36",
          [](Grid& g) { Valid_Row(g, 1, "GSV", GSV_Azimuth, "2", "36"); }, std::nullopt},
         {"GSV satellites in view takes any Index",
@@ -52,25 +52,25 @@ TEST(NmeaEditorCheck, FirstFailingRowAndCheckGiveTheComposedMessage) {
          std::nullopt},
         {"GSV sentence number, Index 10",
          [](Grid& g) { Valid_Row(g, 2, "GSV", "Sentence number [decimal]", "1", "10"); },
-         {{2, 1045, false}}},
+         {{2, Msg_Index_1_To_9, false}}},
         {"VDM fill bits, Index 0",
          [](Grid& g) { Valid_Row(g, 1, "VDM", "Number of fill-bits [decimal]", "1", "0"); },
-         {{1, 1045, false}}},
+         {{1, Msg_Index_1_To_9, false}}},
         {"XDR Index 11",
          [](Grid& g) { Valid_Row(g, 1, "XDR", "Transducer type [character]", "1", "11"); },
-         {{1, 1042, false}}},
+         {{1, Msg_Index_1_To_10, false}}},
         {"XDR Index checked before the missing Data Field",
          [](Grid& g) { Valid_Row(g, 1, "XDR", "", "1", "0"); },
-         {{1, 1042, false}}},
+         {{1, Msg_Index_1_To_10, false}}},
         {"XDR valid Index, missing Data Field",
          [](Grid& g) { Valid_Row(g, 1, "XDR", "", "1", "10"); },
-         {{1, 1036, false}}},
+         {{1, Msg_Listener_Data_Field_Missing, false}}},
         {"$PJELA Index 51",
          [](Grid& g) { Valid_Row(g, 1, "$PJELA", "Alarm [character]", "1", "51"); },
-         {{1, 1043, false}}},
+         {{1, Msg_Index_1_To_50, false}}},
         {"$VTHA3 empty Index",
          [](Grid& g) { Valid_Row(g, 1, "$VTHA3", "Alarm, Value [decimal]", "1"); },
-         {{1, 1046, false}}},
+         {{1, Msg_Index_1_To_32, false}}},
         {"$VTHS0 Index ' 32'",
          [](Grid& g) { Valid_Row(g, 1, "$VTHS0", "Alarm, Value [decimal]", "1", " 32"); },
          std::nullopt},
@@ -78,22 +78,22 @@ TEST(NmeaEditorCheck, FirstFailingRowAndCheckGiveTheComposedMessage) {
          std::nullopt},
         {"missing Data Field",
          [](Grid& g) { Valid_Row(g, 4, "GGA", " ", "1"); },
-         {{4, 1036, false}}},
+         {{4, Msg_Listener_Data_Field_Missing, false}}},
         {"blank Post Ope",
          [](Grid& g) {
              Valid_Row(g, 1, "GGA", GGA_Hours, "1");
              g.Set_Text(Col_PostOpe, 1, "  ");
          },
-         {{1, 1037, false}}},
+         {{1, Msg_Listener_Post_Ope_Missing, false}}},
         {"Position 2000",
          [](Grid& g) { Valid_Row(g, 12, "GGA", GGA_Hours, "2000"); },
-         {{12, 1038, true}}},
+         {{12, Msg_Listener_Position_Range, true}}},
         {"Position -1",
          [](Grid& g) { Valid_Row(g, 1, "GGA", GGA_Hours, "-1"); },
-         {{1, 1038, true}}},
+         {{1, Msg_Listener_Position_Range, true}}},
         {"Position not a number",
          [](Grid& g) { Valid_Row(g, 1, "GGA", GGA_Hours, "1a"); },
-         {{1, 1038, true}}},
+         {{1, Msg_Listener_Position_Range, true}}},
         {"Position 0 and 1999 of a 1-byte field",
          [](Grid& g) {
              Valid_Row(g, 1, "GGA", GGA_Hours, "0");
@@ -127,26 +127,33 @@ TEST(NmeaEditorCheck, FirstFailingRowAndCheckGiveTheComposedMessage) {
              Valid_Row(g, 2, "GGA", GGA_Hours, "3");
              Valid_Row(g, 4, "GGA", GGA_Hours, "5000");
          },
-         {{4, 1038, true}}},
+         {{4, Msg_Listener_Position_Range, true}}},
         {"only the first failing row",
          [](Grid& g) {
              Valid_Row(g, 2, "GGA", "", "1");
              Valid_Row(g, 5, "XDR", "", "1", "0");
          },
-         {{2, 1036, false}}},
+         {{2, Msg_Listener_Data_Field_Missing, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Grid grid = Make_NMEA_Listener_Grid();
         c.fill(grid);
-        const std::optional<Failure> failure = Controllo_dati(grid);
-        ASSERT_EQ(failure.has_value(), c.failure.has_value());
-        if (!failure) {
+        const std::optional<Cell_Refusal> refused = Controllo_dati(grid);
+        ASSERT_EQ(refused.has_value(), c.failure.has_value());
+        if (!refused) {
             continue;
         }
-        const std::vector<Message_Piece>& pieces = failure->pieces;
+        // The refused cell is the one the failing check reads.
+        const int column = c.failure->message == Msg_Listener_Data_Field_Missing ? Col_DataField
+                           : c.failure->message == Msg_Listener_Post_Ope_Missing ? Col_PostOpe
+                           : c.failure->limit                                    ? Col_Position
+                                                                                 : Col_Index;
+        EXPECT_EQ(refused->Row, c.failure->row);
+        EXPECT_EQ(refused->Column, column);
+        const std::vector<Message_Piece>& pieces = refused->Message.pieces;
         ASSERT_EQ(pieces.size(), c.failure->limit ? 4u : 3u);
-        EXPECT_EQ(pieces[0].text_index, 1033);
+        EXPECT_EQ(pieces[0].text_index, Msg_Listener_Error_Row);
         EXPECT_EQ(pieces[1].literal, std::to_string(c.failure->row));
         EXPECT_EQ(pieces[2].text_index, c.failure->message);
         if (c.failure->limit) {

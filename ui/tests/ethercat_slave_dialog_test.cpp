@@ -4,6 +4,7 @@
 #include "ui/grid_view.hpp"
 #include "ui/main_window.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/tests/ui_test_support.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,10 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using vellicor::App_State;
@@ -25,6 +24,7 @@ using vellicor::Grid;
 using vellicor::Grid_View;
 using vellicor::Message_Service;
 using vellicor::TFEtherCATSlave;
+using vellicor::ui_testing::Child;
 
 namespace {
 
@@ -41,13 +41,6 @@ const char* const Fixture =
     "<row Enable=\"Y\" Type=\"Int32\" Length=\"4\" Name=\"M\"/>"
     "</EtherCAT_Master_To_Slave></EtherCAT_Slave_Variables></EtherCAT_Slave>";
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A file of `count` Int8 rows in the Slave To Master table.
 std::string Int8_Rows(int count) {
     std::string rows;
@@ -58,29 +51,26 @@ std::string Int8_Rows(int count) {
            "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables></EtherCAT_Slave>";
 }
 
-void Write(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 } // namespace
 
 class EtherCAT_Slave_Dialog_Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<vellicor::testing::Temp_Folder> folder;
-    std::unique_ptr<App_State> state;
-    std::unique_ptr<Message_Service> messages;
+    std::unique_ptr<vellicor::ui_testing::Dialog_Fixture> fixture;
+    App_State* state = nullptr;
+    Message_Service* messages = nullptr;
     std::unique_ptr<TFEtherCATSlave> dialog;
+    vellicor::ui_testing::Modal_Watch modals;
 
     fs::path File() const { return state->File_EtherCAT_Slave; }
-    QString T(int index) const { return vellicor::To_Q(state->Lang_Strings[index]); }
-    Grid_View& Grid_Of(const char* name) { return *dialog->findChild<Grid_View*>(name); }
+    QString T(int index) const { return fixture->T(index); }
+    Grid_View& Grid_Of(const char* name) { return Child<Grid_View>(*dialog, name); }
     Grid_View& StM() { return Grid_Of("ASG_SlaveMaster"); }
     const Grid& Table() { return dialog->Tables().Slave_To_Master; }
     std::string Cell(int column, int row) { return Table().Text(column, row); }
     void Click(const char* name) {
-        QTest::mouseClick(dialog->findChild<QPushButton*>(name), Qt::LeftButton);
+        QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
     }
     QString Last_Message() const {
         return messages->lastShown() ? messages->lastShown()->text : QString();
@@ -131,20 +121,16 @@ private:
 
 private slots:
     void init() {
-        folder = std::make_unique<vellicor::testing::Temp_Folder>();
-        state = std::make_unique<App_State>();
-        state->SW_Code = "CX4512A";
-        state->File_EtherCAT_Slave = folder->path() / "EtherCAT_Slave.xml";
-        messages = std::make_unique<Message_Service>("CX4512A");
-        messages->setUnattended(true);
+        fixture = std::make_unique<vellicor::ui_testing::Dialog_Fixture>();
+        QVERIFY(fixture->folder.isValid());
+        state = &fixture->state;
+        messages = &fixture->messages;
         dialog = std::make_unique<TFEtherCATSlave>(*state, *messages);
-        Write(File(), Fixture);
+        vellicor::testing::Write_Text(File(), Fixture);
     }
     void cleanup() {
         dialog.reset();
-        messages.reset();
-        state.reset();
-        folder.reset();
+        fixture.reset();
     }
 
     void Window_PagesColumnsAndTexts() {
@@ -210,7 +196,8 @@ private slots:
             QCOMPARE(dialog->Tables().Master_To_Slave.Text(4, 1), std::string("M"));
             QCOMPARE(messages->shownCount(), 0);
         });
-        QCOMPARE(Read(File()), std::string(Fixture)); // Cancel writes nothing
+        QCOMPARE(vellicor::testing::Read_Text(File()),
+                 std::string(Fixture)); // Cancel writes nothing
     }
 
     void Edits_MoveOnlyWhatThePartsSay() {
@@ -283,7 +270,7 @@ private slots:
     }
 
     void InsertRow_OnAFullTableRefuses() {
-        Write(File(), Int8_Rows(256));
+        vellicor::testing::Write_Text(File(), Int8_Rows(256));
         Show([&] {
             StM().Set_Current_Cell({4, 2});
             Click("Btn_InsRow");
@@ -318,7 +305,7 @@ private slots:
                 QVERIFY(dialog->isVisible());
             });
             QCOMPARE(result, int(QDialog::Rejected));
-            QCOMPARE(Read(File()), std::string(Fixture));
+            QCOMPARE(vellicor::testing::Read_Text(File()), std::string(Fixture));
         }
     }
 
@@ -331,7 +318,7 @@ private slots:
             Click("Btn_OK");
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(Read(File()),
+        QCOMPARE(vellicor::testing::Read_Text(File()),
                  std::string("<EtherCAT_Slave>\n"
                              "  <EtherCAT_Slave_Variables>\n"
                              "    <EtherCAT_Slave_To_Master>\n"
@@ -353,15 +340,16 @@ private slots:
     }
 
     void Show_RefusesAMalformedFileAndWarnsOfDroppedRows() {
-        Write(File(), "<EtherCAT_Slave><unclosed></EtherCAT_Slave>");
+        vellicor::testing::Write_Text(File(), "<EtherCAT_Slave><unclosed></EtherCAT_Slave>");
         bool opened = false;
         QCOMPARE(Show([&] { opened = true; }), int(QDialog::Rejected));
         QVERIFY(!opened);
         QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Error);
         QVERIFY(Last_Message().startsWith(T(1560)));
-        QCOMPARE(Read(File()), std::string("<EtherCAT_Slave><unclosed></EtherCAT_Slave>"));
+        QCOMPARE(vellicor::testing::Read_Text(File()),
+                 std::string("<EtherCAT_Slave><unclosed></EtherCAT_Slave>"));
 
-        Write(File(), Int8_Rows(257));
+        vellicor::testing::Write_Text(File(), Int8_Rows(257));
         int shown_before_open = -1;
         Show([&] { shown_before_open = messages->shownCount(); });
         QCOMPARE(shown_before_open, 2);
@@ -401,25 +389,11 @@ private slots:
     }
 
     void MainWindow_Step4OpensTheEditorOnlyWithAConfiguration() {
-        vellicor::testing::Temp_Folder exe;
         App_State app;
-        vellicor::TFVarirerazFirmWare window(app, exe.path());
-        window.Messages().setUnattended(true);
-        auto* step4 = window.findChild<QPushButton*>("Btn_EtherCAT_Set_Access");
-        QTest::mouseClick(step4, Qt::LeftButton);
-        QCOMPARE(window.Messages().lastShown()->text, QString("Error! Project not Valid"));
-
-        fs::create_directories(exe.path() / "PROJECTS" / "Conf" / "bin");
-        app.Active_Conf_Name = "Conf";
-        app.Active_Conf_Dir = exe.path() / "PROJECTS" / "Conf";
-        app.File_EtherCAT_Slave = app.Active_Conf_Dir / "EtherCAT_Slave.xml";
-        bool shown = false;
-        QTimer::singleShot(0, &window, [&] {
-            shown = window.EtherCAT_Slave_Dialog().isVisible();
-            window.EtherCAT_Slave_Dialog().reject();
-        });
-        QTest::mouseClick(step4, Qt::LeftButton);
-        QVERIFY(shown);
+        vellicor::TFVarirerazFirmWare window(app, fixture->Dir());
+        vellicor::ui_testing::Step_Opens_Dialog(window, app, "Btn_EtherCAT_Set_Access",
+                                                window.EtherCAT_Slave_Dialog(), modals);
+        QVERIFY(fs::exists(app.File_EtherCAT_Slave));
         QCOMPARE(window.Messages().shownCount(), 1);
     }
 };

@@ -6,7 +6,7 @@
 #include "ui/main_window.hpp"
 #include "ui/nmea_access_dialog.hpp"
 #include "ui/qt_text.hpp"
-#include "ui/tests/dialog_test_support.hpp"
+#include "ui/tests/ui_test_support.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,7 +31,7 @@ using namespace vellicor; // the listener grid's column constants
 
 namespace {
 
-using vellicor::testing::Child;
+using vellicor::ui_testing::Child;
 
 const std::string Fixture =
     "<NMEA_0183><NMEA_Listener>"
@@ -75,11 +75,11 @@ class NMEA_Dialog_Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<vellicor::testing::Dialog_Fixture> fixture;
+    std::unique_ptr<vellicor::ui_testing::Dialog_Fixture> fixture;
     App_State* state = nullptr;
     Message_Service* messages = nullptr;
     std::unique_ptr<TFNMEA_0183_Set_Access2> dialog;
-    vellicor::testing::Modal_Driver driver;
+    vellicor::ui_testing::Modal_Watch modals;
 
     fs::path Dir() const { return fixture->Dir(); }
     QString T(int index) const { return fixture->T(index); }
@@ -92,7 +92,7 @@ private:
     std::string Saved() const { return vellicor::Read_File(state->File_NMEA_Access).value(); }
 
     void When_Open(std::function<void(TFNMEA_0183_Set_Access2&)> act) {
-        driver.When_Open(*dialog, [this, act] { act(*dialog); });
+        modals.When_Open(*dialog, [this, act] { act(*dialog); });
     }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
@@ -115,7 +115,7 @@ private:
 
 private slots:
     void init() {
-        fixture = std::make_unique<vellicor::testing::Dialog_Fixture>();
+        fixture = std::make_unique<vellicor::ui_testing::Dialog_Fixture>();
         QVERIFY(fixture->folder.isValid());
         state = &fixture->state;
         messages = &fixture->messages;
@@ -237,19 +237,24 @@ private slots:
             {[&](Grid& g) {
                  row(g, 3, "GSV", "Azimuth, degrees True, 000 to 359 [decimal]", "2", "40");
              },
-             T(1033) + "3" + T(1044)},
+             T(vellicor::Msg_Listener_Error_Row) + "3" + T(vellicor::Msg_Index_1_To_36)},
             {[&](Grid& g) { row(g, 1, "$VTHA3", "Alarm, Value [decimal]", "1", ""); },
-             T(1033) + "1" + T(1046)},
-            {[&](Grid& g) { row(g, 2, "GGA", "", "1", ""); }, T(1033) + "2" + T(1036)},
+             T(vellicor::Msg_Listener_Error_Row) + "1" + T(vellicor::Msg_Index_1_To_32)},
+            {[&](Grid& g) { row(g, 2, "GGA", "", "1", ""); },
+             T(vellicor::Msg_Listener_Error_Row) + "2" +
+                 T(vellicor::Msg_Listener_Data_Field_Missing)},
             {[&](Grid& g) {
                  row(g, 2, "GGA", "Latitude, Degrees [decimal]", "1", "");
                  g.Set_Text(Col_PostOpe, 2, "");
              },
-             T(1033) + "2" + T(1037)},
+             T(vellicor::Msg_Listener_Error_Row) + "2" +
+                 T(vellicor::Msg_Listener_Post_Ope_Missing)},
             {[&](Grid& g) { row(g, 12, "GGA", "Latitude, Degrees [decimal]", "2500", ""); },
-             T(1033) + "12" + T(1038) + "2000"},
+             T(vellicor::Msg_Listener_Error_Row) + "12" + T(vellicor::Msg_Listener_Position_Range) +
+                 "2000"},
             {[&](Grid& g) { row(g, 1, "GGA", "Latitude, Minutes [floating point]", "1998", ""); },
-             T(1033) + "1" + T(vellicor::Msg_Nmea_Field_Past_Array) + "2000"},
+             T(vellicor::Msg_Listener_Error_Row) + "1" + T(vellicor::Msg_Nmea_Field_Past_Array) +
+                 "2000"},
         };
         Write("<NMEA_0183/>");
         When_Open([&](TFNMEA_0183_Set_Access2& d) {
@@ -267,7 +272,8 @@ private slots:
         });
         QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
         QCOMPARE(Saved(), std::string("<NMEA_0183/>"));
-        QCOMPARE(T(1033) + "3" + T(1044), QString("Error row 3!! Index Must be Between 1 and 36"));
+        QCOMPARE(T(vellicor::Msg_Listener_Error_Row) + "3" + T(vellicor::Msg_Index_1_To_36),
+                 QString("Error row 3!! Index Must be Between 1 and 36"));
     }
 
     void RowButtons_DeleteAsksPasteNeedsACopyInsertRefusesOnAFullTable() {
@@ -278,7 +284,8 @@ private slots:
             messages->setNextAnswer(Message_Service::Answer::No);
             Click("Btn_DelRow");
             QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Confirmation);
-            QCOMPARE(messages->lastShown()->text, T(1039) + "5");
+            QCOMPARE(messages->lastShown()->text,
+                     T(vellicor::Msg_Listener_Confirm_Delete_Row) + "5");
             QVERIFY(Table() == opened);
 
             View().Set_Current_Cell({Col_Sentence, 4});
@@ -447,8 +454,8 @@ private slots:
     void MainWindow_Step3OpensTheEditorOnlyWithAConfiguration() {
         App_State app;
         vellicor::TFVarirerazFirmWare window(app, Dir());
-        vellicor::testing::Step_Opens_Dialog(window, app, "Btn_NMEA0183_Access",
-                                             window.NMEA_Dialog(), driver);
+        vellicor::ui_testing::Step_Opens_Dialog(window, app, "Btn_NMEA0183_Access",
+                                                window.NMEA_Dialog(), modals);
         QVERIFY(fs::exists(app.File_NMEA_Access));
         app.Lang_Strings.Set(1017, "Frase");
         window.Change_Language();

@@ -4,7 +4,7 @@
 #include "ui/main_window.hpp"
 #include "ui/pargen_dialog.hpp"
 #include "ui/qt_text.hpp"
-#include "ui/tests/dialog_test_support.hpp"
+#include "ui/tests/ui_test_support.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +30,7 @@ using vellicor::To_Q;
 
 namespace {
 
-using vellicor::testing::Child;
+using vellicor::ui_testing::Child;
 
 QLineEdit& Edit(QWidget& dialog, const char* name) {
     return Child<QLineEdit>(dialog, name);
@@ -47,11 +47,11 @@ class ParGen_Dialog_Test : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<vellicor::testing::Dialog_Fixture> fixture;
+    std::unique_ptr<vellicor::ui_testing::Dialog_Fixture> fixture;
     App_State* state = nullptr;
     Message_Service* messages = nullptr;
     std::unique_ptr<TFParGen> dialog;
-    vellicor::testing::Modal_Driver driver;
+    vellicor::ui_testing::Modal_Watch modals;
 
     fs::path Dir() const { return fixture->Dir(); }
     QString T(int index) const { return fixture->T(index); }
@@ -62,7 +62,7 @@ private:
     std::string Saved() const { return vellicor::Read_File(state->File_ParGen).value(); }
 
     void When_Open(std::function<void(TFParGen&)> act) {
-        driver.When_Open(*dialog, [this, act] { act(*dialog); });
+        modals.When_Open(*dialog, [this, act] { act(*dialog); });
     }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
@@ -82,7 +82,7 @@ private:
 
 private slots:
     void init() {
-        fixture = std::make_unique<vellicor::testing::Dialog_Fixture>();
+        fixture = std::make_unique<vellicor::ui_testing::Dialog_Fixture>();
         QVERIFY(fixture->folder.isValid());
         state = &fixture->state;
         messages = &fixture->messages;
@@ -427,8 +427,8 @@ private slots:
     void MainWindow_Step2OpensTheDialogOnlyWithAConfiguration() {
         App_State app;
         vellicor::TFVarirerazFirmWare window(app, Dir());
-        vellicor::testing::Step_Opens_Dialog(window, app, "Btn_Prm_Gen", window.ParGen_Dialog(),
-                                             driver);
+        vellicor::ui_testing::Step_Opens_Dialog(window, app, "Btn_Prm_Gen", window.ParGen_Dialog(),
+                                                modals);
         QVERIFY(fs::exists(app.File_ParGen));
         app.Lang_Strings.Set(1140, "Slave");
         window.Change_Language();

@@ -1,11 +1,23 @@
 #pragma once
 
-// Helpers of the window tests: finding controls by name and answering modal dialogs.
+// Helpers of the window tests, header-only: finding controls by name, answering modal dialogs
+// from inside their own event loops, a configuration folder with the state and message boxes a
+// dialog needs, and the check of a main-window step button that opens a dialog.
+
+#include "app/app_state.hpp"
+#include "app/configurations.hpp"
+#include "base/message_ids.hpp"
+#include "ui/main_window.hpp"
+#include "ui/message_service.hpp"
+#include "ui/qt_text.hpp"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -21,14 +33,20 @@ T& Child(QWidget& parent, const char* name) {
     return *child;
 }
 
-// Acts on modal dialogs from inside their own event loops. A dialog still open three seconds
-// after the watch was armed is rejected, so that a failing test ends instead of waiting.
+// Acts on modal dialogs from inside their own event loops. Every dialog still open when the
+// watch runs out (three seconds after it was armed unless told otherwise) is rejected, so that
+// a failing test ends instead of waiting for a user.
 class Modal_Watch {
 public:
     Modal_Watch() {
         watchdog_.setSingleShot(true);
         QObject::connect(&watchdog_, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            // A box shown over a dialog is rejected first, then the dialog below it.
+            for (int open = 0; open < 8; ++open) {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    return;
+                }
                 qWarning("a dialog was left open");
                 dialog->reject();
             }
@@ -45,12 +63,62 @@ public:
         Arm();
     }
 
-    // Rejects whatever dialog is still open after three seconds.
-    void Arm() { watchdog_.start(3000); }
+    // Runs `step` once `dialog`'s modal loop runs; arms the watch for `timeout_ms`.
+    void When_Open(QDialog& dialog, std::function<void()> step, int timeout_ms = 20000) {
+        QTimer::singleShot(0, &dialog, [&dialog, step = std::move(step)] {
+            QVERIFY2(dialog.isVisible(), "the dialog is not shown");
+            step();
+        });
+        Arm(timeout_ms);
+    }
+
+    // Rejects whatever dialog is still open after `timeout_ms`.
+    void Arm(int timeout_ms = 3000) { watchdog_.start(timeout_ms); }
     void Stop() { watchdog_.stop(); }
 
 private:
     QTimer watchdog_;
 };
+
+// A fresh configuration folder that is the active one, with the configuration's files set, and
+// message boxes that are answered without being shown.
+struct Dialog_Fixture {
+    Dialog_Fixture() : messages("CX4512A") {
+        state.SW_Code = "CX4512A";
+        state.Active_Conf_Dir = Dir();
+        state.File_ParGen = Dir() / "ParGen.xml";
+        state.File_NMEA_Access = Dir() / "NMEA_0183_Set_Access.xml";
+        state.File_EtherCAT_Slave = Dir() / "EtherCAT_Slave.xml";
+        messages.setUnattended(true);
+    }
+    std::filesystem::path Dir() const { return Q_To_Path(folder.path()); }
+    QString T(int index) const { return To_Q(state.Lang_Strings[index]); }
+
+    QTemporaryDir folder;
+    App_State state;
+    Message_Service messages;
+};
+
+// Clicks the main window's step button `step` first with no configuration active, which must
+// show message 18, then with a new configuration "line1", which must open `dialog`; OK is
+// pressed there.
+inline void Step_Opens_Dialog(TFVarirerazFirmWare& window, App_State& app, const char* step,
+                              QDialog& dialog, Modal_Watch& watch) {
+    window.Messages().setUnattended(true);
+    window.show();
+    QPushButton& button = Child<QPushButton>(window, step);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(window.Messages().lastShown());
+    QCOMPARE(window.Messages().lastShown()->text, To_Q(app.Lang_Strings[Msg_Project_Not_Valid]));
+
+    QVERIFY(Create_Configuration(app, "line1"));
+    bool opened = false;
+    watch.When_Open(dialog, [&] {
+        opened = true;
+        QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(opened);
+}
 
 } // namespace vellicor::ui_testing

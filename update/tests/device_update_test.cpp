@@ -3,9 +3,9 @@
 #include "base/tests/temp_folder.hpp"
 #include "update/device_update.hpp"
 #include "update/tests/scripted_echo.hpp"
+#include "update/tests/stand_in_updater.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace vellicor {
 namespace {
@@ -26,10 +26,8 @@ protected:
 
     // The stand-in updater: notes the folder it runs in and the script it finds there.
     void Install_Updater(const std::string& tail) {
-        const std::filesystem::path updater = folder_.path() / "Ethernet_Update.exe";
-        testing::Write_Text(updater,
-                            "#!/bin/sh\npwd > ran.txt\ncp Ethernet_Update.xml seen.xml\n" + tail);
-        ::chmod(updater.c_str(), 0755);
+        testing::Install_Stand_In_Updater(
+            folder_.path(), "#!/bin/sh\npwd > ran.txt\ncp Ethernet_Update.xml seen.xml\n" + tail);
     }
 
     Update_Outcome Run(std::array<std::string, 4> fields, std::chrono::milliseconds limit = 10s) {
@@ -37,10 +35,7 @@ protected:
                                        {timing_, limit, Program_Output::Inherited});
     }
 
-    std::string Text(const char* name) {
-        const Result<std::string> text = Read_File(folder_.path() / name);
-        return text ? text.value() : std::string{};
-    }
+    std::string Text(const char* name) { return testing::Read_Text(folder_.path() / name); }
 
     Temp_Folder folder_;
     App_State state_;
