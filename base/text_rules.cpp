@@ -159,8 +159,8 @@ std::optional<double> Parse_Real(std::string_view text, char decimal_separator) 
             normal.push_back('.');
         } else if (c == '.' || c == ',') {
             return std::nullopt; // the other separator is not this user's
-        } else if ((c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-') {
-            seen_digit = seen_digit || (c >= '0' && c <= '9');
+        } else if (Is_Decimal_Digit(c) || c == 'e' || c == 'E' || c == '+' || c == '-') {
+            seen_digit = seen_digit || Is_Decimal_Digit(c);
             normal.push_back(c);
         } else {
             return std::nullopt;

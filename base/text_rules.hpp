@@ -41,6 +41,11 @@ std::string Hex_Text(std::uint64_t value, int min_digits);
 // and end-of-table tests pass over.
 bool Is_Blank_Or_Control(char c);
 
+// True for the ASCII digits 0 to 9, whatever the locale.
+constexpr bool Is_Decimal_Digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // Removes blanks (' ') from both ends.
 std::string Trim_Blanks(std::string_view text);
 

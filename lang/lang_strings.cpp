@@ -6,6 +6,7 @@
 #include "lang/added_messages.hpp"
 #include "lang/builtin_strings.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -70,8 +71,15 @@ std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian) {
     return out;
 }
 
-// An entry's index by the integer-text rule, within 0 to 1599.
+// An entry's index: a decimal integer (an optional sign, then digits; the file format names
+// entries by their decimal number only, so the hexadecimal forms of the integer-text rule are
+// not taken), within 0 to 1599.
 std::optional<int> Entry_Index(std::string_view text) {
+    const std::string_view digits =
+        !text.empty() && (text.front() == '+' || text.front() == '-') ? text.substr(1) : text;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), Is_Decimal_Digit)) {
+        return std::nullopt;
+    }
     const std::optional<std::int32_t> value = Parse_Int32(text);
     if (!value || !Valid_Index(*value)) {
         return std::nullopt;

@@ -11,10 +11,6 @@
 namespace vellicor {
 namespace {
 
-bool Is_Digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // curl_global_init is not safe to race with other threads' use of curl: run it once.
 void Init_Curl_Once() {
     static std::once_flag once;
@@ -80,7 +76,7 @@ int Conv_Version(std::string_view Ver_str) {
         if (i == point) {
             continue;
         }
-        if (!Is_Digit(t[i])) {
+        if (!Is_Decimal_Digit(t[i])) {
             return -1;
         }
         value = value * 10 + (t[i] - '0');

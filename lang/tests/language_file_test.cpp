@@ -66,9 +66,9 @@ const Line_Case Line_Cases[] = {
     {"STR05 = leading zero", "5=leading zero\n"},
     {"STR0 = first", "0=first\n"},
     {"STR1599 = last", "1599=last\n"},
-    {"STR$10 = hexadecimal", "16=hexadecimal\n"}, // the integer-text rule of every number
+    {"STR$10 = hexadecimal", ""}, // entries are named by decimal numbers only
+    {"STR0x10 = hexadecimal", ""},
     {"STR+7 = signed", "7=signed\n"},
-    {"STR$640 = x", ""},                    // 1600
     {"STR5\xC3\xA9= accent", "5=accent\n"}, // the character before "=" is dropped whole
     {"STR5 = Gr\u00F6\u00DFe", "5=Gr\u00F6\u00DFe\n"},
     {"; STR5 = header", ""},
