@@ -16,7 +16,7 @@
 namespace vellicor {
 namespace {
 
-struct Option_Spec {
+struct Option_Rule {
     std::string_view name;
     bool takes_value = true;
     bool required = true;
@@ -25,11 +25,11 @@ struct Option_Spec {
 struct Subcommand {
     std::string_view name;
     std::vector<std::string_view> positionals; // their names, as the usage shows them
-    std::vector<Option_Spec> options;
+    std::vector<Option_Rule> options;
     int (*run)(const Cli_Invocation&, Cli_Io&);
 };
 
-constexpr Option_Spec Json_Flag{"--json", false, false};
+constexpr Option_Rule Json_Flag{"--json", false, false};
 
 // The dispatch table: one line per subcommand.
 const std::vector<Subcommand>& Subcommands() {
@@ -79,20 +79,20 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
             invocation.positionals.push_back(arg);
             continue;
         }
-        const Option_Spec* spec = nullptr;
-        for (const Option_Spec& option : s.options) {
-            spec = arg == option.name ? &option : spec;
+        const Option_Rule* rule = nullptr;
+        for (const Option_Rule& option : s.options) {
+            rule = arg == option.name ? &option : rule;
         }
-        if (spec == nullptr) {
+        if (rule == nullptr) {
             return "unknown option '" + arg + "' for " + std::string(s.name);
         }
         if (invocation.options.contains(arg)) {
             return "option '" + arg + "' given twice";
         }
-        if (spec->takes_value && i + 1 >= args.size()) {
+        if (rule->takes_value && i + 1 >= args.size()) {
             return "option '" + arg + "' needs a value";
         }
-        invocation.options.emplace(arg, spec->takes_value ? args[++i] : std::string{});
+        invocation.options.emplace(arg, rule->takes_value ? args[++i] : std::string{});
     }
     if (invocation.positionals.size() != s.positionals.size()) {
         std::string names;
@@ -101,7 +101,7 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
         }
         return std::string(s.name) + " takes" + names;
     }
-    for (const Option_Spec& option : s.options) {
+    for (const Option_Rule& option : s.options) {
         if (option.required && !invocation.options.contains(option.name)) {
             return "option '" + std::string(option.name) + "' is missing";
         }

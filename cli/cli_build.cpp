@@ -1,10 +1,10 @@
 #include "app/app_state.hpp"
+#include "audit/configuration_view.hpp"
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
 #include "image/image_build.hpp"
-#include "inspect/configuration_view.hpp"
 
 namespace vellicor {
 

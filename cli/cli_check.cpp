@@ -1,7 +1,7 @@
+#include "audit/consistency_check.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
-#include "inspect/consistency_check.hpp"
 
 namespace vellicor {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "audit/table_csv.hpp"
 #include "cli/cli_command.hpp"
-#include "inspect/table_csv.hpp"
 
 #include <filesystem>
 #include <optional>

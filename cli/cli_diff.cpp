@@ -1,8 +1,8 @@
+#include "audit/configuration_diff.hpp"
+#include "audit/configuration_view.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
-#include "inspect/configuration_diff.hpp"
-#include "inspect/configuration_view.hpp"
 
 namespace vellicor {
 

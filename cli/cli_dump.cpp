@@ -1,8 +1,8 @@
+#include "audit/bank_dump.hpp"
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
-#include "inspect/bank_dump.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
+#include "audit/configuration_report.hpp"
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
-#include "inspect/configuration_report.hpp"
 
 namespace vellicor {
 

@@ -1,5 +1,5 @@
 # Fails when a file of a core folder includes a Qt header: only ui/ binds the toolkit.
-set(core_dirs base lang tables comm nmea ethercat image app update options inspect cli fuzz)
+set(core_dirs base lang tables comm nmea ethercat image app update options audit cli fuzz)
 set(offenders "")
 foreach(dir IN LISTS core_dirs)
   file(GLOB_RECURSE files "${ROOT}/${dir}/*.cpp" "${ROOT}/${dir}/*.hpp" "${ROOT}/${dir}/*.h")

@@ -1,6 +1,6 @@
 # Fails when a file includes a header of a folder above its own. The layers run bottom to top;
 # cli, ui, bench and fuzz are all at the top and never include each other.
-set(layers base lang tables comm nmea ethercat image app update options inspect cli ui bench fuzz)
+set(layers base lang tables comm nmea ethercat image app update options audit cli ui bench fuzz)
 set(top_layers cli ui bench fuzz)
 set(offenders "")
 list(LENGTH layers layer_count)

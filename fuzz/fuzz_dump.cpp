@@ -1,7 +1,7 @@
 // vellicor-cli dump on arbitrary bytes: every bank decoder either decodes or names the damage,
 // and what it decodes prints as text and as JSON.
+#include "audit/bank_dump.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "inspect/bank_dump.hpp"
 
 #include <span>
 

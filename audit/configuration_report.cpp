@@ -1,4 +1,4 @@
-#include "inspect/configuration_report.hpp"
+#include "audit/configuration_report.hpp"
 
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"

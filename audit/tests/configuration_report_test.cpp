@@ -1,5 +1,5 @@
-#include "inspect/configuration_report.hpp"
-#include "inspect/tests/inspect_fixtures.hpp"
+#include "audit/configuration_report.hpp"
+#include "audit/tests/audit_fixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

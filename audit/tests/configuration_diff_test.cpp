@@ -1,7 +1,7 @@
+#include "audit/configuration_diff.hpp"
+#include "audit/configuration_view.hpp"
+#include "audit/tests/audit_fixtures.hpp"
 #include "base/text_rules.hpp"
-#include "inspect/configuration_diff.hpp"
-#include "inspect/configuration_view.hpp"
-#include "inspect/tests/inspect_fixtures.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "inspect/configuration_view.hpp"
+#include "audit/configuration_view.hpp"
 
 #include "app/app_state.hpp"
 #include "base/file_io.hpp"

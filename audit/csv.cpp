@@ -1,4 +1,4 @@
-#include "inspect/csv.hpp"
+#include "audit/csv.hpp"
 
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"

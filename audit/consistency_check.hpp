@@ -1,7 +1,7 @@
 #pragma once
 
+#include "audit/configuration_view.hpp"
 #include "base/failure.hpp"
-#include "inspect/configuration_view.hpp"
 #include "lang/lang_strings.hpp"
 
 #include <cstdint>

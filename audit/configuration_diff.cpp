@@ -1,12 +1,12 @@
-#include "inspect/configuration_diff.hpp"
+#include "audit/configuration_diff.hpp"
 
 #include "app/app_state.hpp"
+#include "audit/configuration_view.hpp"
+#include "audit/json_text.hpp"
 #include "base/text_rules.hpp"
 #include "comm/pargen_settings.hpp"
 #include "ethercat/esi_text.hpp"
 #include "image/ethercat_bank.hpp"
-#include "inspect/configuration_view.hpp"
-#include "inspect/json_text.hpp"
 #include "lang/lang_strings.hpp"
 #include "nmea/nmea_catalogue.hpp"
 

@@ -1,7 +1,7 @@
+#include "audit/bank_dump.hpp"
+#include "audit/configuration_view.hpp"
+#include "audit/tests/audit_fixtures.hpp"
 #include "image/image_build.hpp"
-#include "inspect/bank_dump.hpp"
-#include "inspect/configuration_view.hpp"
-#include "inspect/tests/inspect_fixtures.hpp"
 #include "lang/lang_strings.hpp"
 
 #include <gtest/gtest.h>

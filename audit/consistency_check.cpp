@@ -1,9 +1,9 @@
-#include "inspect/consistency_check.hpp"
+#include "audit/consistency_check.hpp"
 
+#include "audit/json_text.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "image/image_build.hpp"
-#include "inspect/json_text.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
 #include <algorithm>

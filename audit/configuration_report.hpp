@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inspect/configuration_view.hpp"
-#include "inspect/consistency_check.hpp"
+#include "audit/configuration_view.hpp"
+#include "audit/consistency_check.hpp"
 #include "lang/lang_strings.hpp"
 
 #include <string>

@@ -1,6 +1,6 @@
+#include "audit/consistency_check.hpp"
+#include "audit/tests/audit_fixtures.hpp"
 #include "base/text_rules.hpp"
-#include "inspect/consistency_check.hpp"
-#include "inspect/tests/inspect_fixtures.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "inspect/json_text.hpp"
+#include "audit/json_text.hpp"
 
 #include <array>
 

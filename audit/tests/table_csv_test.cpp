@@ -1,8 +1,8 @@
+#include "audit/csv.hpp"
+#include "audit/table_csv.hpp"
+#include "audit/tests/audit_fixtures.hpp"
 #include "base/file_io.hpp"
 #include "ethercat/ethercat_tables.hpp"
-#include "inspect/csv.hpp"
-#include "inspect/table_csv.hpp"
-#include "inspect/tests/inspect_fixtures.hpp"
 #include "lang/lang_strings.hpp"
 #include "nmea/nmea_listener.hpp"
 

@@ -1,5 +1,6 @@
-#include "inspect/bank_dump.hpp"
+#include "audit/bank_dump.hpp"
 
+#include "audit/json_text.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
@@ -9,7 +10,6 @@
 #include "image/ethercat_bank.hpp"
 #include "image/nmea_bank.hpp"
 #include "image/parameter_bank.hpp"
-#include "inspect/json_text.hpp"
 #include "nmea/nmea_catalogue.hpp"
 #include "nmea/nmea_listener.hpp"
 
