@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 86> Added_Messages{{
+inline constexpr std::array<Added_Message, 88> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -77,6 +77,11 @@ inline constexpr std::array<Added_Message, 86> Added_Messages{{
     {Msg_Finding_Enable_Not_Y, " is skipped by the build: Enable is not exactly \"Y\" but "},
     {Msg_Finding_Variable_Enable_Not_Y,
      " is left out of the image and the ESI file: Enable is not exactly \"Y\" but "},
+    {Msg_Root_Not_First,
+     "Nothing of this file is read: its first node is not its root element, so the image build, "
+     "the ESI file and the editors find no rows and only default settings in it, and saving from "
+     "an editor replaces it. File: "},
+    {Msg_Root_Not_First_Node, ", first node: "},
     {Msg_Advice_Overlap, "Move one of the two listeners so that their bytes do not overlap."},
     {Msg_Advice_Past_End, "Lower the Position so that the field ends at byte 1999 or before."},
     {Msg_Advice_Uncovered,
