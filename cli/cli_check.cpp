@@ -11,7 +11,7 @@ int Run_Check(const Cli_Invocation& invocation, Cli_Io& io) {
         return Report_Failure(folder.error(), io);
     }
     const Result<std::vector<Finding>> findings =
-        Check_Configuration_Files(Configuration_Files(folder.value()), User_Decimal_Separator());
+        Check_Image_Sources_Of(Image_Sources_Of(folder.value()), User_Decimal_Separator());
     if (!findings) {
         return Report_Failure(findings.error(), io);
     }

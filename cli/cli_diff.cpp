@@ -18,7 +18,7 @@ int Run_Diff(const Cli_Invocation& invocation, Cli_Io& io) {
         }
     }
     const Result<Configuration_Diff> diff = Diff_Configurations(
-        Configuration_Files(a.value()), Configuration_Files(b.value()), User_Decimal_Separator());
+        Image_Sources_Of(a.value()), Image_Sources_Of(b.value()), User_Decimal_Separator());
     if (!diff) {
         Report_Failure(diff.error(), io);
         return Cli_Wrong_Usage;
