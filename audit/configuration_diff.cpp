@@ -1,6 +1,5 @@
 #include "audit/configuration_diff.hpp"
 
-#include "app/app_state.hpp"
 #include "audit/configuration_view.hpp"
 #include "audit/json_text.hpp"
 #include "base/text_rules.hpp"
@@ -27,45 +26,39 @@ const std::set<std::string_view> Keys_Not_Read = {"Eth_Conn_DHCP_WiFi", "RS232_E
 // What the NMEA bank makes of a listener row, in the row's own terms; nothing when the row
 // takes no record.
 std::optional<std::string> Listener_Record(const Listener_View& l) {
-    if (!l.Compiled) {
+    const NMEA_Listener_Decoded& d = l.Decoded;
+    if (!d.Compiled()) {
         return std::nullopt;
     }
     std::string text =
-        std::string(NMEA_Sentence_Table[static_cast<std::size_t>(l.Sentence_No - 1)].Name) + ", " +
-        Sentence_Fields(l.Sentence_No)[static_cast<std::size_t>(l.Field_No)].Field + ", position " +
-        Decimal_Text(l.First_Byte);
-    if (Index_Range_Of(l.Sentence_No, l.Field_No)) {
-        text += ", index " +
-                Decimal_Text(Text_To_Int64(Trim_Blanks_And_Controls(l.Attribute(Col_Index)), 0));
+        std::string(NMEA_Sentence_Table[static_cast<std::size_t>(d.Sentence_No - 1)].Name) + ", " +
+        Sentence_Fields(d.Sentence_No)[static_cast<std::size_t>(d.Field_No)].Field + ", position " +
+        Decimal_Text(d.Position);
+    if (d.Index) {
+        text += ", index " + Decimal_Text(*d.Index);
     }
-    text += ", " + std::string(PostOpe_Names[static_cast<std::size_t>(
-                       GetIndexPostOperation(Trim_Blanks_And_Controls(l.Attribute(Col_PostOpe))))]);
-    const auto swap = [&l](int column) {
-        return Upper_Ascii(Trim_Blanks_And_Controls(l.Attribute(column))) == "Y";
-    };
-    if (swap(Col_SwapAll)) {
+    text += ", " + std::string(PostOpe_Names[d.Post_Ope]);
+    if ((d.Swap_Flags & Swap_All_Bit) != 0) {
         text += ", swap all";
     }
-    if (swap(Col_Swap16)) {
+    if ((d.Swap_Flags & Swap_16_Bit) != 0) {
         text += ", swap 16";
     }
     return text;
 }
 
 // What the EtherCAT bank makes of a variable row; nothing when it takes no entry.
-std::optional<std::string> Variable_Entry(const Variable_View& v, char decimal_separator) {
-    if (!v.Taken) {
+std::optional<std::string> Variable_Entry(const Variable_View& v) {
+    if (!v.Taken()) {
         return std::nullopt;
     }
-    TEtherCAT_pd entry;
-    entry.Data_Type = EtherCAT_Type_Code(v.File.Type).code;
-    Set_Init_Value(entry, v.File.InitValue, decimal_separator);
     std::string init;
-    for (const std::uint8_t byte : entry.init_value) {
+    for (const std::uint8_t byte : v.Decoded.Init_Value) {
         init += Decimal_Text(byte) + " ";
     }
-    std::string text = v.File.Name + ", " + v.File.Type + ", length " + Decimal_Text(v.Size) +
-                       ", position " + Decimal_Text(v.First_Byte);
+    std::string text = v.File.Name + ", " + v.File.Type + ", length " +
+                       Decimal_Text(v.Decoded.Bank_Length) + ", position " +
+                       Decimal_Text(v.Position);
     if (v.Is_Bool()) {
         text += "." + Decimal_Text(v.Start_Bit);
     }
@@ -91,7 +84,7 @@ void Compare_Rows(const std::vector<Row>& a, const std::vector<Row>& b, const ch
 bool Names_Identify(const std::vector<Variable_View>& variables) {
     std::set<std::string> names;
     for (const Variable_View& v : variables) {
-        if (v.Taken && (v.File.Name.empty() || !names.insert(v.File.Name).second)) {
+        if (v.Taken() && (v.File.Name.empty() || !names.insert(v.File.Name).second)) {
             return false;
         }
     }
@@ -102,10 +95,8 @@ bool Names_Identify(const std::vector<Variable_View>& variables) {
 // inserted above others shows as one addition rather than every row below it changed; by row
 // otherwise.
 void Compare_Variables(const std::vector<Variable_View>& a, const std::vector<Variable_View>& b,
-                       char decimal_separator, std::vector<Diff_Entry>& entries) {
-    const auto describe = [decimal_separator](const Variable_View& v) {
-        return Variable_Entry(v, decimal_separator);
-    };
+                       std::vector<Diff_Entry>& entries) {
+    const auto describe = [](const Variable_View& v) { return Variable_Entry(v); };
     if (!Names_Identify(a) || !Names_Identify(b)) {
         Compare_Rows(a, b, "variable", describe, entries);
         return;
@@ -113,7 +104,7 @@ void Compare_Variables(const std::vector<Variable_View>& a, const std::vector<Va
     const auto by_name = [](const std::vector<Variable_View>& variables) {
         std::map<std::string, const Variable_View*> names;
         for (const Variable_View& v : variables) {
-            if (v.Taken) {
+            if (v.Taken()) {
                 names.emplace(v.File.Name, &v);
             }
         }
@@ -122,7 +113,7 @@ void Compare_Variables(const std::vector<Variable_View>& a, const std::vector<Va
     const std::map<std::string, const Variable_View*> names_a = by_name(a);
     const std::map<std::string, const Variable_View*> names_b = by_name(b);
     for (const Variable_View& v : a) {
-        if (!v.Taken) {
+        if (!v.Taken()) {
             continue;
         }
         const auto other = names_b.find(v.File.Name);
@@ -134,7 +125,7 @@ void Compare_Variables(const std::vector<Variable_View>& a, const std::vector<Va
         }
     }
     for (const Variable_View& v : b) {
-        if (v.Taken && !names_a.contains(v.File.Name)) {
+        if (v.Taken() && !names_a.contains(v.File.Name)) {
             entries.push_back({"variable", "added", v.File.Name, "", *describe(v)});
         }
     }
@@ -168,11 +159,11 @@ Image Build_Image(const Image_Sources& files, char decimal_separator) {
 
 Result<Configuration_Diff> Diff_Configurations(const Image_Sources& a, const Image_Sources& b,
                                                char decimal_separator) {
-    Result<Configuration_View> left = Read_Configuration(a);
+    Result<Configuration_View> left = Read_Configuration(a, decimal_separator);
     if (!left) {
         return left.error();
     }
-    Result<Configuration_View> right = Read_Configuration(b);
+    Result<Configuration_View> right = Read_Configuration(b, decimal_separator);
     if (!right) {
         return right.error();
     }
@@ -193,7 +184,7 @@ Result<Configuration_Diff> Diff_Configurations(const Image_Sources& a, const Ima
     }
     Compare_Rows(left.value().Listeners, right.value().Listeners, "listener", Listener_Record,
                  entries);
-    Compare_Variables(left.value().Variables, right.value().Variables, decimal_separator, entries);
+    Compare_Variables(left.value().Variables, right.value().Variables, entries);
 
     const Image image_a = Build_Image(a, decimal_separator);
     const Image image_b = Build_Image(b, decimal_separator);

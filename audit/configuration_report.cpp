@@ -138,8 +138,8 @@ void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
     std::vector<Bar> variables;
     double extent = 16;
     for (const Listener_View& l : view.Listeners) {
-        if (l.Compiled) {
-            listeners.push_back({static_cast<double>(l.First_Byte),
+        if (l.Compiled()) {
+            listeners.push_back({static_cast<double>(l.First_Byte()),
                                  static_cast<double>(l.End_Byte()), Decimal_Text(l.Row),
                                  strings[Msg_Finding_Listener] + Listener_Label(l),
                                  listener_conflicts.contains(l.Row)});
@@ -147,9 +147,9 @@ void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
         }
     }
     for (const Variable_View& v : view.Variables) {
-        if (v.Taken && v.Placed && v.Size > 0) {
+        if (v.Taken() && v.Placed && v.Size > 0) {
             const double first =
-                static_cast<double>(v.First_Byte) + (v.Is_Bool() ? v.Start_Bit / 8.0 : 0);
+                static_cast<double>(v.First_Byte()) + (v.Is_Bool() ? v.Start_Bit / 8.0 : 0);
             const double end = v.Is_Bool() ? first + 1 / 8.0 : static_cast<double>(v.End_Byte());
             variables.push_back({first, end, Decimal_Text(v.Row),
                                  strings[Msg_Finding_Variable] + Variable_Label(v),
@@ -245,7 +245,7 @@ std::string Configuration_Report(std::string_view name, const Configuration_View
     for (const Variable_View& v : view.Variables) {
         const EtherCAT_Variable& f = v.File;
         variables.push_back({Decimal_Text(v.Row), f.Enable, f.Type, f.Length, f.Name, f.InitValue,
-                             v.Placed ? Decimal_Text(v.First_Byte) : "",
+                             v.Placed ? Decimal_Text(v.Position) : "",
                              v.Placed ? Decimal_Text(v.Start_Bit) : "", f.Mnemonic});
     }
     Table(body, Texts(Variable_Headers, strings), variables);

@@ -3,10 +3,12 @@
 #include "base/failure.hpp"
 #include "comm/pargen_settings.hpp"
 #include "ethercat/ethercat_tables.hpp"
+#include "image/ethercat_bank.hpp"
 #include "image/image_build.hpp"
+#include "image/nmea_bank.hpp"
 #include "nmea/nmea_listener.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,34 +17,53 @@
 namespace vellicor {
 
 // A configuration as the integrator tools look at it: every row as its file holds it, next to
-// what the image build makes of it. Positions are byte offsets in the device's internal data
-// array, which the listeners write and the Slave To Master variables read.
+// what the image build makes of it (the banks' own decoding of the row). Positions are byte
+// offsets in the device's internal data array, which the listeners write and the Slave To Master
+// variables read.
+
+// Hand-edited positions and sizes are clamped to this many bytes on either side of the array's
+// start before any arithmetic, so that no sum can overflow and a picture of the array stays
+// small; every byte inside the array keeps its place (a field is at most 62 bytes, and a variable
+// never starts before byte 0).
+inline constexpr std::int64_t View_Byte_Bound = 2 * Internal_Data_Array_Size;
+
+constexpr std::int64_t Clamped_To_View(std::int64_t value) {
+    return std::clamp<std::int64_t>(value, -View_Byte_Bound, View_Byte_Bound);
+}
 
 struct Listener_View {
-    int Row = 0; // counted from 1 in file order, as the editor numbers it
-    std::array<std::string, NMEA_Listener_Columns> Attributes; // by NMEA_Listener_Attributes
-    bool Compiled = false; // the build gives the row a record in the NMEA bank
-    int Sentence_No = -1;  // as the build looks it up (trimmed, upper-cased)
-    int Field_No = -1;
-    std::int64_t First_Byte = 0; // the Position as the build reads it
-    int Dimension = 0;           // bytes of the field
+    int Row = 0;                    // counted from 1 in file order, as the editor numbers it
+    NMEA_Listener_Texts Attributes; // by NMEA_Listener_Attributes
+    NMEA_Listener_Decoded Decoded;  // what the NMEA bank compiler makes of the row
+    int Dimension = 0;              // bytes of the field; 0 for a row that is not compiled
 
     const std::string& Attribute(int column) const {
         return Attributes[static_cast<std::size_t>(column - 1)];
     }
-    std::int64_t End_Byte() const { return First_Byte + Dimension; } // one past the last byte
+    bool Compiled() const { return Decoded.Compiled(); }
+    // The Position as the build reads it, clamped to the view; one past the last byte.
+    std::int64_t First_Byte() const { return Clamped_To_View(Decoded.Position); }
+    std::int64_t End_Byte() const { return First_Byte() + Dimension; }
 };
 
 struct Variable_View {
     int Row = 0; // counted from 1 in file order
     EtherCAT_Variable File;
-    bool Taken = false;  // Enable exactly "Y": the EtherCAT bank and the ESI file take it
-    bool Placed = false; // inside the table, so that Calc_Position_Bit gives it a place
-    std::int64_t First_Byte = 0;
+    EtherCAT_Variable_Decoded Decoded; // what the EtherCAT bank and the ESI file take
+    // Within the editor's 256 rows and of a Type that is not blank, so that Calc_Position_Bit
+    // gives it a place: Position and Start_Bit are then the editor's, Size its Variable_Bytes.
+    bool Placed = false;
+    std::int64_t Position = 0;
     int Start_Bit = 0;
     std::int64_t Size = 0; // bytes it reads; a Bool reads one bit of its byte
-    bool Is_Bool() const { return File.Type == "Bool"; }
-    std::int64_t End_Byte() const { return First_Byte + Size; }
+
+    bool Taken() const { return Decoded.Taken; }
+    bool Is_Bool() const { return File.Type == Bool_Type.Name; }
+    // The bytes it reads, clamped to the view: a Bool its one byte.
+    std::int64_t First_Byte() const { return Clamped_To_View(Position); }
+    std::int64_t End_Byte() const {
+        return First_Byte() + (Is_Bool() ? 1 : std::min(Size, View_Byte_Bound));
+    }
 };
 
 struct Configuration_View {
@@ -51,14 +72,14 @@ struct Configuration_View {
     TParGen_Settings Settings;
     std::vector<Listener_View> Listeners;
     std::vector<Variable_View> Variables; // the Slave To Master table, the only one in use
+    // Root_Not_First_Warning of each file whose readers see nothing of it.
+    std::vector<Failure> Unread_Files;
 };
 
-// The file set of the configuration folder `folder`. Touches no file.
-Image_Sources Configuration_Files(const std::filesystem::path& folder);
-
-// Reads the three files (a missing file gives its defaults and no rows). Fails with the
-// parser's message for a file that is not well-formed XML, or Msg_File_Not_Readable.
-Result<Configuration_View> Read_Configuration(const Image_Sources& files);
+// Reads the three files (a missing file gives its defaults and no rows); `decimal_separator` is
+// the user's, for the build's Float32 initial values. Fails with the parser's message for a file
+// that is not well-formed XML, or Msg_File_Not_Readable.
+Result<Configuration_View> Read_Configuration(const Image_Sources& files, char decimal_separator);
 
 // "3 (GGA, Latitude, Minutes [floating point])": the row number and what it names.
 std::string Listener_Label(const Listener_View& listener);
@@ -66,7 +87,20 @@ std::string Listener_Label(const Listener_View& listener);
 // "4 (Speed, Int32)": the row number, the name and the type.
 std::string Variable_Label(const Variable_View& variable);
 
-// "7" for one byte, "2-5" for several.
-std::string Byte_Range_Text(std::int64_t first, std::int64_t end);
+// Bytes First to Last, both included.
+struct Byte_Range {
+    std::int64_t First = 0;
+    std::int64_t Last = 0;
+    friend bool operator==(const Byte_Range&, const Byte_Range&) = default;
+};
+
+// The `size` bytes from `first` on (size at least 1); Last saturates at the largest 64-bit
+// number rather than overflow.
+Byte_Range Bytes_From(std::int64_t first, std::int64_t size);
+
+// "7" for one byte, "2-5" for several, "-2 to 1" when the range starts before byte 0; several
+// ranges joined by ", ".
+std::string Byte_Range_Text(const Byte_Range& range);
+std::string Byte_Ranges_Text(const std::vector<Byte_Range>& ranges);
 
 } // namespace vellicor

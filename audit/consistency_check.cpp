@@ -7,12 +7,15 @@
 #include "nmea/nmea_catalogue.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace vellicor {
 namespace {
 
 // The confirmation lists this many errors and counts the rest.
 constexpr std::size_t Confirmation_Errors_Listed = 10;
+// A finding names this many rows at most and counts the rest.
+constexpr std::size_t Rows_Named = 10;
 
 Failure Listener_Subject(const Listener_View& listener) {
     return Failure::Text(Msg_Finding_Listener).literal(Listener_Label(listener));
@@ -31,15 +34,51 @@ Finding Make(Severity level, std::string_view kind, Failure message, int advice)
     return finding;
 }
 
-Finding With_Bytes(Finding finding, std::int64_t first, std::int64_t end) {
-    finding.First_Byte = first;
-    finding.End_Byte = end;
-    finding.Message.literal(Byte_Range_Text(first, end));
+Finding With_Bytes(Finding finding, std::vector<Byte_Range> bytes) {
+    finding.Message.literal(Byte_Ranges_Text(bytes));
+    finding.Bytes = std::move(bytes);
     return finding;
+}
+
+// Appends "A, B and C", or "A, B, ... J and 5 more rows" beyond Rows_Named names.
+void Append_Listeners(Failure& message, const std::vector<const Listener_View*>& listeners) {
+    const std::size_t named = std::min(listeners.size(), Rows_Named);
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0) {
+            if (i + 1 == named && named == listeners.size()) {
+                message.text(Msg_Finding_And);
+            } else {
+                message.literal(", ");
+            }
+        }
+        message.append(Listener_Subject(*listeners[i]));
+    }
+    if (named < listeners.size()) {
+        message.text(Msg_Finding_And)
+            .literal(Decimal_Text(static_cast<std::int64_t>(listeners.size() - named)))
+            .text(Msg_Finding_More_Rows);
+    }
+}
+
+std::vector<int> Rows_Of(const std::vector<const Listener_View*>& listeners) {
+    std::vector<int> rows;
+    rows.reserve(listeners.size());
+    for (const Listener_View* l : listeners) {
+        rows.push_back(l->Row);
+    }
+    return rows;
 }
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+// Files whose first node is not their root: their readers, the build's among them, see nothing.
+void Check_Unread_Files(const Configuration_View& view, std::vector<Finding>& findings) {
+    for (const Failure& unread : view.Unread_Files) {
+        findings.push_back(
+            Make(Severity::Error, "file_root_not_first", unread, Msg_Advice_Root_Not_First));
+    }
 }
 
 // Rows the build passes over without a word, though the editor shows them as wanted.
@@ -48,113 +87,187 @@ void Check_Skipped_Listeners(const Configuration_View& view, std::vector<Finding
         if (Trim_Blanks_And_Controls(l.Attribute(Col_Sentence)).empty()) {
             continue; // an empty row of the editor
         }
-        const std::string& enable = l.Attribute(Col_Enable);
         Failure message = Listener_Subject(l);
         Finding finding;
-        if (enable != "Y") {
-            if (enable == "N") {
+        switch (l.Decoded.Skip) {
+        case NMEA_Row_Skip::None:
+            continue;
+        case NMEA_Row_Skip::Enable_Not_Y:
+            if (l.Attribute(Col_Enable) == "N") {
                 continue;
             }
-            finding = Make(Severity::Warning, "listener_enable_not_y",
-                           message.text(Msg_Finding_Enable_Not_Y).literal(Quoted(enable)),
-                           Msg_Advice_Enable_Not_Y);
-        } else if (!view.Has_ParGen) {
+            finding = Make(
+                Severity::Warning, "listener_enable_not_y",
+                message.text(Msg_Finding_Enable_Not_Y).literal(Quoted(l.Attribute(Col_Enable))),
+                Msg_Advice_Enable_Not_Y);
+            break;
+        case NMEA_Row_Skip::No_Serial_Port:
             finding = Make(Severity::Warning, "listener_port_disabled",
                            message.text(Msg_Finding_Port_Disabled), Msg_Advice_Port_Disabled);
-        } else if (!Sentence_Supported(l.Sentence_No)) {
+            break;
+        case NMEA_Row_Skip::Sentence_Not_Supported:
             finding = Make(
                 Severity::Warning, "listener_sentence_unsupported",
                 message.text(Msg_Finding_Unsupported).literal(Quoted(l.Attribute(Col_Sentence))),
                 Msg_Advice_Unsupported);
-        } else if (l.Field_No < 0) {
+            break;
+        case NMEA_Row_Skip::Field_Not_Of_Sentence:
             finding = Make(
                 Severity::Warning, "listener_field_of_other_sentence",
                 message.text(Msg_Finding_Other_Field).literal(Quoted(l.Attribute(Col_DataField))),
                 Msg_Advice_Other_Field);
-        } else {
-            continue;
+            break;
         }
         finding.Listener_Rows = {l.Row};
         findings.push_back(std::move(finding));
     }
 }
 
-void Check_Listener_Bytes(const std::vector<const Listener_View*>& compiled,
-                          std::vector<Finding>& findings) {
-    for (std::size_t i = 0; i < compiled.size(); ++i) {
-        const Listener_View& a = *compiled[i];
-        if (a.End_Byte() > Internal_Data_Array_Size) {
-            Finding finding = With_Bytes(Make(Severity::Error, "listener_past_end",
-                                              Listener_Subject(a).text(Msg_Finding_Past_End),
-                                              Msg_Advice_Past_End),
-                                         a.First_Byte, a.End_Byte());
-            finding.Listener_Rows = {a.Row};
-            findings.push_back(std::move(finding));
+// A field outside bytes 0 to 1999, named with its bytes as the build reads them.
+void Check_Listener_Places(const std::vector<const Listener_View*>& compiled,
+                           std::vector<Finding>& findings) {
+    for (const Listener_View* l : compiled) {
+        const std::int64_t first = l->Decoded.Position;
+        const bool before = first < 0;
+        if (!before && first <= Internal_Data_Array_Size - l->Dimension) {
+            continue;
         }
-        for (std::size_t j = i + 1; j < compiled.size(); ++j) {
-            const Listener_View& b = *compiled[j];
-            const std::int64_t first = std::max(a.First_Byte, b.First_Byte);
-            const std::int64_t end = std::min(a.End_Byte(), b.End_Byte());
-            if (first >= end) {
-                continue;
-            }
-            Failure message = Listener_Subject(a).text(Msg_Finding_Overlaps);
-            message.append(Listener_Subject(b)).text(Msg_Finding_Bytes);
-            Finding finding = With_Bytes(
-                Make(Severity::Error, "listener_overlap", std::move(message), Msg_Advice_Overlap),
-                first, end);
-            finding.Listener_Rows = {a.Row, b.Row};
-            findings.push_back(std::move(finding));
-        }
+        Finding finding =
+            With_Bytes(Make(Severity::Error, before ? "listener_before_start" : "listener_past_end",
+                            Listener_Subject(*l).text(before ? Msg_Finding_Before_Start
+                                                             : Msg_Finding_Past_End),
+                            before ? Msg_Advice_Before_Start : Msg_Advice_Past_End),
+                       {Bytes_From(first, l->Dimension)});
+        finding.Listener_Rows = {l->Row};
+        findings.push_back(std::move(finding));
     }
 }
 
-// What one variable reads against the fields the listeners write there.
-void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listener_View*>& compiled,
-                          std::vector<Finding>& findings) {
-    const std::int64_t first = v.First_Byte;
-    const std::int64_t end = v.Is_Bool() ? first + 1 : v.End_Byte();
-    std::vector<const Listener_View*> touched;
+// The bytes of the internal data array that a listener writes: its field cut to the array.
+struct Span {
+    std::int64_t First = 0;
+    std::int64_t End = 0;
+};
+
+Span In_Array(std::int64_t first, std::int64_t end) {
+    return {std::max<std::int64_t>(first, 0),
+            std::min<std::int64_t>(end, Internal_Data_Array_Size)};
+}
+
+// One finding per run of bytes that the same two or more listeners write, found by a sweep over
+// the fields' ends in byte order: linear in the rows and the bytes, never pair by pair.
+void Check_Listener_Overlaps(const std::vector<const Listener_View*>& compiled,
+                             std::vector<Finding>& findings) {
+    struct Edge {
+        std::int64_t At = 0;
+        bool Opens = false;
+        const Listener_View* Listener = nullptr;
+    };
+    std::vector<Edge> edges;
     for (const Listener_View* l : compiled) {
-        if (l->First_Byte < end && first < l->End_Byte()) {
+        const Span span = In_Array(l->First_Byte(), l->End_Byte());
+        if (span.First < span.End) {
+            edges.push_back({span.First, true, l});
+            edges.push_back({span.End, false, l});
+        }
+    }
+    // A field that ends where another begins shares no byte with it.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+        return a.At != b.At ? a.At < b.At : (!a.Opens && b.Opens);
+    });
+    std::map<int, const Listener_View*> open;  // by row
+    std::vector<std::pair<int, Finding>> runs; // by the first row they name
+    for (std::size_t i = 0; i < edges.size();) {
+        const std::int64_t at = edges[i].At;
+        for (; i < edges.size() && edges[i].At == at; ++i) {
+            if (edges[i].Opens) {
+                open.emplace(edges[i].Listener->Row, edges[i].Listener);
+            } else {
+                open.erase(edges[i].Listener->Row);
+            }
+        }
+        if (open.size() < 2) {
+            continue;
+        }
+        std::vector<const Listener_View*> rows;
+        rows.reserve(open.size());
+        for (const auto& [row, listener] : open) {
+            rows.push_back(listener);
+        }
+        Failure message = Listener_Subject(*rows.front()).text(Msg_Finding_Overlaps);
+        Append_Listeners(message, std::vector<const Listener_View*>(rows.begin() + 1, rows.end()));
+        message.text(Msg_Finding_Bytes);
+        Finding finding = With_Bytes(
+            Make(Severity::Error, "listener_overlap", std::move(message), Msg_Advice_Overlap),
+            {Bytes_From(at, edges[i].At - at)}); // the open fields end at a later edge
+        finding.Listener_Rows = Rows_Of(rows);
+        runs.emplace_back(rows.front()->Row, std::move(finding));
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& run : runs) {
+        findings.push_back(std::move(run.second));
+    }
+}
+
+// What one variable reads against the fields the listeners write there (`compiled` null when
+// the listeners are not examined).
+void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listener_View*>* compiled,
+                          std::vector<Finding>& findings) {
+    const std::int64_t exact_end = v.Position + (v.Is_Bool() ? 1 : v.Size);
+    if (exact_end > Internal_Data_Array_Size) {
+        Finding finding = With_Bytes(Make(Severity::Error, "variable_past_end",
+                                          Variable_Subject(v).text(Msg_Finding_Variable_Past_End),
+                                          Msg_Advice_Variable_Past_End),
+                                     {Bytes_From(v.Position, exact_end - v.Position)});
+        finding.Variable_Rows = {v.Row};
+        findings.push_back(std::move(finding));
+    }
+    const Span reads = In_Array(v.First_Byte(), v.End_Byte());
+    if (compiled == nullptr || reads.First >= reads.End) {
+        return;
+    }
+    const std::int64_t first = reads.First;
+    const std::int64_t end = reads.End;
+    std::vector<const Listener_View*> touched;
+    for (const Listener_View* l : *compiled) {
+        const Span writes = In_Array(l->First_Byte(), l->End_Byte());
+        if (writes.First < end && first < writes.End) {
             touched.push_back(l);
         }
     }
-    // The bytes no listener covers, walked field by field: a hand-edited length may be huge.
-    std::sort(touched.begin(), touched.end(),
-              [](const auto* a, const auto* b) { return a->First_Byte < b->First_Byte; });
-    std::int64_t uncovered_first = -1;
-    std::int64_t uncovered_last = -1;
-    const auto uncovered = [&](std::int64_t from, std::int64_t to) {
+    // The bytes no listener covers, walked field by field.
+    std::stable_sort(touched.begin(), touched.end(), [](const auto* a, const auto* b) {
+        return a->First_Byte() < b->First_Byte();
+    });
+    std::vector<Byte_Range> uncovered;
+    const auto gap = [&uncovered](std::int64_t from, std::int64_t to) {
         if (from < to) {
-            uncovered_first = uncovered_first < 0 ? from : uncovered_first;
-            uncovered_last = to - 1;
+            uncovered.push_back(Bytes_From(from, to - from));
         }
     };
     std::int64_t covered_to = first;
     for (const Listener_View* l : touched) {
-        uncovered(covered_to, std::min(l->First_Byte, end));
+        gap(covered_to, std::min(l->First_Byte(), end));
         covered_to = std::max(covered_to, l->End_Byte());
     }
-    uncovered(covered_to, end);
-    if (uncovered_first >= 0) {
+    gap(covered_to, end);
+    if (!uncovered.empty()) {
         Finding finding =
             With_Bytes(Make(Severity::Warning, "variable_uncovered",
                             Variable_Subject(v).text(Msg_Finding_Uncovered), Msg_Advice_Uncovered),
-                       uncovered_first, uncovered_last + 1);
+                       std::move(uncovered));
         finding.Variable_Rows = {v.Row};
         findings.push_back(std::move(finding));
     }
     if (touched.size() >= 2) {
         Failure message = Variable_Subject(v).text(Msg_Finding_Spans);
-        message.append(Listener_Subject(*touched[0])).text(Msg_Finding_And);
-        message.append(Listener_Subject(*touched[1]));
+        Append_Listeners(message, touched);
         Finding finding = Make(Severity::Warning, "variable_spans_listeners", std::move(message),
                                Msg_Advice_Spans);
         finding.Variable_Rows = {v.Row};
-        finding.Listener_Rows = {touched[0]->Row, touched[1]->Row};
-        finding.First_Byte = first;
-        finding.End_Byte = end;
+        finding.Listener_Rows = Rows_Of(touched);
+        finding.Bytes = {Bytes_From(first, end - first)};
         findings.push_back(std::move(finding));
         return;
     }
@@ -162,11 +275,11 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
         return;
     }
     const Listener_View& l = *touched[0];
-    const bool inside = first >= l.First_Byte && end <= l.End_Byte();
-    if (!inside || (first == l.First_Byte && end == l.End_Byte())) {
+    const bool inside = first >= l.First_Byte() && end <= l.End_Byte();
+    if (!inside || (first == l.First_Byte() && end == l.End_Byte())) {
         return;
     }
-    const bool too_small = first == l.First_Byte;
+    const bool too_small = first == l.First_Byte();
     Failure message =
         Variable_Subject(v).text(too_small ? Msg_Finding_Too_Small : Msg_Finding_Partial);
     message.append(Listener_Subject(l));
@@ -175,13 +288,34 @@ void Check_Variable_Bytes(const Variable_View& v, const std::vector<const Listen
              std::move(message), too_small ? Msg_Advice_Too_Small : Msg_Advice_Partial);
     finding.Variable_Rows = {v.Row};
     finding.Listener_Rows = {l.Row};
-    finding.First_Byte = first;
-    finding.End_Byte = end;
+    finding.Bytes = {Bytes_From(first, end - first)};
+    findings.push_back(std::move(finding));
+}
+
+// What the master learns from the ESI file against what the device learns from its bank.
+void Check_Variable_Description(const Variable_View& v, std::vector<Finding>& findings) {
+    const EtherCAT_Variable_Decoded& d = v.Decoded;
+    const std::string esi = d.ESI.DataType + ", " + Decimal_Text(d.ESI.Bit_Length);
+    Finding finding;
+    if (d.Bank_Type.code == 0) {
+        finding = Make(Severity::Error, "variable_type_not_exact",
+                       Variable_Subject(v).text(Msg_Finding_Type_Not_Exact).literal(esi),
+                       Msg_Advice_Type_Not_Exact);
+    } else if (d.Bank_Type.fixed_length == 0 && d.Bank_Length >= 0 &&
+               d.Bank_Length <= Max_Variable_Length && d.Bank_Length * 8 != d.ESI.Bit_Length) {
+        // A Length that is not a number: the bank's 1 byte against the ESI file's 0 bits.
+        finding = Make(Severity::Error, "variable_length_not_integer",
+                       Variable_Subject(v).text(Msg_Finding_Length_Not_Integer).literal(esi),
+                       Msg_Advice_Length_Not_Integer);
+    } else {
+        return;
+    }
+    finding.Variable_Rows = {v.Row};
     findings.push_back(std::move(finding));
 }
 
 void Check_Variables(const Configuration_View& view,
-                     const std::vector<const Listener_View*>& compiled,
+                     const std::vector<const Listener_View*>* compiled,
                      std::vector<Finding>& findings) {
     for (const Variable_View& v : view.Variables) {
         if (Is_Blank_Type(v.File.Type)) {
@@ -196,7 +330,11 @@ void Check_Variables(const Configuration_View& view,
             finding.Variable_Rows = {v.Row};
             findings.push_back(std::move(finding));
         }
-        if (v.Taken && v.Placed && v.Size > 0) {
+        if (!v.Taken()) {
+            continue;
+        }
+        Check_Variable_Description(v, findings);
+        if (v.Placed && v.Size > 0) {
             Check_Variable_Bytes(v, compiled, findings);
         }
     }
@@ -228,21 +366,28 @@ std::vector<Finding> Check_Configuration(const Configuration_View& view, char de
         findings.push_back(Make(Severity::Error, "build_refused", message.append(built.error()),
                                 Msg_Advice_Build_Refuses));
     }
+    Check_Unread_Files(view, findings);
     Check_Skipped_Listeners(view, findings);
     std::vector<const Listener_View*> compiled;
     for (const Listener_View& l : view.Listeners) {
-        if (l.Compiled) {
+        if (l.Compiled()) {
             compiled.push_back(&l);
         }
     }
-    Check_Listener_Bytes(compiled, findings);
-    Check_Variables(view, compiled, findings);
+    // Beyond the bank's capacity the build refuses the table whatever their places, and listing
+    // them would only bury that refusal.
+    const bool examine_listeners = compiled.size() <= NMEA_Bank_Capacity;
+    if (examine_listeners) {
+        Check_Listener_Places(compiled, findings);
+        Check_Listener_Overlaps(compiled, findings);
+    }
+    Check_Variables(view, examine_listeners ? &compiled : nullptr, findings);
     return findings;
 }
 
 Result<std::vector<Finding>> Check_Configuration_Files(const Image_Sources& files,
                                                        char decimal_separator) {
-    Result<Configuration_View> view = Read_Configuration(files);
+    Result<Configuration_View> view = Read_Configuration(files, decimal_separator);
     if (!view) {
         return view.error();
     }
@@ -254,29 +399,35 @@ bool Has_Errors(const std::vector<Finding>& findings) {
                        [](const Finding& f) { return f.Level == Severity::Error; });
 }
 
-std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findings) {
+std::optional<Pre_Build_Prompt> Pre_Build_Confirmation(const std::vector<Finding>& findings) {
     if (!Has_Errors(findings)) {
         return std::nullopt;
     }
-    Failure question = Failure::Text(Msg_Prebuild_Errors).literal("\n");
+    Pre_Build_Prompt prompt;
+    Failure& message = prompt.Message;
+    message.text(Msg_Prebuild_Errors).literal("\n");
     std::size_t errors = 0;
     for (const Finding& f : findings) {
         if (f.Level != Severity::Error) {
             continue;
         }
+        prompt.Build_Refused = prompt.Build_Refused || f.Kind == "build_refused";
         if (++errors <= Confirmation_Errors_Listed) {
-            question.append(f.Message).literal("\n");
+            message.append(f.Message).literal("\n");
         }
     }
     if (errors > Confirmation_Errors_Listed) {
-        question.text(Msg_Prebuild_More)
+        message.text(Msg_Prebuild_More)
             .literal(Decimal_Text(static_cast<std::int64_t>(errors - Confirmation_Errors_Listed)))
             .literal("\n");
     }
-    return question.literal("\n").text(Msg_Prebuild_Build_Anyway);
+    message.literal("\n").text(prompt.Build_Refused ? Msg_Prebuild_Refused
+                                                    : Msg_Prebuild_Build_Anyway);
+    return prompt;
 }
 
-std::optional<Failure> Pre_Build_Question(const Image_Sources& files, char decimal_separator) {
+std::optional<Pre_Build_Prompt> Pre_Build_Question(const Image_Sources& files,
+                                                   char decimal_separator) {
     const Result<std::vector<Finding>> findings =
         Check_Configuration_Files(files, decimal_separator);
     return findings ? Pre_Build_Confirmation(findings.value()) : std::nullopt;
@@ -294,9 +445,14 @@ std::string Findings_Json(const std::vector<Finding>& findings, const Lang_Strin
                  ", \"advice\": " + Json_String(Compose_Message(f.Advice, strings)) +
                  ", \"listener_rows\": " + Json_Rows(f.Listener_Rows) +
                  ", \"variable_rows\": " + Json_Rows(f.Variable_Rows);
-        if (f.First_Byte >= 0) {
-            items += ", \"first_byte\": " + Decimal_Text(f.First_Byte) +
-                     ", \"last_byte\": " + Decimal_Text(f.End_Byte - 1);
+        if (!f.Bytes.empty()) {
+            items += ", \"bytes\": [";
+            for (std::size_t i = 0; i < f.Bytes.size(); ++i) {
+                items += std::string(i == 0 ? "" : ", ") +
+                         "{\"first\": " + Decimal_Text(f.Bytes[i].First) +
+                         ", \"last\": " + Decimal_Text(f.Bytes[i].Last) + "}";
+            }
+            items += "]";
         }
         items += "}";
     }

@@ -21,14 +21,17 @@ struct Finding {
     std::string_view Kind; // a stable name for scripts: "listener_overlap", "variable_uncovered"...
     Failure Message;       // in the user's terms: rows, sentences, fields, variable names
     Failure Advice;        // one line
-    std::vector<int> Listener_Rows;
+    std::vector<int> Listener_Rows; // every row concerned, also those the message only counts
     std::vector<int> Variable_Rows;
-    std::int64_t First_Byte = -1; // the bytes concerned, -1 when the finding names none
-    std::int64_t End_Byte = -1;
+    std::vector<Byte_Range> Bytes; // the bytes concerned, in order; empty when it names none
 };
 
 // Every finding for `view`, errors and warnings in row order; `decimal_separator` is the
-// user's, for the build's Float32 initial values. Cannot fail.
+// user's, for the build's Float32 initial values. Overlapping listeners give one finding per run
+// of bytes that the same rows share, and a finding names at most ten rows and counts the
+// others; when more listener rows compile than the NMEA bank holds (the build refuses them),
+// their places and the variables' fields are not examined. Time and memory grow linearly with
+// the rows. Cannot fail.
 std::vector<Finding> Check_Configuration(const Configuration_View& view, char decimal_separator);
 
 // Reads the files and checks them. Fails as Read_Configuration.
@@ -38,15 +41,24 @@ Result<std::vector<Finding>> Check_Configuration_Files(const Image_Sources& file
 // True when at least one finding is an error.
 bool Has_Errors(const std::vector<Finding>& findings);
 
-// The question to ask before building when the findings hold errors: the heading, the first
-// ten errors one per line, the count of the others, and whether to build anyway. Nothing when
-// there is no error (warnings alone do not interrupt the build).
-std::optional<Failure> Pre_Build_Confirmation(const std::vector<Finding>& findings);
+// What to tell the user before a build whose findings hold errors: the heading, the first ten
+// errors one per line, the count of the others, then whether to build anyway, or, when the
+// build refuses the configuration, that it does (Build_Refused: show it as an error and do not
+// build).
+struct Pre_Build_Prompt {
+    Failure Message;
+    bool Build_Refused = false;
+};
 
-// What the configurator asks before Update_Device builds: Pre_Build_Confirmation of the
+// The prompt for `findings`; nothing when there is no error (warnings alone do not interrupt
+// the build).
+std::optional<Pre_Build_Prompt> Pre_Build_Confirmation(const std::vector<Finding>& findings);
+
+// What the configurator tells before Update_Device builds: Pre_Build_Confirmation of the
 // files' findings; nothing when they hold no error, and nothing when a file cannot be read
 // (the build then reports why).
-std::optional<Failure> Pre_Build_Question(const Image_Sources& files, char decimal_separator);
+std::optional<Pre_Build_Prompt> Pre_Build_Question(const Image_Sources& files,
+                                                   char decimal_separator);
 
 // The findings as JSON: {"errors": n, "warnings": n, "findings": [...]}, texts from `strings`.
 std::string Findings_Json(const std::vector<Finding>& findings, const Lang_Strings& strings);

@@ -196,7 +196,8 @@ Status Import_Variables(const std::filesystem::path& path, std::string_view csv,
 } // namespace
 
 Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Table table) {
-    Result<Configuration_View> view = Read_Configuration(Configuration_Files(folder));
+    // Only the files' texts are exported: the separator of the decoded values plays no part.
+    Result<Configuration_View> view = Read_Configuration(Image_Sources_Of(folder), '.');
     if (!view) {
         return view.error();
     }
@@ -220,7 +221,7 @@ Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Ta
 
 Status Import_Table_Csv(const std::filesystem::path& folder, Csv_Table table, std::string_view csv,
                         char decimal_separator) {
-    const Image_Sources files = Configuration_Files(folder);
+    const Image_Sources files = Image_Sources_Of(folder);
     return table == Csv_Table::NMEA
                ? Import_Listeners(files.File_NMEA_Access, csv)
                : Import_Variables(files.File_EtherCAT_Slave, csv, decimal_separator);

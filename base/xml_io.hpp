@@ -34,6 +34,14 @@ pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document);
 // instructions before it. Empty node when there is none.
 pugi::xml_node First_Top_Level_Element(const pugi::xml_document& document);
 
+// The warning for a document whose first top-level node is not an element (an XML declaration,
+// a comment, a processing instruction or a document type before the root): readers that take the
+// first top-level node as their root read nothing of it. Msg_Root_Not_First + path +
+// Msg_Root_Not_First_Node + that node's markup (its first 80 bytes); nothing when the root
+// element stands first.
+std::optional<Failure> Root_Not_First_Warning(const pugi::xml_document& document,
+                                              const std::filesystem::path& path);
+
 // The first child of `parent` whose name equals `name` exactly. Empty node when there is none.
 pugi::xml_node Child_Named(pugi::xml_node parent, std::string_view name);
 

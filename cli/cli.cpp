@@ -4,6 +4,7 @@
 #include "app/configurations.hpp"
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
+#include "audit/json_text.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
@@ -121,6 +122,15 @@ int Report_Failure(const Failure& failure, Cli_Io& io) {
     return Cli_Bad_Input;
 }
 
+int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io) {
+    const std::string message = Compose_Message(failure, io.strings);
+    io.err << message << "\n";
+    if (json) {
+        io.out << "{\"error\": " << Json_String(message) << "}\n";
+    }
+    return exit_code;
+}
+
 Status Refuse_Configuration_File(const std::filesystem::path& folder,
                                  const std::filesystem::path& out_file) {
     App_State state;
@@ -188,17 +198,18 @@ std::string Cli_Usage() {
            "  check    reports every inconsistency of the internal data array (overlapping or\n"
            "           too long listeners, variables that read no or part of a field) and what\n"
            "           the build would refuse or skip, each with its severity and advice;\n"
-           "           exit code 1 when there is an error, 0 when there are warnings at most\n"
+           "           exit code 0 when there are warnings at most, 1 when there is an error\n"
            "           --json            the findings as JSON on standard output\n"
            "  dump     decodes bank1.bin, bank2.bin or bank3.bin (recognised by its size) into\n"
            "           its fields with their offsets, and verifies the checksum, the records,\n"
            "           the entry count and the name addresses; exit code 1 when it is damaged\n"
+           "           or no bank file\n"
            "           --bank 1|2|3      decode the file as this bank\n"
            "           --json            the fields as JSON on standard output\n"
            "  diff     compares two configurations as the device sees them: settings, listener\n"
            "           rows and variables added, removed or changed, and whether the banks and\n"
            "           the ESI file differ byte for byte; exit code 0 when they are the same for\n"
-           "           the device, 1 when they differ, 2 on trouble\n"
+           "           the device, 1 when they differ\n"
            "           --json            the differences as JSON on standard output\n"
            "  export   writes the listener table (nmea) or the Slave To Master table (ethercat)\n"
            "           as CSV (RFC 4180, UTF-8, a header row naming the file's attributes)\n"
@@ -210,7 +221,9 @@ std::string Cli_Usage() {
            "           internal data array\n"
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written) or, for update, a device\n"
-           "that was not updated, 2 wrong usage.\n";
+           "that was not updated, 2 wrong usage. check, diff and dump: 0 clean, 1 findings, a\n"
+           "difference or damage, 2 trouble (a missing folder, a file that cannot be read or\n"
+           "is not well-formed) or wrong usage; with --json, trouble prints {\"error\": ...}.\n";
 }
 
 int Run_Cli(std::span<const std::string> args, const std::filesystem::path& program_dir,

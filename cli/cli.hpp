@@ -10,6 +10,10 @@ namespace vellicor {
 inline constexpr int Cli_Success = 0;
 inline constexpr int Cli_Bad_Input = 1;
 inline constexpr int Cli_Wrong_Usage = 2;
+// check, diff and dump: 1 for findings, a difference or damage, and this for trouble (a missing
+// folder, a file that cannot be read or is not well-formed), as diff and grep share it with
+// wrong usage.
+inline constexpr int Cli_Trouble = 2;
 
 // The usage text of vellicor-cli.
 std::string Cli_Usage();
@@ -18,8 +22,9 @@ std::string Cli_Usage();
 // of the program file, whose "MASTER" folder holds the firmware image and whose settings file
 // names the language of the messages (empty when unknown: English, and the script subcommand
 // fails). Returns Cli_Success, Cli_Bad_Input (message on `err`, nothing written; for check:
-// an error was found, for diff: the configurations differ) or Cli_Wrong_Usage (usage on `err`;
-// for diff also a configuration that cannot be read).
+// an error was found, for diff: the configurations differ, for dump: the file is damaged or no
+// bank file) or Cli_Wrong_Usage (usage on `err`); check, diff and dump return Cli_Trouble when a
+// folder or file cannot be read.
 int Run_Cli(std::span<const std::string> args, const std::filesystem::path& program_dir,
             std::ostream& out, std::ostream& err);
 

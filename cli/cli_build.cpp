@@ -15,8 +15,7 @@ int Run_Build(const Cli_Invocation& invocation, Cli_Io& io) {
         return Report_Failure(folder.error(), io);
     }
     Image_Build image;
-    Status status =
-        image.Build_Banks(Configuration_Files(folder.value()), User_Decimal_Separator());
+    Status status = image.Build_Banks(Image_Sources_Of(folder.value()), User_Decimal_Separator());
     if (status) {
         status = image.Write_Bank_Files(Join_Path(folder.value(), Bin_Folder_Name));
     }

@@ -5,17 +5,20 @@
 
 namespace vellicor {
 
+// Exit codes: 0 no error (warnings at most), 1 an error found, 2 a folder or file that cannot
+// be read.
 int Run_Check(const Cli_Invocation& invocation, Cli_Io& io) {
+    const bool json = invocation.Has("--json");
     const Result<std::filesystem::path> folder = Config_Folder(invocation.positionals[0]);
     if (!folder) {
-        return Report_Failure(folder.error(), io);
+        return Report_Failure_Json(folder.error(), json, Cli_Trouble, io);
     }
     const Result<std::vector<Finding>> findings =
-        Check_Configuration_Files(Configuration_Files(folder.value()), User_Decimal_Separator());
+        Check_Configuration_Files(Image_Sources_Of(folder.value()), User_Decimal_Separator());
     if (!findings) {
-        return Report_Failure(findings.error(), io);
+        return Report_Failure_Json(findings.error(), json, Cli_Trouble, io);
     }
-    if (invocation.Has("--json")) {
+    if (json) {
         io.out << Findings_Json(findings.value(), io.strings);
     } else {
         std::size_t errors = 0;

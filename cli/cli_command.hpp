@@ -35,6 +35,10 @@ struct Cli_Io {
 // Writes the failure's message on `err` and returns Cli_Bad_Input.
 int Report_Failure(const Failure& failure, Cli_Io& io);
 
+// Writes the failure's message on `err` and, when `json`, the object {"error": message} on `out`
+// (so that a script reading the JSON learns why too); returns `exit_code`.
+int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io);
+
 // Writes the problem and the usage on `err` and returns Cli_Wrong_Usage.
 int Usage_Error(std::string_view problem, Cli_Io& io);
 

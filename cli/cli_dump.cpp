@@ -9,7 +9,10 @@
 
 namespace vellicor {
 
+// Exit codes: 0 a sound bank file, 1 a damaged file or none of the banks, 2 a file that cannot
+// be read (and wrong usage).
 int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io) {
+    const bool json = invocation.Has("--json");
     int bank = 0;
     if (invocation.Has("--bank")) {
         const std::string n = invocation.Value("--bank");
@@ -21,15 +24,15 @@ int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io) {
     const std::filesystem::path path = Utf8_Path(invocation.positionals[0]);
     const Result<std::string> content = Read_File(path);
     if (!content) {
-        return Report_Failure(content.error(), io);
+        return Report_Failure_Json(content.error(), json, Cli_Trouble, io);
     }
     const std::string& text = content.value();
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     const Result<Bank_Dump> dump = Dump_Bank(bytes, bank, path);
     if (!dump) {
-        return Report_Failure(dump.error(), io);
+        return Report_Failure_Json(dump.error(), json, Cli_Bad_Input, io);
     }
-    io.out << (invocation.Has("--json") ? Dump_Json(dump.value()) : Dump_Text(dump.value()));
+    io.out << (json ? Dump_Json(dump.value()) : Dump_Text(dump.value()));
     return Cli_Success;
 }
 

@@ -15,7 +15,7 @@ int Run_Esi(const Cli_Invocation& invocation, Cli_Io& io) {
     if (Status own = Refuse_Configuration_File(folder.value(), out_file); !own) {
         return Report_Failure(own.error(), io);
     }
-    const Image_Sources files = Configuration_Files(folder.value());
+    const Image_Sources files = Image_Sources_Of(folder.value());
     const Status status = Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave, out_file);
     return status ? Cli_Success : Report_Failure(status.error(), io);
 }

@@ -11,7 +11,8 @@ int Run_Report(const Cli_Invocation& invocation, Cli_Io& io) {
     if (!folder) {
         return Report_Failure(folder.error(), io);
     }
-    const Result<Configuration_View> view = Read_Configuration(Configuration_Files(folder.value()));
+    const Result<Configuration_View> view =
+        Read_Configuration(Image_Sources_Of(folder.value()), User_Decimal_Separator());
     if (!view) {
         return Report_Failure(view.error(), io);
     }

@@ -139,10 +139,10 @@ std::string_view Field_Text(const Key_Entry& key, const TParGen_Settings& settin
 
 } // namespace
 
-Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
-    TParGen_Settings settings;
+Result<ParGen_Load> Read_ParGen(const std::filesystem::path& path) {
+    ParGen_Load load;
     if (Path_Missing(path)) {
-        return settings;
+        return load;
     }
     pugi::xml_document document;
     if (Status loaded = Load_Xml_File(path, document); !loaded) {
@@ -151,11 +151,20 @@ Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
     const pugi::xml_node root = First_Top_Level_Node(document);
     for (const Key_Entry& key : Keys) {
         if (key.flag != &TParGen_Settings::Eth_Conn_DHCP_WiFi) {
-            Read_Field(root, key, settings);
+            Read_Field(root, key, load.Settings);
         }
     }
-    settings.Eth_Conn_DHCP_WiFi = false;
-    return settings;
+    load.Settings.Eth_Conn_DHCP_WiFi = false;
+    load.Warning = Root_Not_First_Warning(document, path);
+    return load;
+}
+
+Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path) {
+    Result<ParGen_Load> load = Read_ParGen(path);
+    if (!load) {
+        return load.error();
+    }
+    return load.value().Settings;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,16 @@ inline constexpr std::array<std::string_view, 2> Stop_Bits_List{"1 bit", "2 bits
 // Reads "ParGen.xml": a missing file gives every default, an unreadable key its own default.
 // Fails with the parser's message (or Msg_File_Not_Readable); no field is loaded then.
 Result<TParGen_Settings> Load_ParGen(const std::filesystem::path& path);
+
+// The settings as Load_ParGen reads them, with Root_Not_First_Warning when the file's first node
+// is not its root element (every key then takes its default).
+struct ParGen_Load {
+    TParGen_Settings Settings;
+    std::optional<Failure> Warning;
+};
+
+// Load_ParGen with its warning. Fails as Load_ParGen.
+Result<ParGen_Load> Read_ParGen(const std::filesystem::path& path);
 
 // Replaces the file atomically with all 36 keys of `settings`. A list position outside its
 // list is written as the field's default entry. Fails with Msg_File_Not_Writable, writing

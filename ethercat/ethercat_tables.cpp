@@ -16,6 +16,7 @@ constexpr std::string_view Root_Name = "EtherCAT_Slave";
 constexpr std::string_view Variables_Name = "EtherCAT_Slave_Variables";
 constexpr std::string_view Slave_To_Master_Name = "EtherCAT_Slave_To_Master";
 constexpr std::string_view Master_To_Slave_Name = "EtherCAT_Master_To_Slave";
+constexpr std::string_view Row_Name = "row";
 
 std::vector<bool> Check_Columns(int count) {
     std::vector<bool> columns(static_cast<std::size_t>(count), false);
@@ -133,6 +134,24 @@ std::optional<double> Parse_Init_Real(std::string_view text, char decimal_separa
     return Parse_Real(text, '.');
 }
 
+std::int64_t Variable_Bytes(std::string_view type_text, std::string_view length_text) {
+    const EtherCAT_Type_Info* type = Find_EtherCAT_Type(type_text);
+    if (type != nullptr && type->Fixed_Length > 0) {
+        return type->Fixed_Length;
+    }
+    const std::int32_t length = Text_To_Int32(length_text, 0);
+    return length > 0 ? length : 0;
+}
+
+Bit_Packer::Place Place_Variable(Bit_Packer& packer, std::string_view type_text,
+                                 std::string_view length_text) {
+    const EtherCAT_Type_Info* type = Find_EtherCAT_Type(type_text);
+    if (type != nullptr && type->Packs_Bits()) {
+        return packer.Add_Bit();
+    }
+    return packer.Add_Bytes(Variable_Bytes(type_text, length_text));
+}
+
 void Calc_Position_Bit(Grid& table, bool slave_to_master) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     Bit_Packer packer; // 64-bit bytes, so that hand-edited String lengths cannot wrap
@@ -143,17 +162,11 @@ void Calc_Position_Bit(Grid& table, bool slave_to_master) {
             table.Set_Text(c.Start_Bit, row, std::string());
             continue;
         }
-        Bit_Packer::Place place;
-        if (!table.Checked(c.Enable, row)) {
-            // Shown at 0 and left out, so that it does not end a run of Bools.
-        } else if (const EtherCAT_Type_Info* type = Find_EtherCAT_Type(type_text);
-                   type != nullptr && type->Packs_Bits()) {
-            place = packer.Add_Bit();
-        } else if (type != nullptr && type->Fixed_Length > 0) {
-            place = packer.Add_Bytes(type->Fixed_Length);
-        } else {
-            place = packer.Add_Bytes(Text_To_Int32(table.Text(c.Length, row), 0));
-        }
+        // A disabled row is shown at 0 and left out, so that it does not end a run of Bools.
+        const Bit_Packer::Place place =
+            table.Checked(c.Enable, row)
+                ? Place_Variable(packer, type_text, table.Text(c.Length, row))
+                : Bit_Packer::Place{};
         table.Set_Text(c.Position, row, Decimal_Text(place.Byte));
         table.Set_Text(c.Start_Bit, row, Decimal_Text(place.Bit));
     }
@@ -171,6 +184,7 @@ Result<EtherCAT_File_Rows> Read_EtherCAT_Slave_File(const std::filesystem::path&
     EtherCAT_File_Rows rows;
     rows.Slave_To_Master = Read_Rows(Child_Named(variables, Slave_To_Master_Name));
     rows.Master_To_Slave = Read_Rows(Child_Named(variables, Master_To_Slave_Name));
+    rows.Unread_Warning = Root_Not_First_Warning(document, path);
     return rows;
 }
 
@@ -188,6 +202,10 @@ Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& p
         slave_to_master_dropped + master_to_slave_dropped, Msg_EtherCAT_Rows_Dropped, path)};
     report.Slave_To_Master_Dropped = slave_to_master_dropped;
     report.Master_To_Slave_Dropped = master_to_slave_dropped;
+    if (rows.value().Unread_Warning) {
+        // Nothing was read, so no row was dropped: OK would write an empty table over the file.
+        report.Warning = rows.value().Unread_Warning;
+    }
     return report;
 }
 
@@ -216,15 +234,19 @@ Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem
         if (Is_Blank_Type(table.Text(c.Type, row))) {
             continue;
         }
-        pugi::xml_node element = slave_to_master.append_child("row");
-        Append_Attribute(element, "Enable", table.Checked(c.Enable, row) ? "Y" : "N");
-        Append_Attribute(element, "Type", table.Text(c.Type, row));
-        Append_Attribute(element, "Length", table.Text(c.Length, row));
-        Append_Attribute(element, "Name", table.Text(c.Name, row));
-        Append_Attribute(element, "InitValue", table.Text(c.Init_Value, row));
-        Append_Attribute(element, "Position", table.Text(c.Position, row));
-        Append_Attribute(element, "BitStart", table.Text(c.Start_Bit, row));
-        Append_Attribute(element, "Mnemonic", table.Text(c.Mnemonic, row));
+        const EtherCAT_Variable variable{table.Checked(c.Enable, row) ? "Y" : "N",
+                                         table.Text(c.Type, row),
+                                         table.Text(c.Length, row),
+                                         table.Text(c.Name, row),
+                                         table.Text(c.Init_Value, row),
+                                         table.Text(c.Position, row),
+                                         table.Text(c.Start_Bit, row),
+                                         table.Text(c.Mnemonic, row)};
+        pugi::xml_node element = slave_to_master.append_child(std::string(Row_Name).c_str());
+        for (std::size_t k = 0; k < EtherCAT_Row_Attributes.size(); ++k) {
+            Append_Attribute(element, EtherCAT_Row_Attributes[k],
+                             variable.*EtherCAT_Variable_Fields[k]);
+        }
     }
     return Save_Xml_File(document, path);
 }

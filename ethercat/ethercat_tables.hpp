@@ -151,6 +151,8 @@ inline constexpr std::array<std::string EtherCAT_Variable::*, 8> EtherCAT_Variab
 struct EtherCAT_File_Rows {
     std::vector<EtherCAT_Variable> Slave_To_Master;
     std::vector<EtherCAT_Variable> Master_To_Slave;
+    // Root_Not_First_Warning: the file's first node is not its root, so no row is read.
+    std::optional<Failure> Unread_Warning;
 };
 
 // One variable as the ESI file describes it.
@@ -177,13 +179,24 @@ void VarSetLength(Grid& table, int row, std::string_view type_name);
 // on every machine). Nothing when the text is neither.
 std::optional<double> Parse_Init_Real(std::string_view text, char decimal_separator);
 
-// Recomputes Position and Start Bit of every row; a row with a blank Type gets empty texts and
-// takes no space. The flag says which table's columns `table` has. Never fails.
+// The bytes a variable of this Type and Length takes in the internal data array: the type's
+// fixed length, else the integer value of Length (0 when it is not one or is negative).
+std::int64_t Variable_Bytes(std::string_view type_text, std::string_view length_text);
+
+// Where an enabled variable of this Type and Length lies after the ones `packer` has placed, and
+// adds it there: a one-bit type packs with its neighbours, any other takes Variable_Bytes.
+Bit_Packer::Place Place_Variable(Bit_Packer& packer, std::string_view type_text,
+                                 std::string_view length_text);
+
+// Recomputes Position and Start Bit of every row by Place_Variable; a disabled row shows 0 and 0
+// and is not placed, a row with a blank Type gets empty texts and takes no space. The flag says
+// which table's columns `table` has. Never fails.
 void Calc_Position_Bit(Grid& table, bool slave_to_master);
 
 // Reads the rows of "EtherCAT_Slave.xml": a missing file gives no rows, a file without
-// `EtherCAT_Slave_Variables` or a direction element gives no rows for it. Fails with the
-// parser's message for a file that is not well-formed XML, or Msg_File_Not_Readable.
+// `EtherCAT_Slave_Variables` or a direction element gives no rows for it, and so does a file
+// whose first node is not its root (with Unread_Warning). Fails with the parser's message for a
+// file that is not well-formed XML, or Msg_File_Not_Readable.
 Result<EtherCAT_File_Rows> Read_EtherCAT_Slave_File(const std::filesystem::path& path);
 
 // What loading the tables had to leave out: rows of the file beyond the 256 a table holds, in
@@ -194,8 +207,9 @@ struct EtherCAT_Load_Report : Rows_Dropped_Report {
 };
 
 // Loads the file into `tables` as the editor shows it (enabled unless Enable is exactly "N",
-// lengths by the length rule, positions recomputed). On failure (as Read_EtherCAT_Slave_File)
-// `tables` is left as it was.
+// lengths by the length rule, positions recomputed); the report's Warning is the file's
+// Unread_Warning when it has one. On failure (as Read_EtherCAT_Slave_File) `tables` is left as
+// it was.
 Result<EtherCAT_Load_Report> Load_EtherCAT_Tables(const std::filesystem::path& path,
                                                   EtherCAT_Tables& tables);
 

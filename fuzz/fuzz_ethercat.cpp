@@ -1,6 +1,8 @@
-// "EtherCAT_Slave.xml" with the EtherCAT bank, the ESI writer and the editor's tables.
+// "EtherCAT_Slave.xml" with the EtherCAT bank, the ESI writer, the editor's tables and the
+// integrator tools (the consistency check and the report of the configuration it belongs to).
 #include "ethercat/esi_text.hpp"
 #include "ethercat/ethercat_tables.hpp"
+#include "fuzz/fuzz_configuration.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "image/ethercat_bank.hpp"
 
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text = ESI_Text(esi.value());
         fuzz::Require(text.ends_with("\r\n"), "the ESI text ends its last line");
     }
+    fuzz::Check_And_Report_Configuration();
     EtherCAT_Tables tables;
     if (!Load_EtherCAT_Tables(path, tables)) {
         return 0;

@@ -1,5 +1,7 @@
-// "NMEA_0183_Set_Access.xml" with the NMEA bank compiler and the editor's table.
+// "NMEA_0183_Set_Access.xml" with the NMEA bank compiler, the editor's table and the
+// integrator tools (the consistency check and the report of the configuration it belongs to).
 #include "base/text_rules.hpp"
+#include "fuzz/fuzz_configuration.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "image/nmea_bank.hpp"
 #include "image/parameter_bank.hpp"
@@ -12,6 +14,9 @@ using namespace vellicor;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Build_NMEA_Map();
+    // With the communication settings beside it, so that the RS232 port is on and rows compile.
+    const std::uint8_t settings[] = "<Par_Gen/>";
+    fuzz::Put_Input("ParGen.xml", settings, sizeof settings - 1);
     return 0;
 }
 
@@ -26,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static std::array<std::uint8_t, 2048> buffer;
         fuzz::Require(Write_NMEA_Bank(bank, 0, buffer) == 1536, "the bank is 1536 bytes");
     }
+    fuzz::Check_And_Report_Configuration();
     Grid grid = Make_NMEA_Listener_Grid();
     if (!Load_NMEA_Listener_Text(fuzz::As_Text(data, size), path, grid)) {
         return 0;

@@ -112,6 +112,21 @@ void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_sep
     }
 }
 
+EtherCAT_Variable_Decoded Decode_EtherCAT_Variable(const EtherCAT_Variable& row,
+                                                   char decimal_separator) {
+    EtherCAT_Variable_Decoded decoded;
+    decoded.Taken = Row_Taken(row);
+    decoded.Bank_Type = EtherCAT_Type_Code(row.Type);
+    decoded.Bank_Length = decoded.Bank_Type.fixed_length > 0 ? decoded.Bank_Type.fixed_length
+                                                             : Text_To_Int32(row.Length, 1);
+    TEtherCAT_pd entry;
+    entry.Data_Type = decoded.Bank_Type.code;
+    Set_Init_Value(entry, row.InitValue, decimal_separator);
+    decoded.Init_Value = entry.init_value;
+    decoded.ESI = ESI_Data_Type(row.Type, Text_To_Int32(row.Length, 0));
+    return decoded;
+}
+
 Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
                           std::uint32_t start_address, char decimal_separator,
                           EtherCAT_Bank& bank) {
@@ -130,24 +145,20 @@ Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
     // Everything is checked before the first entry is filled, so a refused file leaves no
     // half-filled bank behind.
     std::vector<std::size_t> taken;
-    std::vector<std::uint8_t> lengths;
+    std::vector<EtherCAT_Variable_Decoded> decoded;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!Row_Taken(rows[i])) {
+        EtherCAT_Variable_Decoded row = Decode_EtherCAT_Variable(rows[i], decimal_separator);
+        if (!row.Taken) {
             continue;
         }
         if (taken.size() == EtherCAT_Bank_Capacity) {
             return Failure::Text(Msg_Too_Many_EtherCAT_Variables);
         }
-        const EtherCAT_Type type = EtherCAT_Type_Code(rows[i].Type);
-        std::int32_t length = type.fixed_length;
-        if (length == 0) {
-            length = Text_To_Int32(rows[i].Length, 1);
-            if (length < 0 || length > Max_Variable_Length) {
-                return Length_Refused(i + 1);
-            }
+        if (row.Bank_Length < 0 || row.Bank_Length > Max_Variable_Length) {
+            return Length_Refused(i + 1);
         }
         taken.push_back(i);
-        lengths.push_back(static_cast<std::uint8_t>(length));
+        decoded.push_back(std::move(row));
     }
 
     std::uint32_t offset = 0;
@@ -156,12 +167,12 @@ Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
         const EtherCAT_Variable& row = rows[taken[k]];
         TEtherCAT_pd& entry = bank.Entries[k];
         entry.access = 1;
-        entry.Data_Type = EtherCAT_Type_Code(row.Type).code;
-        entry.length = lengths[k];
+        entry.Data_Type = decoded[k].Bank_Type.code;
+        entry.length = static_cast<std::uint8_t>(decoded[k].Bank_Length);
         entry.subindex = static_cast<std::uint32_t>(k);
         entry.ethercat_offset = offset;
         offset += entry.length;
-        Set_Init_Value(entry, row.InitValue, decimal_separator);
+        entry.init_value = decoded[k].Init_Value;
         entry.name = row.Name;
         entry.name_length = static_cast<std::uint32_t>(entry.name.size());
         if (entry.name.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "ethercat/esi_text.hpp"
+#include "ethercat/ethercat_tables.hpp"
 #include "image/bank_files.hpp"
 #include "image/ethercat_identity.hpp"
 
@@ -59,6 +61,22 @@ EtherCAT_Type EtherCAT_Type_Code(std::string_view type_text);
 // `decimal_separator` (the user's) or with ".". A text that does not convert leaves the bytes
 // zero.
 void Set_Init_Value(TEtherCAT_pd& entry, std::string_view text, char decimal_separator);
+
+// One Slave To Master row as the EtherCAT bank and the ESI file take it: the one rule that the
+// bank, the consistency check, the configuration diff and the report share.
+struct EtherCAT_Variable_Decoded {
+    bool Taken = false;      // Enable exactly "Y": the bank and the ESI file take the row
+    EtherCAT_Type Bank_Type; // code 0 for a Type not written exactly as one of the nine
+    // The entry's length: the fixed length, else Length (1 when it is not an integer); the
+    // build refuses one outside 0 to Max_Variable_Length.
+    std::int32_t Bank_Length = 0;
+    std::array<std::uint8_t, 8> Init_Value{}; // as Set_Init_Value stores it for Bank_Type
+    ESI_Type ESI; // the ESI data type and bit length (Type trimmed, case ignored)
+};
+
+// Decodes a file row; `decimal_separator` as for Set_Init_Value. Cannot fail.
+EtherCAT_Variable_Decoded Decode_EtherCAT_Variable(const EtherCAT_Variable& row,
+                                                   char decimal_separator);
 
 // Fills the entries from the Slave To Master table of "EtherCAT_Slave.xml" at
 // `file_ethercat_slave` (a missing file is no error), for a bank that starts at device address

@@ -19,76 +19,38 @@ constexpr std::uint8_t Port_RS232 = 0x01;
 constexpr std::uint8_t Port_RS485_1 = 0x02;
 constexpr std::uint8_t Port_RS485_2 = 0x04;
 
-constexpr std::uint8_t Swap_All_Bit = 0x01;
-constexpr std::uint8_t Swap_16_Bit = 0x02;
-
-std::string Trimmed(pugi::xml_node row, std::string_view name) {
-    return Trim_Blanks_And_Controls(Read_Attribute(row, name).value_or(std::string{}));
-}
-
-std::string Trimmed_Upper(pugi::xml_node row, std::string_view name) {
-    return Upper_Ascii(Trimmed(row, name));
+std::string Trimmed(const NMEA_Listener_Texts& row, int column) {
+    return Trim_Blanks_And_Controls(row[static_cast<std::size_t>(column - 1)]);
 }
 
 Failure Out_Of_Range(std::size_t row_number, int message) {
     return Failure::Text(Msg_Nmea_Row).literal(std::to_string(row_number)).text(message);
 }
 
-// A trimmed attribute as an integer: 0 when absent or not a number. Read with 64-bit limits, so
-// that a number too large for 32 bits is refused as out of range rather than taken as 0.
-std::int64_t Trimmed_Number(pugi::xml_node row, std::string_view name) {
-    return Text_To_Int64(Trimmed(row, name), 0);
-}
-
 // The record of one listener row (`row_number` counts the file's rows from 1), nothing when the
 // row is skipped, or a failure for a value its field cannot hold: a hand-edited Position or
 // Index that would be cut to its low bits sends the value to the wrong place in the device.
-Result<std::optional<TNMEA_Bank_Item>> Compile_Row(pugi::xml_node row, std::size_t row_number,
-                                                   std::uint8_t mask) {
-    constexpr std::optional<TNMEA_Bank_Item> skipped;
-    const std::optional<std::string> enable = Read_Attribute(row, "Enable");
-    if (!enable || *enable != "Y") {
-        return skipped;
+Result<std::optional<TNMEA_Bank_Item>> Compile_Row(const NMEA_Listener_Decoded& row,
+                                                   std::size_t row_number) {
+    if (!row.Compiled()) {
+        return std::optional<TNMEA_Bank_Item>{};
     }
-    const std::string sentence_text = Trimmed_Upper(row, "Sentence");
-    const std::string field_text = Trimmed_Upper(row, "DataField");
-    // This model has one serial port: whatever the file names, the row listens on RS232.
-    const int serial = Serial_Name_To_Code(SerialChannel_Names[0], mask);
-    if (serial < 0) {
-        return skipped;
-    }
-    const int sentence = GetIndexSentence(sentence_text);
-    if (!Sentence_Supported(sentence)) {
-        return skipped;
-    }
-    const int field = GetIndexDataField(sentence, field_text);
-    if (field < 0) {
-        return skipped;
-    }
-
     TNMEA_Bank_Item item;
-    item.Sentence_No = static_cast<std::uint16_t>(sentence);
-    item.Serial_Code = static_cast<std::uint8_t>(serial);
-    item.Field_No = static_cast<std::uint8_t>(field);
-    if (Index_Range_Of(sentence, field)) {
-        const std::int64_t index = Trimmed_Number(row, "Index");
-        if (index < 0 || index > 0xFF) {
+    item.Sentence_No = static_cast<std::uint16_t>(row.Sentence_No);
+    item.Serial_Code = static_cast<std::uint8_t>(row.Serial_Code);
+    item.Field_No = static_cast<std::uint8_t>(row.Field_No);
+    if (row.Index) {
+        if (*row.Index < 0 || *row.Index > 0xFF) {
             return Out_Of_Range(row_number, Msg_Nmea_Index_Range);
         }
-        item.Index = static_cast<std::uint8_t>(index);
+        item.Index = static_cast<std::uint8_t>(*row.Index);
     }
-    item.Post_Ope = static_cast<std::uint8_t>(GetIndexPostOperation(Trimmed(row, "PortOperation")));
-    if (Trimmed_Upper(row, "SwapAll") == "Y") {
-        item.Swap_Flags |= Swap_All_Bit;
-    }
-    if (Trimmed_Upper(row, "Swap16") == "Y") {
-        item.Swap_Flags |= Swap_16_Bit;
-    }
-    const std::int64_t position = Trimmed_Number(row, "Position");
-    if (position < 0 || position > 0xFFFF) {
+    item.Post_Ope = row.Post_Ope;
+    item.Swap_Flags = row.Swap_Flags;
+    if (row.Position < 0 || row.Position > 0xFFFF) {
         return Out_Of_Range(row_number, Msg_Nmea_Position_Range);
     }
-    item.Position = static_cast<std::uint16_t>(position);
+    item.Position = static_cast<std::uint16_t>(row.Position);
     return std::optional<TNMEA_Bank_Item>(item);
 }
 
@@ -96,6 +58,46 @@ Result<std::optional<TNMEA_Bank_Item>> Compile_Row(pugi::xml_node row, std::size
 
 void Clear_NMEA_Bank(NMEA_Bank& bank) {
     bank = NMEA_Bank{};
+}
+
+NMEA_Listener_Decoded Decode_NMEA_Listener(const NMEA_Listener_Texts& row,
+                                           std::uint8_t serial_port_mask) {
+    NMEA_Listener_Decoded decoded;
+    if (row[Col_Enable - 1] != "Y") {
+        return decoded;
+    }
+    // This model has one serial port: whatever the file names, the row listens on RS232.
+    decoded.Serial_Code = Serial_Name_To_Code(SerialChannel_Names[0], serial_port_mask);
+    if (decoded.Serial_Code < 0) {
+        decoded.Skip = NMEA_Row_Skip::No_Serial_Port;
+        return decoded;
+    }
+    decoded.Sentence_No = GetIndexSentence(Upper_Ascii(Trimmed(row, Col_Sentence)));
+    if (!Sentence_Supported(decoded.Sentence_No)) {
+        decoded.Skip = NMEA_Row_Skip::Sentence_Not_Supported;
+        return decoded;
+    }
+    decoded.Field_No =
+        GetIndexDataField(decoded.Sentence_No, Upper_Ascii(Trimmed(row, Col_DataField)));
+    if (decoded.Field_No < 0) {
+        decoded.Skip = NMEA_Row_Skip::Field_Not_Of_Sentence;
+        return decoded;
+    }
+    decoded.Skip = NMEA_Row_Skip::None;
+    // Read with 64-bit limits, so that a number too large for 32 bits is refused as out of range
+    // rather than taken as 0.
+    if (Index_Range_Of(decoded.Sentence_No, decoded.Field_No)) {
+        decoded.Index = Text_To_Int64(Trimmed(row, Col_Index), 0);
+    }
+    decoded.Post_Ope = static_cast<std::uint8_t>(GetIndexPostOperation(Trimmed(row, Col_PostOpe)));
+    if (Upper_Ascii(Trimmed(row, Col_SwapAll)) == "Y") {
+        decoded.Swap_Flags |= Swap_All_Bit;
+    }
+    if (Upper_Ascii(Trimmed(row, Col_Swap16)) == "Y") {
+        decoded.Swap_Flags |= Swap_16_Bit;
+    }
+    decoded.Position = Text_To_Int64(Trimmed(row, Col_Position), 0);
+    return decoded;
 }
 
 int Serial_Name_To_Code(std::string_view name, std::uint8_t mask) {
@@ -124,8 +126,9 @@ Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Ban
         std::size_t row_number = 0;
         for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
              row = Next_NMEA_Listener_Row(row)) {
-            const Result<std::optional<TNMEA_Bank_Item>> item =
-                Compile_Row(row, ++row_number, parameters.Serial_Port_Mask);
+            const Result<std::optional<TNMEA_Bank_Item>> item = Compile_Row(
+                Decode_NMEA_Listener(Read_NMEA_Listener_Row(row), parameters.Serial_Port_Mask),
+                ++row_number);
             if (!item) {
                 return item.error();
             }

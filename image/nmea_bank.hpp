@@ -2,11 +2,13 @@
 
 #include "base/failure.hpp"
 #include "image/parameter_bank.hpp"
+#include "nmea/nmea_listener.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -15,6 +17,10 @@ namespace vellicor {
 inline constexpr std::size_t NMEA_Bank_Capacity = 128;
 inline constexpr std::size_t NMEA_Bank_Item_Size = 12;
 inline constexpr std::size_t NMEA_Bank_Size = NMEA_Bank_Capacity * NMEA_Bank_Item_Size;
+
+// The bits of a record's Swap_Flags.
+inline constexpr std::uint8_t Swap_All_Bit = 0x01;
+inline constexpr std::uint8_t Swap_16_Bit = 0x02;
 
 // One listener record of bank 2.
 struct TNMEA_Bank_Item {
@@ -34,6 +40,40 @@ struct NMEA_Bank {
 
 // Sets all 128 records to zero and the count to 0. Cannot fail.
 void Clear_NMEA_Bank(NMEA_Bank& bank);
+
+// Why the compiler gives a listener row no record.
+enum class NMEA_Row_Skip {
+    None,                   // the row is compiled
+    Enable_Not_Y,           // Enable is not exactly "Y" (absent included)
+    No_Serial_Port,         // its port is not in the serial-port mask
+    Sentence_Not_Supported, // the trimmed, upper-cased Sentence names no supported sentence
+    Field_Not_Of_Sentence,  // the trimmed, upper-cased DataField is none of the sentence's fields
+};
+
+// One listener row as the NMEA bank compiler reads it: the one rule that the bank, the
+// consistency check, the configuration diff and the report share.
+struct NMEA_Listener_Decoded {
+    NMEA_Row_Skip Skip = NMEA_Row_Skip::Enable_Not_Y;
+    int Serial_Code = -1;
+    int Sentence_No = -1; // GetIndexSentence of the trimmed, upper-cased Sentence
+    int Field_No = -1;    // GetIndexDataField of the trimmed, upper-cased DataField
+    // The trimmed Position read as a 64-bit decimal (0 when not a number); the compiler refuses
+    // one outside 0 to 65535.
+    std::int64_t Position = 0;
+    // The trimmed Index read the same way, for a field that takes one; the compiler refuses one
+    // outside 0 to 255.
+    std::optional<std::int64_t> Index;
+    std::uint8_t Post_Ope = 0;   // GetIndexPostOperation of the trimmed PortOperation
+    std::uint8_t Swap_Flags = 0; // bit 0 SwapAll, bit 1 Swap16 ("Y" once trimmed, upper-cased)
+
+    bool Compiled() const { return Skip == NMEA_Row_Skip::None; }
+};
+
+// Decodes a file row (its attributes by NMEA_Listener_Attributes) with the parameter bank's
+// serial-port mask: the lookups in the compiler's order (Enable, port, sentence, field); a
+// skipped row keeps what the lookups before its skip found. Cannot fail.
+NMEA_Listener_Decoded Decode_NMEA_Listener(const NMEA_Listener_Texts& row,
+                                           std::uint8_t serial_port_mask);
 
 // The serial code of a trimmed, upper-cased channel name whose port bit is set in `mask`
 // ("RS485 1" naming code 1 too); -1 for any other name or a port not in `mask`.

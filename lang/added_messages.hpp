@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 86> Added_Messages{{
+inline constexpr std::array<Added_Message, 99> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -77,7 +77,21 @@ inline constexpr std::array<Added_Message, 86> Added_Messages{{
     {Msg_Finding_Enable_Not_Y, " is skipped by the build: Enable is not exactly \"Y\" but "},
     {Msg_Finding_Variable_Enable_Not_Y,
      " is left out of the image and the ESI file: Enable is not exactly \"Y\" but "},
-    {Msg_Advice_Overlap, "Move one of the two listeners so that their bytes do not overlap."},
+    {Msg_Root_Not_First,
+     "Nothing of this file is read: its first node is not its root element, so the image build, "
+     "the ESI file and the editors find no rows and only default settings in it, and saving from "
+     "an editor replaces it. File: "},
+    {Msg_Root_Not_First_Node, ", first node: "},
+    {Msg_Finding_Before_Start, " starts before byte 0 of the internal data array: bytes "},
+    {Msg_Finding_Variable_Past_End, " reads past byte 1999 of the internal data array: bytes "},
+    {Msg_Finding_Type_Not_Exact,
+     " has a Type that is not written exactly as one of the nine types: the EtherCAT bank stores "
+     "type code 0 for it, while the ESI file declares the data type and bit length "},
+    {Msg_Finding_Length_Not_Integer,
+     " has a Length that is not a whole number: the EtherCAT bank stores 1 byte for it, while the "
+     "ESI file declares the data type and bit length "},
+    {Msg_Finding_More_Rows, " more rows"},
+    {Msg_Advice_Overlap, "Move one of the listeners so that their bytes do not overlap."},
     {Msg_Advice_Past_End, "Lower the Position so that the field ends at byte 1999 or before."},
     {Msg_Advice_Uncovered,
      "Add a listener that writes these bytes, or move the variable onto a listener's field."},
@@ -91,11 +105,25 @@ inline constexpr std::array<Added_Message, 86> Added_Messages{{
     {Msg_Advice_Unsupported, "Pick a supported sentence in the NMEA 0183 editor."},
     {Msg_Advice_Other_Field, "Pick one of the sentence's data fields in the NMEA 0183 editor."},
     {Msg_Advice_Enable_Not_Y, "Set Enable to \"Y\", or to \"N\" to leave the row out on purpose."},
+    {Msg_Advice_Root_Not_First,
+     "Remove what stands before the root element (an XML declaration or a comment), so that the "
+     "file begins with it."},
+    {Msg_Advice_Before_Start, "Set a Position of 0 or more, so that the field lies within bytes 0 "
+                              "to 1999."},
+    {Msg_Advice_Variable_Past_End,
+     "Shorten or remove variables above it, so that it ends at byte 1999 or before."},
+    {Msg_Advice_Type_Not_Exact,
+     "Choose the Type from the EtherCAT editor's list, or write it exactly as the list does: "
+     "Bool, Int8, Int16, Int32, UInt8, UInt16, UInt32, Float32 or String."},
+    {Msg_Advice_Length_Not_Integer, "Give the String a Length from 1 to 255."},
     {Msg_Prebuild_Errors, "The consistency check found errors in the configuration:"},
     {Msg_Prebuild_More, "Further errors: "},
     {Msg_Prebuild_Build_Anyway, "Build the configuration image anyway?"},
     {Msg_Severity_Error, "Error"},
     {Msg_Severity_Warning, "Warning"},
+    {Msg_Prebuild_Refused,
+     "The image build refuses this configuration: nothing is built until these errors are "
+     "corrected."},
     {Msg_Report_Title, "Configuration report: "},
     {Msg_Report_Settings, "Communication settings"},
     {Msg_Report_Listeners, "NMEA 0183 listeners"},

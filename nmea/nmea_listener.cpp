@@ -24,25 +24,23 @@ constexpr int Sentence_PJELA = 35;
 constexpr int Sentence_VTHA0 = 41;
 constexpr int Sentence_VTHS0 = 47;
 
-std::string Attribute_Or_Empty(pugi::xml_node row, std::string_view name) {
-    return Read_Attribute(row, name).value_or(std::string{});
-}
-
 void Load_Row(pugi::xml_node element, Grid& grid, int row) {
-    const std::optional<std::string> enable = Read_Attribute(element, "Enable");
-    grid.Set_Checked(Col_Enable, row, !(enable && *enable == "N"));
+    const NMEA_Listener_Texts file = Read_NMEA_Listener_Row(element);
+    const auto value = [&file](int column) -> const std::string& {
+        return file[static_cast<std::size_t>(column - 1)];
+    };
+    grid.Set_Checked(Col_Enable, row, value(Col_Enable) != "N");
     grid.Set_Text(Col_Serial_Channel, row, std::string(Offered_SerialChannel_Names[0]));
 
-    const std::string sentence = Get_Sentence(Attribute_Or_Empty(element, "Sentence"));
+    const std::string sentence = Get_Sentence(value(Col_Sentence));
     grid.Set_Text(Col_Sentence, row, sentence);
-    grid.Set_Text(Col_Index, row, Attribute_Or_Empty(element, "Index"));
-    grid.Set_Text(Col_DataField, row,
-                  Get_DataField(Attribute_Or_Empty(element, "DataField"), sentence));
-    grid.Set_Text(Col_PostOpe, row, Get_PostOperatin(Attribute_Or_Empty(element, "PortOperation")));
-    grid.Set_Checked(Col_SwapAll, row, Attribute_Or_Empty(element, "SwapAll") == "Y");
-    grid.Set_Checked(Col_Swap16, row, Attribute_Or_Empty(element, "Swap16") == "Y");
-    grid.Set_Text(Col_Position, row, Attribute_Or_Empty(element, "Position"));
-    grid.Set_Text(Col_Mnemonic, row, Attribute_Or_Empty(element, "Mnemonic"));
+    grid.Set_Text(Col_Index, row, value(Col_Index));
+    grid.Set_Text(Col_DataField, row, Get_DataField(value(Col_DataField), sentence));
+    grid.Set_Text(Col_PostOpe, row, Get_PostOperatin(value(Col_PostOpe)));
+    grid.Set_Checked(Col_SwapAll, row, value(Col_SwapAll) == "Y");
+    grid.Set_Checked(Col_Swap16, row, value(Col_Swap16) == "Y");
+    grid.Set_Text(Col_Position, row, value(Col_Position));
+    grid.Set_Text(Col_Mnemonic, row, value(Col_Mnemonic));
     Apply_Index_Rule(grid, row);
 }
 
@@ -78,19 +76,16 @@ void Build_Document(const Grid& grid, pugi::xml_document& document) {
             continue;
         }
         pugi::xml_node element = listener.append_child(std::string(Row_Name).c_str());
-        auto put = [&element](const char* name, const std::string& value) {
-            Append_Attribute(element, name, value);
-        };
-        put("Enable", Box_Text(grid.Checked(Col_Enable, row)));
-        put("Serial_Channel", std::string(Offered_SerialChannel_Names[0]));
-        put("Sentence", grid.Text(Col_Sentence, row));
-        put("Index", grid.Text(Col_Index, row));
-        put("DataField", grid.Text(Col_DataField, row));
-        put("PortOperation", grid.Text(Col_PostOpe, row));
-        put("SwapAll", Box_Text(grid.Checked(Col_SwapAll, row)));
-        put("Swap16", Box_Text(grid.Checked(Col_Swap16, row)));
-        put("Position", grid.Text(Col_Position, row));
-        put("Mnemonic", grid.Text(Col_Mnemonic, row));
+        for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
+            std::string value = grid.Text(column, row);
+            if (column == Col_Serial_Channel) {
+                value = std::string(Offered_SerialChannel_Names[0]);
+            } else if (column == Col_Enable || column == Col_SwapAll || column == Col_Swap16) {
+                value = Box_Text(grid.Checked(column, row));
+            }
+            Append_Attribute(element,
+                             NMEA_Listener_Attributes[static_cast<std::size_t>(column - 1)], value);
+        }
     }
     document.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());
 }
@@ -197,6 +192,14 @@ pugi::xml_node Next_NMEA_Listener_Row(pugi::xml_node row) {
         }
     }
     return {};
+}
+
+NMEA_Listener_Texts Read_NMEA_Listener_Row(pugi::xml_node row) {
+    NMEA_Listener_Texts texts;
+    for (std::size_t k = 0; k < NMEA_Listener_Attributes.size(); ++k) {
+        texts[k] = Read_Attribute(row, NMEA_Listener_Attributes[k]).value_or(std::string{});
+    }
+    return texts;
 }
 
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,

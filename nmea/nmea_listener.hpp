@@ -105,6 +105,11 @@ std::optional<Index_Range> Index_Range_Of(int Ind_Sent, int Ind_Field);
 pugi::xml_node First_NMEA_Listener_Row(const pugi::xml_document& document);
 pugi::xml_node Next_NMEA_Listener_Row(pugi::xml_node row);
 
+// The attribute values of one file row, attribute k of NMEA_Listener_Attributes at index k; an
+// absent attribute is empty (every reader of the file treats it so). Cannot fail.
+using NMEA_Listener_Texts = std::array<std::string, NMEA_Listener_Columns>;
+NMEA_Listener_Texts Read_NMEA_Listener_Row(pugi::xml_node row);
+
 // The rows loaded, and the rows beyond 100 left out with Msg_Nmea_Rows_Dropped + path.
 struct NMEA_Load_Result : Rows_Dropped_Report {
     int Rows_Loaded = 0;

@@ -352,12 +352,17 @@ void TFVarirerazFirmWare::Update_Device() {
     }
     // Errors of the internal data array are asked about before the banks change; warnings alone
     // do not interrupt.
-    if (const std::optional<Failure> question = Pre_Build_Question(
+    if (const std::optional<Pre_Build_Prompt> prompt = Pre_Build_Question(
             {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave},
-            User_Decimal_Separator());
-        question &&
-        !messages_.Confirm(this, To_Q(Compose_Message(*question, state_.Lang_Strings)))) {
-        return;
+            User_Decimal_Separator())) {
+        const QString text = To_Q(Compose_Message(prompt->Message, state_.Lang_Strings));
+        if (prompt->Build_Refused) {
+            messages_.Error(this, text);
+            return;
+        }
+        if (!messages_.Confirm(this, text)) {
+            return;
+        }
     }
     if (const Status built = Build_Update_Banks(image_build_, state_); !built) {
         messages_.Error(this, To_Q(Compose_Message(built.error(), state_.Lang_Strings)));

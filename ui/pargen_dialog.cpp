@@ -341,14 +341,19 @@ void TFParGen::Set_Lang() {
 }
 
 int TFParGen::Execute() {
-    const Result<TParGen_Settings> loaded = Load_ParGen(state_.File_ParGen);
+    const Result<ParGen_Load> loaded = Read_ParGen(state_.File_ParGen);
     if (!loaded) {
         messages_.Error(parentWidget(), To_Q(Compose_Message(loaded.error(), state_.Lang_Strings)));
         return QDialog::Rejected;
     }
-    loaded_ = loaded.value();
+    loaded_ = loaded.value().Settings;
     Put_Settings(loaded_);
     Move_GroupBoxs();
+    if (loaded.value().Warning) {
+        // Before the user can edit: OK would replace the file's settings with these defaults.
+        messages_.Warning(parentWidget(),
+                          To_Q(Compose_Message(*loaded.value().Warning, state_.Lang_Strings)));
+    }
     return exec();
 }
 

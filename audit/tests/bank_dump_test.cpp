@@ -24,7 +24,7 @@ protected:
                              {"Int16", "T", "", "-2"},
                              {"Bool", "", "", "3"},
                              {"String", "Ünit", "20", "x"}});
-        ASSERT_TRUE(build_.Build_Banks(Configuration_Files(temp_.path()), '.').ok());
+        ASSERT_TRUE(build_.Build_Banks(Image_Sources_Of(temp_.path()), '.').ok());
     }
 
     std::vector<std::uint8_t> Bank(int n) const {

@@ -24,7 +24,7 @@ TEST(ConfigurationReport, IsWellFormedSelfContainedAndHoldsThePicture) {
         temp.path(),
         {{"GGA", Lat_Minutes, "0"}, {"GGA", Lon_Minutes, "2"}, {"GGA", Station_Id, "8", "N"}},
         {{"Float32", "Lat <north> & co"}, {"Bool", "Fix"}, {"Bool", "Valid"}});
-    const Result<Configuration_View> view = Read_Configuration(Configuration_Files(temp.path()));
+    const Result<Configuration_View> view = Read_Configuration(Image_Sources_Of(temp.path()), '.');
     ASSERT_TRUE(view.ok());
     const std::vector<Finding> findings = Check_Configuration(view.value(), '.');
     const Lang_Strings strings;
@@ -57,7 +57,7 @@ TEST(ConfigurationReport, IsWellFormedSelfContainedAndHoldsThePicture) {
 
 TEST(ConfigurationReport, AnEmptyConfigurationSaysThereAreNoFindings) {
     Temp_Folder temp;
-    const Result<Configuration_View> view = Read_Configuration(Configuration_Files(temp.path()));
+    const Result<Configuration_View> view = Read_Configuration(Image_Sources_Of(temp.path()), '.');
     ASSERT_TRUE(view.ok());
     const std::string html = Configuration_Report("Empty", view.value(), {}, Lang_Strings{});
     pugi::xml_document document;

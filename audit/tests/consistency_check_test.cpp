@@ -12,9 +12,13 @@ using namespace vellicor::testing;
 
 std::vector<Finding> Check(const std::filesystem::path& folder) {
     Result<std::vector<Finding>> findings =
-        Check_Configuration_Files(Configuration_Files(folder), '.');
+        Check_Configuration_Files(Image_Sources_Of(folder), '.');
     EXPECT_TRUE(findings.ok());
     return findings ? findings.value() : std::vector<Finding>{};
+}
+
+std::string Check_Text(const std::filesystem::path& folder) {
+    return Findings_Text(Check(folder), Lang_Strings{});
 }
 
 std::multiset<std::string> Kinds(const std::vector<Finding>& findings) {
@@ -23,6 +27,15 @@ std::multiset<std::string> Kinds(const std::vector<Finding>& findings) {
         kinds.insert(std::string(f.Kind));
     }
     return kinds;
+}
+
+// Eight Strings of 1999 bytes in all that the editor places (it shows Enable "y" enabled) but
+// the bank leaves out, then `last` at byte 1999.
+std::vector<Variable_Row> Placed_At_1999(const Variable_Row& last) {
+    std::vector<Variable_Row> rows(8, Variable_Row{"String", "Pad", "250", "", "y"});
+    rows.back().Length = "249";
+    rows.push_back(last);
+    return rows;
 }
 
 struct Case {
@@ -94,7 +107,7 @@ TEST(ConsistencyCheck, EachFixtureShowsItsKindOfFinding) {
          {},
          {{"Weird", "Huge", "2000000000"}},
          true,
-         {"build_refused", "variable_uncovered"},
+         {"build_refused", "variable_type_not_exact", "variable_past_end", "variable_uncovered"},
          true},
         {"no serial port without ParGen.xml",
          {{"GGA", Lat_Minutes, "0"}},
@@ -102,6 +115,34 @@ TEST(ConsistencyCheck, EachFixtureShowsItsKindOfFinding) {
          false,
          {"listener_port_disabled"},
          false},
+        {"Bool over uncovered bytes", {}, {{"Bool", "Flag"}}, true, {"variable_uncovered"}, false},
+        {"Position -1",
+         {{"GGA", Lat_Minutes, "-1"}},
+         {},
+         true,
+         {"build_refused", "listener_before_start"},
+         true},
+        {"a Type in another letter case",
+         {{"GGA", Lat_Minutes, "0"}, {"GGA", Station_Id, "4"}},
+         {{"float32", "Lat", "4"}, {"INT16", "Station", "2"}},
+         true,
+         {"variable_type_not_exact", "variable_type_not_exact"},
+         true},
+        {"a String Length that is no number",
+         {},
+         {{"String", "Text", "ten"}},
+         true,
+         {"variable_length_not_integer"},
+         true},
+        {"a variable past byte 1999",
+         {},
+         Placed_At_1999({"Int16", "Beyond"}),
+         true,
+         {"variable_enable_not_y", "variable_enable_not_y", "variable_enable_not_y",
+          "variable_enable_not_y", "variable_enable_not_y", "variable_enable_not_y",
+          "variable_enable_not_y", "variable_enable_not_y", "variable_past_end",
+          "variable_uncovered"},
+         true},
     };
     Temp_Folder temp;
     for (const Case& c : cases) {
@@ -112,8 +153,11 @@ TEST(ConsistencyCheck, EachFixtureShowsItsKindOfFinding) {
         EXPECT_EQ(Kinds(findings), c.kinds);
         EXPECT_EQ(Has_Errors(findings), c.errors);
         for (const Finding& f : findings) {
-            const bool error_kind = f.Kind == "listener_overlap" || f.Kind == "listener_past_end" ||
-                                    f.Kind == "build_refused";
+            const bool error_kind =
+                f.Kind == "listener_overlap" || f.Kind == "listener_past_end" ||
+                f.Kind == "listener_before_start" || f.Kind == "build_refused" ||
+                f.Kind == "variable_past_end" || f.Kind == "variable_type_not_exact" ||
+                f.Kind == "variable_length_not_integer" || f.Kind == "file_root_not_first";
             EXPECT_EQ(f.Level == Severity::Error, error_kind) << f.Kind;
             EXPECT_FALSE(f.Advice.pieces.empty()) << f.Kind;
         }
@@ -129,7 +173,7 @@ TEST(ConsistencyCheck, FindingsNameRowsFieldsVariablesAndBytes) {
     const std::string text = Findings_Text(findings, strings);
     EXPECT_NE(text.find("Error: NMEA 0183 listener row 1 (GGA, " + Lat_Minutes +
                         ") overlaps NMEA 0183 listener row 2 (GGA, " + Lon_Minutes +
-                        ") in bytes 2-3\n  Advice: Move one of the two listeners"),
+                        ") in bytes 2-3\n  Advice: Move one of the listeners"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Warning: EtherCAT Slave row 1 (Low, Int16) is too small for the field it "
@@ -144,10 +188,136 @@ TEST(ConsistencyCheck, FindingsNameRowsFieldsVariablesAndBytes) {
     const std::string json = Findings_Json(findings, strings);
     EXPECT_NE(json.find("\"errors\": 1,\n  \"warnings\": 2"), std::string::npos) << json;
     EXPECT_NE(json.find("\"kind\": \"listener_overlap\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"listener_rows\": [1, 2], \"variable_rows\": [], \"first_byte\": 2, "
-                        "\"last_byte\": 3}"),
+    EXPECT_NE(json.find("\"listener_rows\": [1, 2], \"variable_rows\": [], \"bytes\": "
+                        "[{\"first\": 2, \"last\": 3}]}"),
               std::string::npos)
         << json;
+}
+
+// Every byte range a finding names is the exact one: the gaps between fields, each field a
+// variable spans, a field before byte 0 or past byte 1999 as the build reads its Position.
+TEST(ConsistencyCheck, NamesExactlyTheBytesConcerned) {
+    struct Exact_Case {
+        std::string name;
+        std::vector<Listener_Row> listeners;
+        std::vector<Variable_Row> variables;
+        std::string expected;
+    };
+    const std::string row1 = "NMEA 0183 listener row 1 (GGA, " + Station_Id + ")";
+    const std::string row2 = "NMEA 0183 listener row 2 (GGA, " + Station_Id + ")";
+    const std::string row3 = "NMEA 0183 listener row 3 (GGA, " + Station_Id + ")";
+    const std::vector<Exact_Case> cases = {
+        {"uncovered bytes on both sides of a field",
+         {{"GGA", Station_Id, "2"}},
+         {{"String", "Text", "8"}},
+         "EtherCAT Slave row 1 (Text, String) reads bytes that no enabled NMEA 0183 listener "
+         "writes: bytes 0-1, 4-7\n"},
+        {"every field spanned",
+         {{"GGA", Station_Id, "0"}, {"GGA", Station_Id, "2"}, {"GGA", Station_Id, "4"}},
+         {{"String", "Text", "6"}},
+         "EtherCAT Slave row 1 (Text, String) spans the fields of " + row1 + ", " + row2 + " and " +
+             row3 + "\n"},
+        {"three listeners on the same bytes",
+         {{"GGA", Station_Id, "0"}, {"GGA", Station_Id, "0"}, {"GGA", Station_Id, "0"}},
+         {},
+         row1 + " overlaps " + row2 + " and " + row3 + " in bytes 0-1\n"},
+        {"each run of shared bytes with its own rows",
+         {{"GGA", Lat_Minutes, "0"}, {"GGA", Station_Id, "0"}, {"GGA", Station_Id, "2"}},
+         {},
+         "(GGA, " + Lat_Minutes + ") overlaps " + row2 + " in bytes 0-1\n" +
+             "  Advice: Move one of the listeners so that their bytes do not overlap.\n" +
+             "Error: NMEA 0183 listener row 1 (GGA, " + Lat_Minutes + ") overlaps " + row3 +
+             " in bytes 2-3\n"},
+        {"Position -1",
+         {{"GGA", Lat_Minutes, "-1"}},
+         {},
+         "(GGA, " + Lat_Minutes +
+             ") starts before byte 0 of the internal data array: bytes -1 "
+             "to 2\n"},
+        {"a Position far past the array",
+         {{"GGA", Lat_Minutes, "3000"}},
+         {},
+         "(GGA, " + Lat_Minutes +
+             ") runs past byte 1999 of the internal data array: bytes "
+             "3000-3003\n"},
+        {"the largest Position a 64-bit number holds",
+         {{"GGA", Lat_Minutes, "9223372036854775800"}},
+         {},
+         "runs past byte 1999 of the internal data array: bytes "
+         "9223372036854775800-9223372036854775803\n"},
+        {"a variable that ends past byte 1999",
+         {},
+         Placed_At_1999({"Int32", "Edge"}),
+         "EtherCAT Slave row 9 (Edge, Int32) reads past byte 1999 of the internal data array: "
+         "bytes 1999-2002\n"},
+    };
+    Temp_Folder temp;
+    for (const Exact_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = temp.path() / c.name;
+        Write_Configuration(folder, c.listeners, c.variables);
+        const std::string text = Check_Text(folder);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    }
+}
+
+// A file whose first node is not its root element reads as empty for the build, the ESI file and
+// the editors: the check says so, naming the file and the node. The listener file's readers take
+// its first element, so a declaration or a comment there hides nothing.
+TEST(ConsistencyCheck, AFileWhoseFirstNodeIsNotItsRootIsAnError) {
+    const std::string declaration = "<?xml version=\"1.0\"?>\n";
+    const std::string comment = "<!-- written by a script -->";
+    struct Root_Case {
+        std::string file;
+        std::string prefix;
+        std::string node; // expected in the message; empty: no finding
+    };
+    const std::vector<Root_Case> cases = {
+        {"EtherCAT_Slave.xml", declaration, "<?xml version=\"1.0\"?>"},
+        {"EtherCAT_Slave.xml", comment, comment},
+        {"ParGen.xml", declaration, "<?xml version=\"1.0\"?>"},
+        {"ParGen.xml", "<?page break?>", "<?page break?>"},
+        {"NMEA_0183_Set_Access.xml", declaration, ""},
+        {"NMEA_0183_Set_Access.xml", comment, ""},
+    };
+    Temp_Folder temp;
+    for (const Root_Case& c : cases) {
+        SCOPED_TRACE(c.file + " after " + c.prefix);
+        const auto folder = temp.path() / "line";
+        std::filesystem::remove_all(folder);
+        Write_Configuration(folder, Clean_Listeners, Clean_Variables);
+        const auto path = folder / c.file;
+        Write_Text(path, c.prefix + Read_Text(path));
+        const std::vector<Finding> findings = Check(folder);
+        const std::string text = Findings_Text(findings, Lang_Strings{});
+        if (c.node.empty()) {
+            EXPECT_TRUE(findings.empty()) << text;
+            continue;
+        }
+        ASSERT_FALSE(findings.empty());
+        EXPECT_EQ(findings[0].Kind, "file_root_not_first");
+        EXPECT_EQ(findings[0].Level, Severity::Error);
+        EXPECT_NE(text.find("Error: Nothing of this file is read: its first node is not its root "
+                            "element"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("File: " + path.string() + ", first node: " + c.node + "\n"),
+                  std::string::npos)
+            << text;
+    }
+}
+
+// The letter case of a Type: the ESI file declares the type, the bank stores code 0.
+TEST(ConsistencyCheck, ATypeInAnotherLetterCaseNamesWhatTheESIDeclares) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path(), {{"GGA", Lat_Minutes, "0"}}, {{"float32", "Lat", "4"}});
+    const std::string text = Check_Text(temp.path());
+    EXPECT_NE(text.find("Error: EtherCAT Slave row 1 (Lat, float32) has a Type that is not written "
+                        "exactly as one of the nine types: the EtherCAT bank stores type code 0 "
+                        "for it, while the ESI file declares the data type and bit length REAL, "
+                        "32\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(ConsistencyCheck, MalformedFileFailsTheCheck) {
@@ -155,7 +325,7 @@ TEST(ConsistencyCheck, MalformedFileFailsTheCheck) {
     Write_Configuration(temp.path(), Clean_Listeners, Clean_Variables);
     Write_Text(temp.path() / "NMEA_0183_Set_Access.xml", "<NMEA_0183><NMEA_Listener>");
     const Result<std::vector<Finding>> findings =
-        Check_Configuration_Files(Configuration_Files(temp.path()), '.');
+        Check_Configuration_Files(Image_Sources_Of(temp.path()), '.');
     ASSERT_FALSE(findings.ok());
     EXPECT_NE(Compose_Message(findings.error(), Lang_Strings{}).find("well-formed"),
               std::string::npos);
@@ -169,28 +339,48 @@ TEST(PreBuildConfirmation, ListsTenErrorsThenCountsTheRestAndIgnoresWarnings) {
     ASSERT_FALSE(warnings_only.empty());
     EXPECT_FALSE(Pre_Build_Confirmation(warnings_only).has_value());
 
-    // Thirteen listeners on the same four bytes: 78 overlapping pairs.
-    std::vector<Listener_Row> stacked(13, Listener_Row{"GGA", Lat_Minutes, "0"});
-    Write_Configuration(temp.path(), stacked, {});
-    const std::optional<Failure> question = Pre_Build_Confirmation(Check(temp.path()));
-    ASSERT_TRUE(question.has_value());
-    const std::string text = Compose_Message(*question, Lang_Strings{});
+    // Thirteen listeners past byte 1999, each an error of its own.
+    std::vector<Listener_Row> beyond;
+    for (int k = 0; k < 13; ++k) {
+        beyond.push_back({"GGA", Lat_Minutes, std::to_string(2000 + 4 * k)});
+    }
+    Write_Configuration(temp.path(), beyond, {});
+    const std::optional<Pre_Build_Prompt> prompt = Pre_Build_Confirmation(Check(temp.path()));
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_FALSE(prompt->Build_Refused);
+    const std::string text = Compose_Message(prompt->Message, Lang_Strings{});
     EXPECT_TRUE(text.starts_with("The consistency check found errors in the configuration:\n"
                                  "NMEA 0183 listener row 1 "))
         << text;
     std::size_t lines = 0;
-    for (std::size_t at = text.find(" overlaps "); at != std::string::npos;
-         at = text.find(" overlaps ", at + 1)) {
+    for (std::size_t at = text.find(" runs past "); at != std::string::npos;
+         at = text.find(" runs past ", at + 1)) {
         ++lines;
     }
     EXPECT_EQ(lines, 10u);
-    EXPECT_TRUE(text.ends_with("\nFurther errors: 68\n\nBuild the configuration image anyway?"))
+    EXPECT_TRUE(text.ends_with("\nFurther errors: 3\n\nBuild the configuration image anyway?"))
         << text;
-    EXPECT_TRUE(Pre_Build_Question(Configuration_Files(temp.path()), '.').has_value());
+    EXPECT_TRUE(Pre_Build_Question(Image_Sources_Of(temp.path()), '.').has_value());
 
     Write_Text(temp.path() / "ParGen.xml", "<Par_Gen>");
-    EXPECT_FALSE(Pre_Build_Question(Configuration_Files(temp.path()), '.').has_value())
+    EXPECT_FALSE(Pre_Build_Question(Image_Sources_Of(temp.path()), '.').has_value())
         << "the build reports the unreadable file itself";
+}
+
+TEST(PreBuildConfirmation, SaysSoWhenTheBuildRefusesInsteadOfOfferingToBuild) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path(), {}, {{"String", "Text", "300"}});
+    const std::optional<Pre_Build_Prompt> prompt =
+        Pre_Build_Question(Image_Sources_Of(temp.path()), '.');
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_TRUE(prompt->Build_Refused);
+    const std::string text = Compose_Message(prompt->Message, Lang_Strings{});
+    EXPECT_NE(text.find("The image build refuses the configuration: Error EtherCAT Slave row 1"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("\n\nThe image build refuses this configuration: nothing is built "
+                               "until these errors are corrected."))
+        << text;
 }
 
 } // namespace

@@ -177,7 +177,7 @@ TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
                  {"check", conf}}) {
             SCOPED_TRACE(args[0] + " " + args[1]);
             const Run_Output run = Run(args);
-            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_EQ(run.code, args[0] == "check" ? Cli_Trouble : Cli_Bad_Input);
             EXPECT_EQ(run.err,
                       conf == missing
                           ? "Error! The configuration folder does not exist: " + conf + "\n"
@@ -363,7 +363,7 @@ TEST_F(Cli, Dump_DecodesEachBankAndRefusesDamage) {
     EXPECT_TRUE(run.out.empty());
 
     EXPECT_EQ(Run({"dump", (bin / "bank1.bin").string(), "--bank", "4"}).code, Cli_Wrong_Usage);
-    EXPECT_EQ(Run({"dump", (bin / "missing.bin").string()}).code, Cli_Bad_Input);
+    EXPECT_EQ(Run({"dump", (bin / "missing.bin").string()}).code, Cli_Trouble);
 }
 
 TEST_F(Cli, Diff_ExitsLikeDiff) {
@@ -384,8 +384,82 @@ TEST_F(Cli, Diff_ExitsLikeDiff) {
 
     EXPECT_EQ(Run({"diff", conf_}).code, Cli_Wrong_Usage);
     run = Run({"diff", conf_, (root_ / "nowhere").string()});
-    EXPECT_EQ(run.code, Cli_Wrong_Usage);
+    EXPECT_EQ(run.code, Cli_Trouble);
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+}
+
+// check, diff and dump share one scheme: 0 clean, 1 findings, a difference or damage, 2 trouble
+// (a missing folder, a file that cannot be read or is not well-formed); with --json the trouble
+// and the damage come as an error object on standard output too.
+TEST_F(Cli, CheckDiffDump_ShareOneExitCodeScheme) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const auto bin = root_ / "line1" / "bin";
+    std::filesystem::copy(root_ / "line1", root_ / "same",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(root_ / "line1", root_ / "other",
+                          std::filesystem::copy_options::recursive);
+    Write_Text(root_ / "other" / "EtherCAT_Slave.xml",
+               "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master><row "
+               "Enable=\"Y\" Type=\"Int16\" Length=\"2\" Name=\"T\" InitValue=\"-3\"/>"
+               "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables></EtherCAT_Slave>");
+    std::filesystem::copy(root_ / "line1", root_ / "errors",
+                          std::filesystem::copy_options::recursive);
+    Write_Text(root_ / "errors" / "EtherCAT_Slave.xml",
+               "<?xml version=\"1.0\"?>\n" + Read_File(Fixture / "EtherCAT_Slave.xml").value());
+    std::filesystem::copy(root_ / "line1", root_ / "broken",
+                          std::filesystem::copy_options::recursive);
+    Write_Text(root_ / "broken" / "ParGen.xml", "<Par_Gen>");
+    std::string damaged = Bank("bank1.bin");
+    damaged[0x28] = '\x0B';
+    Write_Text(root_ / "damaged.bin", damaged);
+    Write_Text(root_ / "short.bin", "1234567890");
+    const std::string line1 = conf_;
+    const std::string nowhere = (root_ / "nowhere").string();
+    const auto at = [this](const char* name) { return (root_ / name).string(); };
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {{"check", line1}, Cli_Success}, // a warning at most
+        {{"check", at("errors")}, Cli_Bad_Input},
+        {{"check", at("broken")}, Cli_Trouble},
+        {{"check", nowhere}, Cli_Trouble},
+        {{"diff", line1, at("same")}, Cli_Success},
+        {{"diff", line1, at("other")}, Cli_Bad_Input},
+        {{"diff", line1, at("broken")}, Cli_Trouble},
+        {{"diff", nowhere, line1}, Cli_Trouble},
+        {{"dump", (bin / "bank1.bin").string()}, Cli_Success},
+        {{"dump", at("damaged.bin")}, Cli_Bad_Input},
+        {{"dump", at("short.bin")}, Cli_Bad_Input},
+        {{"dump", at("missing.bin")}, Cli_Trouble},
+        {{"dump", at("same")}, Cli_Trouble},
+    };
+    for (const Case& c : cases) {
+        for (const bool json : {false, true}) {
+            std::vector<std::string> args = c.args;
+            if (json) {
+                args.push_back("--json");
+            }
+            std::string joined;
+            for (const auto& a : args) {
+                joined += " " + a;
+            }
+            SCOPED_TRACE("arguments:" + joined);
+            const Run_Output run = Run(args);
+            EXPECT_EQ(run.code, c.code) << run.err;
+            const bool failed = c.code == Cli_Trouble || (args[0] == "dump" && c.code != 0);
+            EXPECT_EQ(run.err.empty(), !failed) << run.err;
+            if (json) {
+                EXPECT_TRUE(run.out.starts_with("{\n") || run.out.starts_with("{\"error\": \""))
+                    << run.out;
+                EXPECT_EQ(run.out.starts_with("{\"error\": \"Error! "), failed) << run.out;
+                EXPECT_TRUE(run.out.ends_with("}\n")) << run.out;
+            } else if (failed) {
+                EXPECT_TRUE(run.out.empty()) << run.out;
+            }
+        }
+    }
 }
 
 TEST_F(Cli, ExportImport_RoundTripAndRefusal) {
@@ -437,7 +511,7 @@ TEST_F(Cli, MessagesFollowTheConfiguratorsLanguage) {
                "STR1200 = Fehler! Den Konfigurationsordner gibt es nicht: \r\n");
     const std::string missing = (root_ / "nowhere").string();
     const Run_Output run = Run({"check", missing});
-    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_EQ(run.code, Cli_Trouble);
     EXPECT_TRUE(run.err.starts_with("Fehler! Den Konfigurationsordner gibt es nicht:")) << run.err;
     EXPECT_TRUE(run.err.ends_with(missing + "\n")) << run.err;
 }

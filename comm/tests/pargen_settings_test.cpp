@@ -1,6 +1,7 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
 
@@ -202,18 +203,20 @@ TEST_F(ParGen, Load_RootIsTheFirstTopLevelNode) {
     struct Case {
         std::string file;
         std::string ip4;
+        std::string warned_of; // the node Read_ParGen's warning names; empty: no warning
     };
     const std::string body = "<Par_Gen><Ethernet_IP4>77</Ethernet_IP4></Par_Gen>";
     const std::vector<Case> cases{
-        {body, "77"},
-        {"\xEF\xBB\xBF" + body, "77"}, // a byte-order mark is no node
-        {"\n  " + body, "77"},
-        {"<Other><Ethernet_IP4>77</Ethernet_IP4></Other>", "77"}, // the name is not checked
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, "10"},
-        {"<!--SW_VERSION = 1.001-->" + body, "10"},
-        {"<?pi x?>" + body, "10"},
-        {"<!DOCTYPE Par_Gen>" + body, "10"},
-        {"<Outer>" + body + "</Outer>", "10"},
+        {body, "77", ""},
+        {"\xEF\xBB\xBF" + body, "77", ""}, // a byte-order mark is no node
+        {"\n  " + body, "77", ""},
+        {"<Other><Ethernet_IP4>77</Ethernet_IP4></Other>", "77", ""}, // the name is not checked
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, "10",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {"<!--SW_VERSION = 1.001-->" + body, "10", "<!--SW_VERSION = 1.001-->"},
+        {"<?pi x?>" + body, "10", "<?pi x?>"},
+        {"<!DOCTYPE Par_Gen>" + body, "10", "<!DOCTYPE Par_Gen>"},
+        {"<Outer>" + body + "</Outer>", "10", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -222,6 +225,18 @@ TEST_F(ParGen, Load_RootIsTheFirstTopLevelNode) {
         ASSERT_TRUE(loaded.ok());
         EXPECT_EQ(loaded.value().Ethernet_IP4, c.ip4);
         EXPECT_EQ(loaded.value().RS232_BAUDRATE, 2);
+        const Result<ParGen_Load> read = Read_ParGen(file_);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read.value().Settings.Ethernet_IP4, c.ip4);
+        ASSERT_EQ(read.value().Warning.has_value(), !c.warned_of.empty());
+        if (read.value().Warning) {
+            const std::vector<Message_Piece>& pieces = read.value().Warning->pieces;
+            ASSERT_EQ(pieces.size(), 4u);
+            EXPECT_EQ(pieces[0].text_index, Msg_Root_Not_First);
+            EXPECT_EQ(pieces[1].literal, Path_Utf8(file_));
+            EXPECT_EQ(pieces[2].text_index, Msg_Root_Not_First_Node);
+            EXPECT_EQ(pieces[3].literal, c.warned_of);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/tests/temp_folder.hpp"
 #include "base/text_rules.hpp"
 #include "ethercat/ethercat_tables.hpp"
+#include "lang/lang_strings.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -183,6 +184,38 @@ TEST_F(EtherCATFile, MissingFileGivesEmptyEnabledTables) {
     EXPECT_EQ(tables.Slave_To_Master.Text(2, 1), "");
     EXPECT_TRUE(tables.Slave_To_Master.Checked(1, 1));
     EXPECT_TRUE(tables.Master_To_Slave.Checked(1, 256));
+}
+
+// The first top-level node is the root: behind a declaration or a comment nothing is read, and
+// the editor is warned before OK would write an empty table over the file.
+TEST_F(EtherCATFile, ANodeBeforeTheRootHidesEveryRowAndWarns) {
+    const std::string body = "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>"
+                             "<row Enable=\"Y\" Type=\"Int8\" Length=\"1\" Name=\"A\"/>"
+                             "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables>"
+                             "</EtherCAT_Slave>";
+    const std::string long_comment = "<!--" + std::string(100, 'x') + "-->";
+    for (const auto& [prefix, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"<?xml version=\"1.0\"?>\n", "<?xml version=\"1.0\"?>"},
+             {long_comment, "<!--" + std::string(76, 'x') + "..."}}) {
+        SCOPED_TRACE(prefix);
+        Write(prefix + body);
+        const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path_);
+        ASSERT_TRUE(rows);
+        EXPECT_TRUE(rows.value().Slave_To_Master.empty());
+        ASSERT_TRUE(rows.value().Unread_Warning);
+        EtherCAT_Tables tables;
+        const Result<EtherCAT_Load_Report> report = Load_EtherCAT_Tables(path_, tables);
+        ASSERT_TRUE(report);
+        ASSERT_TRUE(report.value().Warning);
+        EXPECT_EQ(Compose_Message(*report.value().Warning, Lang_Strings{}),
+                  Lang_Strings{}[Msg_Root_Not_First] + Path_Utf8(path_) + ", first node: " + shown);
+        EXPECT_EQ(tables.Slave_To_Master.Text(2, 1), "");
+    }
+    Write(body);
+    const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path_);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows.value().Slave_To_Master.size(), 1u);
+    EXPECT_FALSE(rows.value().Unread_Warning);
 }
 
 TEST_F(EtherCATFile, ReadingRules) {

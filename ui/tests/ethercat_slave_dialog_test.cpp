@@ -355,6 +355,14 @@ private slots:
         QCOMPARE(shown_before_open, 2);
         QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Warning);
         QVERIFY(Last_Message().startsWith(T(1574)));
+
+        // Behind a declaration nothing is read: OK would write an empty table over the file.
+        vellicor::testing::Write_Text(File(), "<?xml version=\"1.0\"?>\n" + Int8_Rows(2));
+        Show([&] { shown_before_open = messages->shownCount(); });
+        QCOMPARE(shown_before_open, 3);
+        QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Warning);
+        QVERIFY(Last_Message().startsWith(T(vellicor::Msg_Root_Not_First)));
+        QVERIFY(Last_Message().endsWith(", first node: <?xml version=\"1.0\"?>"));
     }
 
     void Undo_StepsBackToTheOpenedTable() {

@@ -454,6 +454,18 @@ private slots:
         Click("Btn_CreateBin");
         QVERIFY(boot_shown);
         QVERIFY(fs::exists(conf / "bin" / "bank2.bin"));
+
+        // A configuration the build refuses is an error, not a question, and nothing is built.
+        std::ofstream(conf / "EtherCAT_Slave.xml")
+            << "<EtherCAT_Slave><EtherCAT_Slave_Variables><EtherCAT_Slave_To_Master>"
+               "<row Enable=\"Y\" Type=\"String\" Length=\"300\" Name=\"S\"/>"
+               "</EtherCAT_Slave_To_Master></EtherCAT_Slave_Variables></EtherCAT_Slave>";
+        const auto bank3 = fs::last_write_time(conf / "bin" / "bank3.bin");
+        modals.Arm(); // an update dialog that opened after all would be closed, not waited on
+        Click("Btn_CreateBin");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Error);
+        QVERIFY(messages.lastShown()->text.endsWith(T(vellicor::Msg_Prebuild_Refused)));
+        QCOMPARE(fs::last_write_time(conf / "bin" / "bank3.bin"), bank3);
     }
 
     void Services_AnswerInAdvance() {

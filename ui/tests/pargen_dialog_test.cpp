@@ -337,6 +337,20 @@ private slots:
         QVERIFY(text.find("<Site>north</Site>") != std::string::npos);
     }
 
+    void Open_WarnsWhenTheFileBeginsBeforeItsRoot() {
+        Write("<?xml version=\"1.0\"?><Par_Gen><Ethernet_IP4>77</Ethernet_IP4></Par_Gen>");
+        int shown_before_open = -1;
+        When_Open([&](TFParGen& d) {
+            shown_before_open = messages->shownCount();
+            QCOMPARE(Edit(d, "E_Ethernet_IP4").text(), QString("10"));
+            Click("Btn_Cancel");
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+        QCOMPARE(shown_before_open, 1);
+        QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Warning);
+        QVERIFY(messages->lastShown()->text.startsWith(T(vellicor::Msg_Root_Not_First)));
+    }
+
     void Open_MalformedFileIsReportedAndTheDialogDoesNotOpen() {
         Write("<Par_Gen><Ethernet_IP1>10</Ethernet_IP1>");
         QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
