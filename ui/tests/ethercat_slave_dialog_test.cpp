@@ -67,7 +67,7 @@ private:
     QString T(int index) const { return fixture->T(index); }
     Grid_View& Grid_Of(const char* name) { return Child<Grid_View>(*dialog, name); }
     Grid_View& StM() { return Grid_Of("ASG_SlaveMaster"); }
-    const Grid& Table() { return dialog->Tables().Slave_To_Master; }
+    const Grid& Table() { return dialog->Editor().Slave_To_Master.Table(); }
     std::string Cell(int column, int row) { return Table().Text(column, row); }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
@@ -193,7 +193,7 @@ private slots:
             QVERIFY(Table().Read_Only(3, 1));
             QVERIFY(!Table().Read_Only(3, 4)); // String: Length editable
             QVERIFY(Table().Read_Only(6, 4));
-            QCOMPARE(dialog->Tables().Master_To_Slave.Text(4, 1), std::string("M"));
+            QCOMPARE(dialog->Editor().Master_To_Slave.Table().Text(4, 1), std::string("M"));
             QCOMPARE(messages->shownCount(), 0);
         });
         QCOMPARE(vellicor::testing::Read_Text(File()),
@@ -227,11 +227,14 @@ private slots:
         Show([&] {
             StM().Set_Current_Cell({4, 1});
             messages->setNextAnswer(Message_Service::Answer::No);
-            StM().Table().Set_Text(6, 5, "stale");
+            StM().Editor().Edit_Step([](Grid& g) { g.Set_Text(6, 5, "stale"); });
             Click("Btn_DelRow");
             QCOMPARE(Last_Message(), QString("Are you sure to delete the Row number 1"));
             QCOMPARE(Cell(4, 1), std::string("A"));
             QCOMPARE(Cell(6, 5), std::string("23")); // No still recomputes
+            QVERIFY(StM().Undo()); // but records no step: the one undone is the stale text
+            QCOMPARE(Cell(6, 5), std::string("23"));
+            QVERIFY(!StM().Undo());
 
             messages->setNextAnswer(Message_Service::Answer::Yes);
             Click("Btn_DelRow");
