@@ -57,13 +57,11 @@ struct Editor_Texts {
 // language.
 class Editor_Prompts {
 public:
+    virtual ~Editor_Prompts() = default;
     // A question with Yes and No (No the default); true on Yes.
     virtual bool Confirm(const std::string& question) = 0;
     // An error with OK.
     virtual void Error(const std::string& message) = 0;
-
-protected:
-    ~Editor_Prompts() = default;
 };
 
 // Which row operation moved rows, for the owning editor's recomputation.
