@@ -162,4 +162,9 @@ inline constexpr int Msg_Dump_Damaged = 1290;           // + path + ": " + reaso
 inline constexpr int Msg_Dump_Unknown_Bank = 1291;      // + path
 inline constexpr int Msg_Language_Text_Too_Long = 1584; // + path + the lines
 
+// The table editors' question before Escape or the close box drops the changes since opening,
+// and the listener editor's warning of rows whose texts it cannot show.
+inline constexpr int Msg_Discard_Table_Changes = 907;
+inline constexpr int Msg_Listener_Rows_Not_Shown = 1047; // + the row numbers, ", " between
+
 } // namespace vellicor

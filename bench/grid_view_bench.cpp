@@ -5,6 +5,7 @@
 // asserted.
 #include "app/app_state.hpp"
 #include "bench/median_time.hpp"
+#include "ethercat/ethercat_editor.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/grid_view.hpp"
@@ -89,9 +90,10 @@ int main(int argc, char** argv) {
     });
 
     const double grid = Median_Ms(Rounds, [&] {
-        Grid table = source;
-        Grid_View view(table, state);
-        for (int column = 0; column <= table.Column_Count(); ++column) {
+        EtherCAT_Table_Editor editor(true, state.Lang_Strings);
+        editor.Open_Table(source);
+        Grid_View view(editor, state);
+        for (int column = 0; column <= source.Column_Count(); ++column) {
             view.Set_Column_Width(column, Widths[column]);
             view.Set_Header(column, "Header", "Hint");
             view.Set_Column_Look(column, Colours[column], Qt::AlignLeft | Qt::AlignVCenter);

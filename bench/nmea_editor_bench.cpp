@@ -76,22 +76,23 @@ int main(int argc, char** argv) {
         QTableWidget widget(source.Row_Count() - 1, source.Column_Count() + 1, &window);
         widget.setGeometry(8, 66, 1184, 225);
         for (int column = 0; column <= source.Column_Count(); ++column) {
-            const NMEA_Column_Look& look = NMEA_Column_Looks[static_cast<std::size_t>(column)];
-            widget.setColumnWidth(column, look.Width);
+            widget.setColumnWidth(column,
+                                  NMEA_Column_Forms[static_cast<std::size_t>(column)].Width);
             widget.setHorizontalHeaderItem(column, new QTableWidgetItem("Header"));
         }
         widget.setColumnHidden(Col_Serial_Channel, true);
         for (int row = 1; row <= source.Data_Rows(); ++row) {
             widget.setItem(row - 1, 0, new QTableWidgetItem(QString::number(row)));
             for (int column = 1; column <= source.Column_Count(); ++column) {
-                const NMEA_Column_Look& look = NMEA_Column_Looks[static_cast<std::size_t>(column)];
+                const Cell_Colour& colour =
+                    NMEA_Column_Forms[static_cast<std::size_t>(column)].Colour;
                 auto* item = new QTableWidgetItem(); // owned by the widget
                 if (source.Is_Check_Column(column)) {
                     item->setCheckState(source.Checked(column, row) ? Qt::Checked : Qt::Unchecked);
                 } else {
                     item->setText(QString::fromStdString(source.Text(column, row)));
                 }
-                item->setBackground(QColor(look.Red, look.Green, look.Blue));
+                item->setBackground(QColor(colour.Red, colour.Green, colour.Blue));
                 widget.setItem(row - 1, column, item);
             }
         }

@@ -86,4 +86,116 @@ std::optional<Cell_Refusal> Controllo_dati(const Grid& slave_to_master, char dec
     return std::nullopt;
 }
 
+namespace {
+
+// A table as the editor shows it: the read-only cells of Lock_Editor_Cells.
+Grid Locked(Grid table, bool slave_to_master) {
+    Lock_Editor_Cells(table, slave_to_master);
+    return table;
+}
+
+Grid Blank_Table(bool slave_to_master) {
+    EtherCAT_Tables blank;
+    return Locked(slave_to_master ? std::move(blank.Slave_To_Master)
+                                  : std::move(blank.Master_To_Slave),
+                  slave_to_master);
+}
+
+} // namespace
+
+EtherCAT_Table_Editor::EtherCAT_Table_Editor(bool slave_to_master, const Lang_Strings& strings)
+    : Table_Editor(Blank_Table(slave_to_master),
+                   slave_to_master ? std::span<const Column_Form>(Slave_To_Master_Forms)
+                                   : std::span<const Column_Form>(Master_To_Slave_Forms),
+                   strings),
+      slave_to_master_(slave_to_master) {}
+
+std::vector<std::string> EtherCAT_Table_Editor::Pick_List(int column, int) const {
+    if (column != EtherCAT_Columns_Of(slave_to_master_).Type) {
+        return {};
+    }
+    return {VarType.begin(), VarType.end()};
+}
+
+void EtherCAT_Table_Editor::Open_Table(Grid table) {
+    Open(Locked(std::move(table), slave_to_master_));
+}
+
+void EtherCAT_Table_Editor::Text_Typed(Grid& table, int column, int) {
+    const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master_);
+    if (column == c.Enable || column == c.Type || column == c.Length) {
+        Calc_Position_Bit(table, slave_to_master_);
+    }
+}
+
+void EtherCAT_Table_Editor::Item_Picked(Grid& table, int column, int row) {
+    const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master_);
+    if (column == c.Type) {
+        VarSetLength(table, row, table.Text(c.Type, row));
+        Calc_Position_Bit(table, slave_to_master_);
+    }
+}
+
+void EtherCAT_Table_Editor::Box_Toggled(Grid& table, int column, int) {
+    if (column == EtherCAT_Columns_Of(slave_to_master_).Enable) {
+        Calc_Position_Bit(table, slave_to_master_);
+    }
+}
+
+void EtherCAT_Table_Editor::Rows_Moved(Grid& table, Row_Operation operation, int) {
+    Lock_Editor_Cells(table, slave_to_master_);
+    if (operation != Row_Operation::Insert) {
+        Calc_Position_Bit(table, slave_to_master_);
+    }
+}
+
+void EtherCAT_Table_Editor::Deletion_Declined(Grid& table) {
+    Calc_Position_Bit(table, slave_to_master_);
+}
+
+std::string EtherCAT_Table_Editor::Delete_Question(int row) const {
+    std::string question = Strings()[Msg_EtherCAT_Confirm_Delete_Row];
+    if (const std::size_t at = question.find("%d"); at != std::string::npos) {
+        question.replace(at, 2, Decimal_Text(row));
+    }
+    return question;
+}
+
+EtherCAT_Editor::EtherCAT_Editor(const Lang_Strings& strings)
+    : Slave_To_Master(true, strings), Master_To_Slave(false, strings) {}
+
+Result<std::vector<Failure>> EtherCAT_Editor::Open_File(const std::filesystem::path& path) {
+    EtherCAT_Tables loaded;
+    const Result<EtherCAT_Load_Report> report = Load_EtherCAT_Tables(path, loaded);
+    if (!report) {
+        return report.error();
+    }
+    Slave_To_Master.Open_Table(std::move(loaded.Slave_To_Master));
+    Master_To_Slave.Open_Table(std::move(loaded.Master_To_Slave));
+    Slave_To_Master.Forget_Copy();
+    Master_To_Slave.Forget_Copy();
+    std::vector<Failure> warnings;
+    if (report.value().Warning) {
+        warnings.push_back(*report.value().Warning);
+    }
+    return warnings;
+}
+
+void EtherCAT_Editor::Copy_Row(bool slave_to_master, int row, Row_Clip& clip) {
+    if (Table_Of(slave_to_master).Copy_Row(row, clip)) {
+        Table_Of(!slave_to_master).Forget_Copy();
+    }
+}
+
+std::optional<Cell_Refusal> EtherCAT_Editor::Check(char decimal_separator) const {
+    return Controllo_dati(Slave_To_Master.Table(), decimal_separator);
+}
+
+Status EtherCAT_Editor::Save_File(const std::filesystem::path& path) const {
+    EtherCAT_Tables tables;
+    tables.Slave_To_Master = Slave_To_Master.Table();
+    tables.Master_To_Slave = Master_To_Slave.Table();
+    return Save_EtherCAT_Tables(tables, path);
+}
+
 } // namespace vellicor

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 99> Added_Messages{{
+inline constexpr std::array<Added_Message, 101> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -156,6 +156,12 @@ inline constexpr std::array<Added_Message, 99> Added_Messages{{
     {Msg_Language_Text_Too_Long,
      "Warning! Texts longer than 65536 bytes were skipped, their entries left as they were. "
      "Language file: "},
+    {Msg_Discard_Table_Changes,
+     "The table has changes that are not saved. Close the editor and discard them?"},
+    {Msg_Listener_Rows_Not_Shown,
+     "Warning! The editor cannot show the Sentence, Data Field or Post Ope of these rows of the "
+     "file (they differ from the lists in letter case or blanks): OK saves them empty, and "
+     "leaves out a row without a Sentence. Rows: "},
 }};
 
 } // namespace vellicor

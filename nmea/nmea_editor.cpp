@@ -1,11 +1,20 @@
 #include "nmea/nmea_editor.hpp"
 
+#include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
 namespace vellicor {
 namespace {
+
+// A blank listener grid as the editor shows it: this model has one serial port.
+Grid Shown_Listener_Grid() {
+    Grid grid = Make_NMEA_Listener_Grid();
+    grid.Set_Hidden(Col_Serial_Channel, true);
+    return grid;
+}
 
 Cell_Refusal Row_Refused(int row, int column, int message) {
     return Refuse_Cell(row, column, Msg_Listener_Error_Row, Failure::Text(message));
@@ -89,6 +98,77 @@ std::optional<Cell_Refusal> Controllo_dati(const Grid& grid) {
         }
     }
     return std::nullopt;
+}
+
+std::vector<int> Rows_Not_Shown(const pugi::xml_document& file, const Grid& loaded) {
+    const auto lost = [](pugi::xml_node element, const char* attribute, const std::string& shown) {
+        const std::optional<std::string> value = Read_Attribute(element, attribute);
+        return value && !Trim_Blanks_And_Controls(*value).empty() && shown.empty();
+    };
+    std::vector<int> rows;
+    int row = 1;
+    for (pugi::xml_node element = First_NMEA_Listener_Row(file);
+         element && row <= loaded.Data_Rows(); element = Next_NMEA_Listener_Row(element), ++row) {
+        const bool disabled = !loaded.Checked(Col_Enable, row);
+        if (lost(element, "Sentence", loaded.Text(Col_Sentence, row)) ||
+            (disabled && (lost(element, "DataField", loaded.Text(Col_DataField, row)) ||
+                          lost(element, "PortOperation", loaded.Text(Col_PostOpe, row))))) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+NMEA_Editor::NMEA_Editor(const Lang_Strings& strings)
+    : Table_Editor(Shown_Listener_Grid(), NMEA_Column_Forms, strings) {}
+
+Result<std::vector<Failure>> NMEA_Editor::Open_File(const std::filesystem::path& path) {
+    Grid loaded = Make_NMEA_Listener_Grid();
+    std::vector<Failure> warnings;
+    if (Path_Missing(path)) {
+        Open(std::move(loaded));
+        return warnings;
+    }
+    const Result<std::string> text = Read_File(path);
+    if (!text) {
+        return text.error();
+    }
+    const Result<NMEA_Load_Result> result = Load_NMEA_Listener_Text(text.value(), path, loaded);
+    if (!result) {
+        return result.error();
+    }
+    if (result.value().Warning) {
+        warnings.push_back(*result.value().Warning);
+    }
+    // The loader normalises what it reads; the rows it could not show are told by number.
+    pugi::xml_document file;
+    if (Load_Xml_Text(text.value(), path, file)) {
+        if (const std::vector<int> rows = Rows_Not_Shown(file, loaded); !rows.empty()) {
+            Failure warning = Failure::Text(Msg_Listener_Rows_Not_Shown);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                warning.literal((i > 0 ? ", " : "") + Decimal_Text(rows[i]));
+            }
+            warnings.push_back(std::move(warning));
+        }
+    }
+    Open(std::move(loaded));
+    return warnings;
+}
+
+std::vector<std::string> NMEA_Editor::Pick_List(int column, int row) const {
+    return NMEA_Pick_List(Table(), column, row);
+}
+
+void NMEA_Editor::Item_Picked(Grid& table, int column, int row) {
+    ASGComboChange(table, column, row);
+}
+
+void NMEA_Editor::Rows_Moved(Grid& table, Row_Operation, int) {
+    Apply_Index_Rule_All(table);
+}
+
+std::string NMEA_Editor::Delete_Question(int row) const {
+    return Strings()[Msg_Listener_Confirm_Delete_Row] + Decimal_Text(row);
 }
 
 } // namespace vellicor

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "app/app_state.hpp"
-#include "ethercat/ethercat_tables.hpp"
+#include "ethercat/ethercat_editor.hpp"
 #include "ui/message_service.hpp"
-
-#include <QDialog>
-#include <QString>
-#include <vector>
+#include "ui/table_editor_dialog.hpp"
 
 class QLabel;
-class QPushButton;
 class QTabWidget;
 class QWidget;
 
@@ -18,10 +14,11 @@ namespace vellicor {
 class Grid_View;
 
 // The EtherCAT process-data editor: the Slave To Master table on its page (the Master To Slave
-// page exists with its tab hidden), positions kept up to date while the user edits, the row
-// buttons, undo and redo in each grid, and OK saving "EtherCAT_Slave.xml". Created once and
-// shown again for every edit; each showing starts from the file.
-class TFEtherCATSlave : public QDialog {
+// page exists with its tab hidden), wired to the EtherCAT_Editor that keeps positions up to date
+// while the user edits; the row buttons, undo and redo in each grid, and OK saving
+// "EtherCAT_Slave.xml". Created once and shown again for every edit; each showing starts from
+// the file.
+class TFEtherCATSlave : public Table_Editor_Dialog {
     Q_OBJECT
 public:
     TFEtherCATSlave(App_State& state, Message_Service& messages, QWidget* parent = nullptr);
@@ -31,34 +28,22 @@ public:
     void Set_Lang();
 
     // Loads the file and shows the dialog modally. A file that cannot be read (not well-formed
-    // XML) is shown in an error box and the dialog does not open: the result is Rejected. A file
-    // with more rows than a table holds is announced by a warning before the user can edit.
+    // XML) is shown in an error box and the dialog does not open: the result is Rejected. What
+    // the load warns of (rows past a table) is shown before the user can edit.
     int exec() override;
 
     // The tables as the dialog holds them.
-    const EtherCAT_Tables& Tables() const { return tables_; }
+    const EtherCAT_Editor& Editor() const { return editor_; }
 
 private:
-    void Init_Table();
-    void Set_Up_Grid(Grid_View& grid, bool slave_to_master);
     bool FormShow();
     bool Slave_To_Master_Active() const;
-    Grid_View& Active_Grid();
-    void Recompute(Grid_View& grid);
-    void Btn_DelRowClick();
-    void Btn_InsRowClick();
-    void Btn_CopyRowClick();
-    void Btn_PasteRowClick();
-    void Btn_OKClick();
-    void Show_Error(const Failure& failure);
+    Grid_View& Active_Grid() override;
+    bool Has_Changes() const override { return editor_.Changed(); }
+    void Copy_Current_Row() override;
+    void Btn_OKClick() override;
 
-    App_State& state_;
-    Message_Service& messages_;
-    EtherCAT_Tables tables_;
-    std::vector<QString> Hint_StM;
-    std::vector<QString> Hint_MtS;
-    bool Do_Copy_StM = false;
-    bool Do_Copy_MtS = false;
+    EtherCAT_Editor editor_;
     bool language_changed_ = false; // the Master To Slave headers take their own texts then
 
     QWidget* P_Title;
@@ -70,12 +55,6 @@ private:
     Grid_View* ASG_SlaveMaster;
     Grid_View* ASG_MasterSlave;
     QWidget* P_Buttons;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
 };
 
 } // namespace vellicor

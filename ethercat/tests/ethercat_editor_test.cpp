@@ -1,4 +1,5 @@
 #include "base/message_ids.hpp"
+#include "base/tests/temp_folder.hpp"
 #include "ethercat/ethercat_editor.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "lang/lang_strings.hpp"
@@ -114,6 +115,101 @@ TEST(EtherCATEditor, LockFollowsTheTypeOfEachRow) {
     EXPECT_TRUE(t.Read_Only(5, 1));
     EXPECT_TRUE(t.Read_Only(6, 3));
     EXPECT_FALSE(t.Read_Only(7, 1)) << "Mnemonic";
+}
+
+// Answers every question with `answer`; keeps what was asked and shown.
+struct Answering : Editor_Prompts {
+    explicit Answering(bool yes) : answer(yes) {}
+    bool answer;
+    std::string asked;
+    std::string error;
+    bool Confirm(const std::string& question) override {
+        asked = question;
+        return answer;
+    }
+    void Error(const std::string& message) override { error = message; }
+};
+
+// Positions and Start Bits of rows 1 to `rows`, "position.bit" joined by blanks.
+std::string Places(const Grid& t, int rows) {
+    std::string places;
+    for (int row = 1; row <= rows; ++row) {
+        places += (row > 1 ? " " : "") + t.Text(6, row) + "." + t.Text(7, row);
+    }
+    return places;
+}
+
+TEST(EtherCATEditor, EditsThatMoveVariablesRecomputeAndOthersDoNot) {
+    const Lang_Strings strings;
+    EtherCAT_Table_Editor editor(true, strings);
+    const char* const types[] = {"Bool", "Bool", "Int16"};
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(editor.Pick(2, row, types[row - 1]));
+    }
+    EXPECT_EQ(Places(editor.Table(), 3), "0.0 0.1 1.0");
+    EXPECT_FALSE(editor.Type_Text(3, 3, "5")) << "a fixed Length is read-only";
+    ASSERT_TRUE(editor.Pick(2, 3, "String"));
+    EXPECT_EQ(editor.Table().Text(3, 3), "10");
+    ASSERT_TRUE(editor.Pick(2, 4, "Int8"));
+    EXPECT_EQ(Places(editor.Table(), 4), "0.0 0.1 1.0 11.0");
+    ASSERT_TRUE(editor.Type_Text(3, 3, "20"));
+    EXPECT_EQ(Places(editor.Table(), 4), "0.0 0.1 1.0 21.0");
+    ASSERT_TRUE(editor.Toggle(1, 1));
+    EXPECT_EQ(Places(editor.Table(), 2), "0.0 0.0");
+
+    // Re-picking the shown type applies the length rule again.
+    ASSERT_TRUE(editor.Pick(2, 3, "String"));
+    EXPECT_EQ(editor.Table().Text(3, 3), "10");
+    EXPECT_EQ(Places(editor.Table(), 4), "0.0 0.0 1.0 11.0");
+
+    Answering yes(true);
+    editor.Insert_Row(2, yes);
+    EXPECT_EQ(editor.Table().Text(2, 2), "");
+    EXPECT_TRUE(editor.Table().Read_Only(3, 2));
+    EXPECT_FALSE(editor.Table().Read_Only(3, 4)) << "the lock moved with the String";
+    EXPECT_EQ(Places(editor.Table(), 5), "0.0 . 0.0 1.0 11.0");
+}
+
+TEST(EtherCATEditor, DeleteAsksItsQuestionAndADeclinedOneRecomputesWithoutAStep) {
+    const Lang_Strings strings;
+    EtherCAT_Table_Editor editor(false, strings);
+    ASSERT_TRUE(editor.Pick(2, 1, "Int32"));
+    ASSERT_TRUE(editor.Pick(2, 2, "Int8"));
+    editor.Edit_Step([](Grid& t) { t.Set_Text(5, 2, "stale"); });
+    Answering no(false);
+    editor.Delete_Row(2, no);
+    EXPECT_EQ(no.asked, "Are you sure to delete the Row number 2");
+    EXPECT_EQ(editor.Table().Text(5, 2), "4") << "Master To Slave: Position in column 5";
+    ASSERT_TRUE(editor.Undo());
+    ASSERT_TRUE(editor.Undo());
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_FALSE(editor.Undo()) << "two picks and the stale text; the declined deletion none";
+
+    ASSERT_TRUE(editor.Redo());
+    Answering yes(true);
+    editor.Delete_Row(1, yes);
+    EXPECT_EQ(editor.Table().Text(2, 1), "");
+}
+
+TEST(EtherCATEditor, ACopyLetsOnlyItsTableAndOpeningNeitherPaste) {
+    const Lang_Strings strings;
+    EtherCAT_Editor editor(strings);
+    Row_Clip clip;
+    Answering yes(true);
+    ASSERT_TRUE(editor.Slave_To_Master.Pick(2, 1, "Float32"));
+    editor.Copy_Row(true, 1, clip);
+    editor.Master_To_Slave.Paste_Row(1, clip, yes);
+    EXPECT_EQ(yes.error, strings[Msg_Copy_Before_Paste]);
+    editor.Copy_Row(false, 1, clip);
+    EXPECT_FALSE(editor.Slave_To_Master.Copied());
+    EXPECT_TRUE(editor.Master_To_Slave.Copied());
+    EXPECT_TRUE(editor.Changed());
+
+    const testing::Temp_Folder folder;
+    ASSERT_TRUE(editor.Open_File(folder.path() / "EtherCAT_Slave.xml"));
+    EXPECT_FALSE(editor.Master_To_Slave.Copied());
+    EXPECT_FALSE(editor.Changed());
+    EXPECT_TRUE(editor.Slave_To_Master.Table().Read_Only(6, 1));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "base/message_ids.hpp"
+#include "base/tests/temp_folder.hpp"
+#include "base/xml_io.hpp"
 #include "nmea/nmea_editor.hpp"
 #include "tables/row_operations.hpp"
 
@@ -230,6 +232,111 @@ TEST(NmeaEditorRows, IndexRuleFollowsTheRowsThatMoved) {
     EXPECT_TRUE(grid.Read_Only(Col_Index, 1)); // the blank row
     EXPECT_FALSE(grid.Read_Only(Col_Index, 2));
     EXPECT_EQ(grid.Text(Col_Index, 2), "4");
+}
+
+std::string Listener_File(const std::string& rows) {
+    return "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>";
+}
+
+TEST(NmeaEditorOpen, RowsNotShownAreTheOnesOkWouldSilentlyLose) {
+    struct Case {
+        const char* what;
+        std::string row; // attributes of the one row of the file
+        bool named;
+    };
+    const std::vector<Case> cases{
+        {"a row as the editor writes it",
+         "Enable=\"N\" Sentence=\"GGA\" DataField=\"" + GGA_Hours + "\" PortOperation=\"None\"",
+         false},
+        {"disabled, Data Field in another letter case",
+         "Enable=\"N\" Sentence=\"GGA\" DataField=\"utc of position, hours [decimal]\" "
+         "PortOperation=\"None\"",
+         true},
+        {"disabled, Post Ope without its blank",
+         "Enable=\"N\" Sentence=\"GGA\" DataField=\"" + GGA_Hours + "\" PortOperation=\":10\"",
+         true},
+        {"enabled, Data Field lost: the check on OK refuses it",
+         "Enable=\"Y\" Sentence=\"GGA\" DataField=\"x\" PortOperation=\"None\"", false},
+        {"enabled, unsupported sentence: OK would drop the row", "Sentence=\"BWC\"", true},
+        {"disabled, sentence in lower case", "Enable=\"N\" Sentence=\"gga\"", true},
+        {"blank texts hold nothing to lose",
+         "Enable=\"N\" Sentence=\"GGA\" DataField=\" \" PortOperation=\"\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = Listener_File("<row " + c.row + "/>");
+        Grid loaded = Make_NMEA_Listener_Grid();
+        ASSERT_TRUE(Load_NMEA_Listener_Text(text, "f.xml", loaded));
+        pugi::xml_document file;
+        ASSERT_TRUE(Load_Xml_Text(text, "f.xml", file));
+        EXPECT_EQ(Rows_Not_Shown(file, loaded), c.named ? std::vector<int>{1} : std::vector<int>{});
+    }
+}
+
+TEST(NmeaEditorOpen, OpenFileWarnsOfTheRowsByNumberAndMissingFilesOpenEmpty) {
+    const testing::Temp_Folder folder;
+    const std::filesystem::path path = folder.path() / "NMEA_0183_Set_Access.xml";
+    const Lang_Strings strings;
+    NMEA_Editor editor(strings);
+    Result<std::vector<Failure>> opened = editor.Open_File(path);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened.value().empty());
+
+    std::string rows;
+    for (int row = 1; row <= 101; ++row) {
+        rows += row == 2 || row == 5 ? "<row Enable=\"N\" Sentence=\"GGA\" PortOperation=\"x10\"/>"
+                : row == 101         ? "<row Sentence=\"BWC\"/>" // past the table: not named
+                                     : "<row Sentence=\"GGA\"/>";
+    }
+    testing::Write_Text(path, Listener_File(rows));
+    opened = editor.Open_File(path);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened.value().size(), 2u);
+    EXPECT_EQ(opened.value()[0].pieces[0].text_index, Msg_Nmea_Rows_Dropped);
+    EXPECT_EQ(Compose_Message(opened.value()[1], strings),
+              strings[Msg_Listener_Rows_Not_Shown] + "2, 5");
+    EXPECT_FALSE(editor.Changed());
+    EXPECT_TRUE(editor.Table().Hidden(Col_Serial_Channel));
+
+    testing::Write_Text(path, "<NMEA_0183>");
+    const Grid before = editor.Table();
+    EXPECT_FALSE(editor.Open_File(path));
+    EXPECT_EQ(editor.Table(), before);
+}
+
+TEST(NmeaEditorPick, RepickingTheShownFieldRefreshesAStalePosition) {
+    const Lang_Strings strings;
+    NMEA_Editor editor(strings);
+    ASSERT_TRUE(editor.Pick(Col_Sentence, 1, "GGA"));
+    ASSERT_TRUE(editor.Pick(Col_DataField, 1, GGA_Latitude_Minutes));
+    ASSERT_TRUE(editor.Pick(Col_Sentence, 2, "GGA"));
+    EXPECT_EQ(editor.Table().Text(Col_Position, 2), "5"); // 0 + 4, then + 1
+    ASSERT_TRUE(editor.Type_Text(Col_Position, 1, "10"));
+    EXPECT_EQ(editor.Table().Text(Col_Position, 2), "5") << "typing recomputes nothing";
+    ASSERT_TRUE(editor.Pick(Col_DataField, 2, GGA_Hours)); // the item the cell shows
+    EXPECT_EQ(editor.Table().Text(Col_Position, 2), "15");
+    EXPECT_FALSE(editor.Type_Text(Col_DataField, 3, "free text"));
+    EXPECT_FALSE(editor.Editable(Col_DataField, 3)) << "no sentence: nothing to pick";
+}
+
+TEST(NmeaEditorRows, DeleteAsksWithTheRowNumberAndTheIndexRuleFollows) {
+    const Lang_Strings strings;
+    NMEA_Editor editor(strings);
+    ASSERT_TRUE(editor.Pick(Col_Sentence, 2, "XDR"));
+    struct Yes : Editor_Prompts {
+        std::string asked;
+        bool Confirm(const std::string& question) override {
+            asked = question;
+            return true;
+        }
+        void Error(const std::string&) override {}
+    } prompts;
+    editor.Delete_Row(1, prompts);
+    EXPECT_EQ(prompts.asked, "Are you sure to delete the Row number 1");
+    EXPECT_FALSE(editor.Table().Read_Only(Col_Index, 1)); // XDR moved up
+    editor.Insert_Row(1, prompts);
+    EXPECT_TRUE(editor.Table().Read_Only(Col_Index, 1));
+    EXPECT_FALSE(editor.Table().Read_Only(Col_Index, 2));
 }
 
 } // namespace

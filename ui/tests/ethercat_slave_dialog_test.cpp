@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -67,7 +68,7 @@ private:
     QString T(int index) const { return fixture->T(index); }
     Grid_View& Grid_Of(const char* name) { return Child<Grid_View>(*dialog, name); }
     Grid_View& StM() { return Grid_Of("ASG_SlaveMaster"); }
-    const Grid& Table() { return dialog->Tables().Slave_To_Master; }
+    const Grid& Table() { return dialog->Editor().Slave_To_Master.Table(); }
     std::string Cell(int column, int row) { return Table().Text(column, row); }
     void Click(const char* name) {
         QTest::mouseClick(&Child<QPushButton>(*dialog, name), Qt::LeftButton);
@@ -193,7 +194,7 @@ private slots:
             QVERIFY(Table().Read_Only(3, 1));
             QVERIFY(!Table().Read_Only(3, 4)); // String: Length editable
             QVERIFY(Table().Read_Only(6, 4));
-            QCOMPARE(dialog->Tables().Master_To_Slave.Text(4, 1), std::string("M"));
+            QCOMPARE(dialog->Editor().Master_To_Slave.Table().Text(4, 1), std::string("M"));
             QCOMPARE(messages->shownCount(), 0);
         });
         QCOMPARE(vellicor::testing::Read_Text(File()),
@@ -227,11 +228,14 @@ private slots:
         Show([&] {
             StM().Set_Current_Cell({4, 1});
             messages->setNextAnswer(Message_Service::Answer::No);
-            StM().Table().Set_Text(6, 5, "stale");
+            StM().Editor().Edit_Step([](Grid& g) { g.Set_Text(6, 5, "stale"); });
             Click("Btn_DelRow");
             QCOMPARE(Last_Message(), QString("Are you sure to delete the Row number 1"));
             QCOMPARE(Cell(4, 1), std::string("A"));
             QCOMPARE(Cell(6, 5), std::string("23")); // No still recomputes
+            QVERIFY(StM().Undo()); // but records no step: the one undone is the stale text
+            QCOMPARE(Cell(6, 5), std::string("23"));
+            QVERIFY(!StM().Undo());
 
             messages->setNextAnswer(Message_Service::Answer::Yes);
             Click("Btn_DelRow");
@@ -393,6 +397,140 @@ private slots:
                 QTest::keyClick(&StM(), Qt::Key_Y, Qt::ControlModifier);
             }
             QVERIFY(Table() == edited);
+        });
+    }
+
+    // Enter presses only a focused button: on the tab bar and in the grid it writes nothing.
+    // Escape closes as Cancel only when nothing changed; after a change it asks (No: stays).
+    void Keys_NeverDropEditsOrWriteTheFileOnTheirOwn() {
+        enum class Target { Tab_Bar, Grid, Cancel_Button, OK_Button };
+        const struct {
+            const char* what;
+            bool edited;
+            Target target;
+            Qt::Key key;
+            bool asked;
+            Message_Service::Answer answer;
+            bool open;
+            bool written;
+        } cases[] = {
+            {"Enter on the tab bar",
+             false,
+             Target::Tab_Bar,
+             Qt::Key_Return,
+             false,
+             {},
+             true,
+             false},
+            {"Enter on the tab bar after an edit",
+             true,
+             Target::Tab_Bar,
+             Qt::Key_Enter,
+             false,
+             {},
+             true,
+             false},
+            {"Enter in the grid", true, Target::Grid, Qt::Key_Return, false, {}, true, false},
+            {"Enter on the focused OK",
+             true,
+             Target::OK_Button,
+             Qt::Key_Return,
+             false,
+             {},
+             false,
+             true},
+            {"Enter on the focused Cancel",
+             true,
+             Target::Cancel_Button,
+             Qt::Key_Return,
+             false,
+             {},
+             false,
+             false},
+            {"Escape, nothing changed",
+             false,
+             Target::Tab_Bar,
+             Qt::Key_Escape,
+             false,
+             {},
+             false,
+             false},
+            {"Escape after an edit, No", true, Target::Grid, Qt::Key_Escape, true,
+             Message_Service::Answer::No, true, false},
+            {"Escape after an edit, Yes", true, Target::Tab_Bar, Qt::Key_Escape, true,
+             Message_Service::Answer::Yes, false, false},
+        };
+        for (const auto& c : cases) {
+            vellicor::testing::Write_Text(File(), Fixture);
+            bool open = false;
+            int asked = 0;
+            Show([&] {
+                QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+                if (c.edited) {
+                    Type_Text(4, 1, "renamed");
+                }
+                if (c.asked) {
+                    messages->setNextAnswer(c.answer);
+                }
+                QWidget* target = nullptr;
+                switch (c.target) {
+                case Target::Tab_Bar:
+                    target = dialog->findChild<QTabWidget*>("PageControl1")->tabBar();
+                    break;
+                case Target::Grid:
+                    target = &StM();
+                    break;
+                case Target::OK_Button:
+                    target = &Child<QPushButton>(*dialog, "Btn_OK");
+                    break;
+                case Target::Cancel_Button:
+                    target = &Child<QPushButton>(*dialog, "Btn_Cancel");
+                    break;
+                }
+                target->setFocus();
+                const int shown = messages->shownCount();
+                QTest::keyClick(target, c.key);
+                QCoreApplication::processEvents();
+                asked = messages->shownCount() - shown;
+                open = dialog->isVisible();
+            });
+            QVERIFY2(open == c.open, c.what);
+            QVERIFY2(asked == (c.asked ? 1 : 0), c.what);
+            const bool written = vellicor::testing::Read_Text(File()) != Fixture;
+            QVERIFY2(written == c.written, c.what);
+        }
+    }
+
+    // A type name typed into the closed Type cell is picked once when the edit ends: its
+    // length, and the rows below it move by it, not by whatever its first letters name.
+    void TypingIntoTheTypeCell_PicksWhatWasTyped() {
+        Show([&] {
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            StM().Set_Current_Cell({2, 3});
+            StM().setFocus();
+            for (const QChar key : QString("UInt32")) {
+                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(StM().indexWidget(StM().Index_Of(2, 3)) == nullptr);
+            QCOMPARE(Cell(2, 3), std::string("UInt32"));
+            QCOMPARE(Cell(3, 3), std::string("4"));
+            QCOMPARE(Places(5), std::string("0.0 0.1 1.0 5.0 25.0"));
+            QVERIFY(StM().Undo());
+            QCOMPARE(Cell(2, 3), std::string("Int16")); // one pick, one step
+        });
+    }
+
+    // Picking the type a cell already shows runs the length rule and the positions again.
+    void RepickingTheShownType_RecomputesTheRow() {
+        Show([&] {
+            StM().Editor().Edit_Step([](Grid& g) {
+                g.Set_Text(3, 3, "7");
+                g.Set_Text(6, 5, "99");
+            });
+            Pick_Type(3, "Int16");
+            QCOMPARE(Cell(3, 3), std::string("2"));
+            QCOMPARE(Places(5), std::string("0.0 0.1 1.0 3.0 23.0"));
         });
     }
 

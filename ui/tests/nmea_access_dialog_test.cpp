@@ -1,5 +1,7 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "nmea/nmea_catalogue.hpp"
 #include "nmea/nmea_editor.hpp"
 #include "nmea/nmea_listener.hpp"
 #include "ui/grid_view.hpp"
@@ -13,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -108,6 +112,26 @@ private:
         QVERIFY2(at >= 0, qPrintable(item));
         combo->setCurrentIndex(at);
         emit combo->activated(at);
+    }
+    // Any change as one step, as if the user had made it.
+    void Change(const std::function<void(Grid&)>& change) {
+        View().Editor().Edit_Step(change);
+        View().Refresh();
+    }
+    // Keys as a keyboard sends them: each to whatever has the focus.
+    void Type_Keys(const QString& keys) {
+        for (const QChar key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        }
+    }
+    // Types `keys` into the closed cell (column, row) and ends the edit with Enter.
+    void Type_Into(int column, int row, const QString& keys) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        View().Set_Current_Cell({column, row});
+        View().setFocus();
+        Type_Keys(keys);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(View().indexWidget(View().Index_Of(column, row)) == nullptr);
     }
     bool Editable(int column, int row) {
         return View().model()->flags(View().Index_Of(column, row)) & Qt::ItemIsEditable;
@@ -210,7 +234,9 @@ private slots:
             Click("Btn_OK");
         });
         QCOMPARE(dialog->Execute(), int(QDialog::Accepted));
-        QCOMPARE(messages->shownCount(), 0);
+        // Only the warning of opening: row 3's sentence "BWC" cannot be shown.
+        QCOMPARE(messages->shownCount(), 1);
+        QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Warning);
         QCOMPARE(Saved(),
                  File_Of(Row_Xml("Y", "GGA", "", "Latitude, Minutes [floating point]", "None", "N",
                                  "Y", "0", "lat") +
@@ -259,8 +285,8 @@ private slots:
         Write("<NMEA_0183/>");
         When_Open([&](TFNMEA_0183_Set_Access2& d) {
             for (const Case& c : cases) {
-                View().Edit_Step([](Grid& g) { vellicor::Reset_NMEA_Listener_Grid(g); });
-                View().Edit_Step(c.fill);
+                Change([](Grid& g) { vellicor::Reset_NMEA_Listener_Grid(g); });
+                Change(c.fill);
                 const int shown = messages->shownCount();
                 Click("Btn_OK");
                 QCOMPARE(messages->shownCount(), shown + 1);
@@ -326,7 +352,7 @@ private slots:
             QVERIFY(!Editable(Col_Index, 1));
 
             // On a full table Insert refuses and keeps the last row.
-            View().Edit_Step([](Grid& g) { g.Set_Text(Col_Mnemonic, 100, "last"); });
+            Change([](Grid& g) { g.Set_Text(Col_Mnemonic, 100, "last"); });
             const Grid full = Table();
             Click("Btn_InsRow");
             QCOMPARE(messages->lastShown()->text, T(vellicor::Msg_Insert_Row_Table_Full));
@@ -449,6 +475,210 @@ private slots:
             d.reject();
         });
         QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+    }
+
+    // Escape, Enter and the close box, with and without a change since opening: only a focused
+    // button is pressed by Enter, and no key drops an edit without asking.
+    void Keys_NeverDropEditsOrPressOkOnTheirOwn() {
+        enum class Target { Grid, OK_Button, Cancel_Button, Close_Box };
+        const struct {
+            const char* what;
+            bool edited;
+            Target target;
+            Qt::Key key;
+            Message_Service::Answer answer; // to the question, when one comes
+            bool asked;
+            bool open; // still open afterwards
+            int result;
+        } cases[] = {
+            {"Escape, nothing changed", false, Target::Grid, Qt::Key_Escape,
+             Message_Service::Answer::No, false, false, QDialog::Rejected},
+            {"Escape after an edit, No", true, Target::Grid, Qt::Key_Escape,
+             Message_Service::Answer::No, true, true, QDialog::Rejected},
+            {"Escape after an edit, Yes", true, Target::Grid, Qt::Key_Escape,
+             Message_Service::Answer::Yes, true, false, QDialog::Rejected},
+            {"close box after an edit, No", true, Target::Close_Box, Qt::Key_unknown,
+             Message_Service::Answer::No, true, true, QDialog::Rejected},
+            {"close box, nothing changed", false, Target::Close_Box, Qt::Key_unknown,
+             Message_Service::Answer::No, false, false, QDialog::Rejected},
+            {"Enter in the grid after an edit", true, Target::Grid, Qt::Key_Return,
+             Message_Service::Answer::No, false, true, QDialog::Rejected},
+            {"Enter on the focused Cancel", true, Target::Cancel_Button, Qt::Key_Return,
+             Message_Service::Answer::No, false, false, QDialog::Rejected},
+            {"Enter on the focused OK", true, Target::OK_Button, Qt::Key_Return,
+             Message_Service::Answer::No, false, false, QDialog::Accepted},
+        };
+        for (const auto& c : cases) {
+            Write(Full_File(3));
+            bool open = false;
+            int asked = 0;
+            When_Open([&](TFNMEA_0183_Set_Access2& d) {
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+                if (c.edited) {
+                    View().User_Set_Text(Col_Mnemonic, 2, "changed", false);
+                }
+                if (c.asked) {
+                    messages->setNextAnswer(c.answer);
+                }
+                const int shown = messages->shownCount();
+                switch (c.target) {
+                case Target::Grid:
+                    View().setFocus();
+                    QTest::keyClick(&View(), c.key);
+                    break;
+                case Target::OK_Button:
+                case Target::Cancel_Button: {
+                    QPushButton& button = Child<QPushButton>(
+                        d, c.target == Target::OK_Button ? "Btn_OK" : "Btn_Cancel");
+                    button.setFocus();
+                    QTest::keyClick(&button, c.key);
+                    break;
+                }
+                case Target::Close_Box:
+                    d.close();
+                    break;
+                }
+                QCoreApplication::processEvents();
+                asked = messages->shownCount() - shown;
+                open = d.isVisible();
+                if (open) {
+                    Click("Btn_Cancel"); // Cancel closes without asking, as it always did
+                    QVERIFY(!d.isVisible());
+                }
+            });
+            const int result = dialog->Execute();
+            QVERIFY2(open == c.open, c.what);
+            QVERIFY2(asked == (c.asked ? 1 : 0), c.what);
+            if (c.asked) {
+                QCOMPARE(messages->lastShown()->text, T(vellicor::Msg_Discard_Table_Changes));
+            }
+            QVERIFY2(result == c.result, c.what);
+            const bool saved = Saved().find("changed") != std::string::npos;
+            QVERIFY2(saved == (c.result == QDialog::Accepted), c.what);
+        }
+    }
+
+    // A sentence name typed into the closed Sentence cell is picked once, when the edit ends:
+    // the first sentence in list order that starts with what was typed.
+    void TypingIntoTheSentenceCell_PicksWhatWasTyped() {
+        Write(Fixture);
+        When_Open([this](TFNMEA_0183_Set_Access2& d) {
+            const std::vector<std::string> sentences = View().Editor().Pick_List(Col_Sentence, 4);
+            const auto first_with = [&](const std::string& prefix) {
+                for (const std::string& sentence : sentences) {
+                    if (sentence.starts_with(prefix)) {
+                        return sentence;
+                    }
+                }
+                return std::string();
+            };
+            const struct {
+                const char* typed;
+                std::string sentence;
+            } cases[] = {{"XDR", "XDR"}, {"VD", first_with("VD")}, {"gga", "GGA"}};
+            for (const auto& c : cases) {
+                Type_Into(Col_Sentence, 4, c.typed);
+                QVERIFY2(Table().Text(Col_Sentence, 4) == c.sentence, c.typed);
+                // What a pick of it runs: its first field, the position after row 2's VDM field.
+                const std::string first = View().Editor().Pick_List(Col_DataField, 4).front();
+                QVERIFY2(Table().Text(Col_DataField, 4) == first, c.typed);
+                const int sentence = vellicor::GetIndexSentence(c.sentence);
+                const int size = vellicor::Field_Dimension(
+                    sentence, vellicor::GetIndexDataField(sentence, vellicor::Upper_Ascii(first)));
+                const int position = 5 + 1 + ((size == 1 || size == 3) ? 1 : 0);
+                QVERIFY2(Table().Text(Col_Position, 4) == std::to_string(position), c.typed);
+            }
+            QCOMPARE(first_with("VD"), std::string("VDM")); // VDM comes before VDR in the list
+            d.reject();
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+    }
+
+    // After a Position above changed, picking the item a cell already shows runs the pick again.
+    void RepickingTheShownItem_RefreshesAStalePosition() {
+        Write(Fixture);
+        When_Open([this](TFNMEA_0183_Set_Access2& d) {
+            Pick(Col_Sentence, 4, "DBT");
+            QCOMPARE(Table().Text(Col_Position, 4), std::string("6"));
+            QVERIFY(View().User_Set_Text(Col_Position, 2, "20", false)); // the VDM row moves
+            Pick(Col_DataField, 4, QString::fromStdString(Table().Text(Col_DataField, 4)));
+            QCOMPARE(Table().Text(Col_Position, 4), std::string("21"));
+            QVERIFY(View().User_Set_Text(Col_Position, 2, "30", false));
+            Pick(Col_Sentence, 4, "DBT");
+            QCOMPARE(Table().Text(Col_Position, 4), std::string("31"));
+            d.reject();
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+    }
+
+    // With the Enter-jump option, Enter after typing moves exactly once, also after Qt's delayed
+    // close of the editor, and Qt warns of nothing.
+    void EnterJump_AfterTypingMovesOnce() {
+        QTest::failOnWarning(QRegularExpression(".*"));
+        state->Enable_Jump_Table = true;
+        Write(Fixture);
+        When_Open([this](TFNMEA_0183_Set_Access2& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            Type_Into(Col_Mnemonic, 1, "speed");
+            QTest::qWait(50);
+            QCOMPARE(View().Current_Cell(), (vellicor::Grid_Position{Col_Enable, 2}));
+            QCOMPARE(Table().Text(Col_Mnemonic, 1), std::string("speed"));
+            Type_Into(Col_PostOpe, 2, "x 1");
+            QTest::qWait(50);
+            QCOMPARE(Table().Text(Col_PostOpe, 2), std::string("x 10"));
+            QCOMPARE(View().Current_Cell(), (vellicor::Grid_Position{Col_SwapAll, 2}));
+            QVERIFY(d.isVisible());
+            d.reject();
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+    }
+
+    void DataFieldOfARowWithoutSentence_TakesNoText() {
+        Write(Fixture);
+        When_Open([this](TFNMEA_0183_Set_Access2& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            View().Set_Current_Cell({Col_DataField, 6});
+            View().setFocus();
+            Type_Keys("free");
+            QVERIFY(View().indexWidget(View().Index_Of(Col_DataField, 6)) == nullptr);
+            QCOMPARE(Table().Text(Col_DataField, 6), std::string());
+            d.reject();
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+    }
+
+    void Open_NamesTheRowsWhoseTextsItCannotShowBeforeTheUserEdits() {
+        Write(File_Of(Row_Xml("N", "GGA", "", "latitude, minutes [floating point]", "None", "N",
+                              "N", "0", "case") +
+                      Row_Xml("Y", "GGA", "", "Latitude, Minutes [floating point]", "None", "N",
+                              "N", "0", "fine") +
+                      Row_Xml("N", "GGA", "", "Latitude, Minutes [floating point]", ":10", "N", "N",
+                              "4", "blank") +
+                      Row_Xml("Y", "BWC", "", "", "None", "N", "N", "8", "unsupported")));
+        int shown_before_open = -1;
+        When_Open([&](TFNMEA_0183_Set_Access2& d) {
+            shown_before_open = messages->shownCount();
+            d.reject();
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+        QCOMPARE(shown_before_open, 1);
+        QCOMPARE(messages->lastShown()->kind, Message_Service::Kind::Warning);
+        QCOMPARE(messages->lastShown()->text, T(vellicor::Msg_Listener_Rows_Not_Shown) + "1, 3, 4");
+    }
+
+    void Open_IsCentredOnTheScreen() {
+        QWidget window; // the main window, away from the screen's centre
+        window.setGeometry(0, 0, 400, 300);
+        window.show();
+        TFNMEA_0183_Set_Access2 over_main(*state, *messages, &window);
+        modals.When_Open(over_main, [&] {
+            const QRect screen = over_main.screen()->availableGeometry();
+            // Within the frame's few pixels, which the window system adds when it shows it.
+            QVERIFY(qAbs(over_main.geometry().center().x() - screen.center().x()) <= 4);
+            QVERIFY(qAbs(over_main.geometry().center().y() - screen.center().y()) <= 4);
+            over_main.reject();
+        });
+        over_main.Execute();
     }
 
     void MainWindow_Step3OpensTheEditorOnlyWithAConfiguration() {

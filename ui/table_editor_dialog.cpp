@@ -1,0 +1,139 @@
+#include "ui/table_editor_dialog.hpp"
+
+#include "base/message_ids.hpp"
+#include "lang/lang_strings.hpp"
+#include "ui/grid_view.hpp"
+#include "ui/qt_text.hpp"
+#include "ui/window_look.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace vellicor {
+namespace {
+
+struct Button_Form {
+    QPushButton* Table_Editor_Dialog::*button;
+    const char* name;
+    QStyle::StandardPixmap icon;
+};
+
+} // namespace
+
+Table_Editor_Dialog::Table_Editor_Dialog(App_State& state, Message_Service& messages,
+                                         QWidget* parent)
+    : QDialog(parent, Fixed_Window_Flags(Qt::Dialog)), state_(state), messages_(messages) {}
+
+void Table_Editor_Dialog::Make_Buttons(QWidget& parent, QRect first, int step) {
+    // In the order of Editor_Button.
+    static constexpr Button_Form Buttons[] = {
+        {&Table_Editor_Dialog::Btn_OK, "Btn_OK", QStyle::SP_DialogOkButton},
+        {&Table_Editor_Dialog::Btn_Cancel, "Btn_Cancel", QStyle::SP_DialogCancelButton},
+        {&Table_Editor_Dialog::Btn_DelRow, "Btn_DelRow", QStyle::SP_TrashIcon},
+        {&Table_Editor_Dialog::Btn_InsRow, "Btn_InsRow", QStyle::SP_FileDialogNewFolder},
+        {&Table_Editor_Dialog::Btn_CopyRow, "Btn_CopyRow", QStyle::SP_FileDialogContentsView},
+        {&Table_Editor_Dialog::Btn_PasteRow, "Btn_PasteRow", QStyle::SP_DialogApplyButton},
+    };
+    QRect place = first;
+    for (const Button_Form& form : Buttons) {
+        this->*form.button = Make_Dialog_Button(parent, form.name, place, form.icon);
+        place.translate(step, 0);
+    }
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, [this] {
+        Row_Button([this](Table_Editor& editor, int row) { editor.Delete_Row(row, *this); });
+    });
+    connect(Btn_InsRow, &QPushButton::clicked, this, [this] {
+        Row_Button([this](Table_Editor& editor, int row) { editor.Insert_Row(row, *this); });
+    });
+    connect(Btn_CopyRow, &QPushButton::clicked, this, [this] {
+        Active_Grid().setFocus();
+        Copy_Current_Row();
+    });
+    connect(Btn_PasteRow, &QPushButton::clicked, this, [this] {
+        Row_Button([this](Table_Editor& editor, int row) {
+            editor.Paste_Row(row, state_.Row_Clip, *this);
+        });
+    });
+}
+
+template <class Operation>
+void Table_Editor_Dialog::Row_Button(Operation operation) {
+    Grid_View& grid = Active_Grid();
+    grid.setFocus(); // the undo keys and the arrows act on the grid again
+    operation(grid.Editor(), grid.Current_Row());
+    grid.Refresh();
+}
+
+void Table_Editor_Dialog::Copy_Current_Row() {
+    Grid_View& grid = Active_Grid();
+    grid.Editor().Copy_Row(grid.Current_Row(), state_.Row_Clip);
+}
+
+void Table_Editor_Dialog::Set_Button_Texts(const Editor_Texts& texts) {
+    const Lang_Strings& t = state_.Lang_Strings;
+    QPushButton* const buttons[] = {Btn_OK,     Btn_Cancel,  Btn_DelRow,
+                                    Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
+    for (std::size_t b = 0; b < texts.Buttons.size(); ++b) {
+        const auto [caption, hint] = texts.Buttons[b];
+        buttons[b]->setText(To_Q(t[caption]));
+        buttons[b]->setToolTip(hint >= 0 ? To_Q(t[hint]) : QString());
+    }
+}
+
+void Table_Editor_Dialog::Show_Warnings(const std::vector<Failure>& warnings, QWidget* parent) {
+    for (const Failure& warning : warnings) {
+        messages_.Warning(parent, To_Q(Compose_Message(warning, state_.Lang_Strings)));
+    }
+}
+
+void Table_Editor_Dialog::Show_Error(const Failure& failure) {
+    Error(Compose_Message(failure, state_.Lang_Strings));
+}
+
+bool Table_Editor_Dialog::Confirm(const std::string& question) {
+    return messages_.Confirm(this, To_Q(question));
+}
+
+void Table_Editor_Dialog::Error(const std::string& message) {
+    messages_.Error(this, To_Q(message));
+}
+
+bool Table_Editor_Dialog::May_Discard() {
+    return !Has_Changes() ||
+           messages_.Confirm(this, To_Q(state_.Lang_Strings[Msg_Discard_Table_Changes]));
+}
+
+void Table_Editor_Dialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        // Only the button that has the focus; never a default button.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused != nullptr && isAncestorOf(focused) && focused->isEnabled()) {
+            focused->click();
+        }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (May_Discard()) {
+            reject();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Table_Editor_Dialog::closeEvent(QCloseEvent* event) {
+    if (!May_Discard()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace vellicor

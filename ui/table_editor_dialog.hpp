@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/app_state.hpp"
+#include "base/failure.hpp"
+#include "tables/table_editor.hpp"
+#include "ui/message_service.hpp"
+
+#include <QDialog>
+#include <QRect>
+#include <array>
+#include <vector>
+
+class QPushButton;
+
+namespace vellicor {
+
+class Grid_View;
+
+// What the table editors' windows share: their six buttons (the same names and icons in every
+// editor) wired to the active grid's editor, the message boxes the editors' questions and errors
+// go to, and the keys. Enter presses only a focused button and nothing else (the grid handles
+// its own Enter). Escape and the window's close box close the window as Cancel when nothing
+// changed since it opened; after changes they ask Msg_Discard_Table_Changes (No the default) and
+// stay open on No. Cancel itself closes without asking.
+class Table_Editor_Dialog : public QDialog, private Editor_Prompts {
+    Q_OBJECT
+protected:
+    Table_Editor_Dialog(App_State& state, Message_Service& messages, QWidget* parent);
+
+    // Creates Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow and Btn_PasteRow on
+    // `parent`, left to right from `first`, `step` pixels apart, and connects them.
+    void Make_Buttons(QWidget& parent, QRect first, int step);
+
+    // Sets the buttons' captions and hints from the string table.
+    void Set_Button_Texts(const Editor_Texts& texts);
+
+    // Shows each warning in turn in a warning box over `parent`.
+    void Show_Warnings(const std::vector<Failure>& warnings, QWidget* parent);
+
+    // Shows `failure` in an error box over the dialog.
+    void Show_Error(const Failure& failure);
+
+    // The grid the row buttons act on, and whether anything changed since the window opened.
+    virtual Grid_View& Active_Grid() = 0;
+    virtual bool Has_Changes() const = 0;
+    // Copy Row of the active grid's current row into the shared row clipboard.
+    virtual void Copy_Current_Row();
+    // OK: check, save and close, or say why not.
+    virtual void Btn_OKClick() = 0;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    App_State& state_;
+    Message_Service& messages_;
+
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_DelRow = nullptr;
+    QPushButton* Btn_InsRow = nullptr;
+    QPushButton* Btn_CopyRow = nullptr;
+    QPushButton* Btn_PasteRow = nullptr;
+
+private:
+    bool Confirm(const std::string& question) override;
+    void Error(const std::string& message) override;
+    // True when the window may close as Cancel: nothing changed, or the user agreed to drop it.
+    bool May_Discard();
+    // Runs a row button on the active grid, which gets the focus back for the keys.
+    template <class Operation>
+    void Row_Button(Operation operation);
+};
+
+} // namespace vellicor
