@@ -113,23 +113,29 @@ Status Open_Project(App_State& state, std::string_view name_conf) {
     return {};
 }
 
-bool Is_Configuration_File(const App_State& state, const std::filesystem::path& file) {
-    if (!state.Conf_Active()) {
-        return false;
+Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
+                                 const std::filesystem::path& file) {
+    if (conf_dir.empty()) {
+        return {};
     }
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(file, ec);
-    const std::filesystem::path folder =
-        std::filesystem::weakly_canonical(state.Active_Conf_Dir, ec);
-    if (ec) {
-        return false;
-    }
+    const auto resolved = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+        if (ec) { // a folder on the way that cannot be examined: compare the names as they stand
+            full = std::filesystem::absolute(path, ec).lexically_normal();
+        }
+        return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
+    };
+    // What the save would replace: the end of a chain of links, even of one to nothing.
+    const std::filesystem::path target = resolved(Write_Target(file));
+    const std::filesystem::path folder = resolved(conf_dir);
+    const Failure refused = Failure::Text(Msg_Own_File_Not_Replaced).literal(Path_Utf8(file));
     if (target.parent_path() == folder) {
         const std::string name = Upper_Ascii(Path_Utf8(target.filename()));
         for (const std::string_view own :
              {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
             if (name == Upper_Ascii(own)) {
-                return true;
+                return refused;
             }
         }
     }
@@ -138,10 +144,10 @@ bool Is_Configuration_File(const App_State& state, const std::filesystem::path& 
          up = up.parent_path()) {
         if (up.parent_path() == folder &&
             Upper_Ascii(Path_Utf8(up.filename())) == Upper_Ascii(Bin_Folder_Name)) {
-            return true;
+            return refused;
         }
     }
-    return false;
+    return {};
 }
 
 void Restore_Last_Configuration(App_State& state) {

@@ -38,11 +38,15 @@ int Search_Open_Conf(const std::vector<std::string>& names, std::string_view snc
 // A name that is not a plain folder name fails with 105 and changes nothing.
 Status Open_Project(App_State& state, std::string_view name_conf);
 
-// Whether `file` is one of the active configuration's own files ("ParGen.xml",
-// "NMEA_0183_Set_Access.xml", "EtherCAT_Slave.xml" in its folder, letters a to z folded, or
-// anything inside its "bin" folder), which an export must never replace. Links and "." or ".."
-// are resolved first; false while no configuration is active.
-bool Is_Configuration_File(const App_State& state, const std::filesystem::path& file);
+// The one guard of every command and dialog that writes a file the user names (the ESI file,
+// the report, a CSV export, the update script): refuses `file` when saving it would replace one
+// of the own files of the configuration in `conf_dir` ("ParGen.xml", "NMEA_0183_Set_Access.xml",
+// "EtherCAT_Slave.xml" in its folder, letters a to z folded) or anything at or below its "bin"
+// folder, with Msg_Own_File_Not_Replaced and the path. Links are followed as the save follows
+// them (a link to nothing included) and "." or ".." resolved first. Succeeds for an empty
+// `conf_dir` (no configuration active).
+Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
+                                 const std::filesystem::path& file);
 
 // Start-up: the remembered Active_Conf_Name becomes active when it is a plain folder name whose
 // folder exists in Projects_Dir; otherwise none is active. The name is kept in both cases.

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <optional>
+#include <random>
 #include <system_error>
+#include <thread>
 
 namespace vellicor {
 namespace {
@@ -21,6 +23,10 @@ constexpr std::string_view Temporary_Kind = "tmp";  // a new file before its ren
 constexpr std::string_view Set_Folder_Kind = "set"; // a new (or, after an exchange, old) set
 // Names the set folder whose files are to be renamed into the folder that holds the journal.
 constexpr std::string_view Journal_Name = ".vlc-set.journal";
+// Beside a set's folder: held by whoever replaces or completes a set there.
+constexpr std::string_view Set_Lock_Name = ".vlc-set.lock";
+// How often a waiting lock tries again.
+constexpr std::chrono::milliseconds Lock_Retry{1};
 // Links followed before a path counts as a loop (the usual system limit).
 constexpr int Max_Link_Hops = 40;
 
@@ -37,8 +43,18 @@ fs::path Parent_Of(const fs::path& path) {
     return parent.empty() ? fs::path(".") : parent;
 }
 
+Failure Set_Busy(const fs::path& folder) {
+    return Failure::Text(Msg_File_Set_Busy).literal(Path_Utf8(folder));
+}
+
+Failure Parent_Not_Writable(const fs::path& parent, const std::string& reason) {
+    return Failure::Text(Msg_Conf_Folder_Not_Writable).literal(Path_Utf8(parent) + ": " + reason);
+}
+
 fs::path New_Litter_Name(std::string_view kind) {
-    static std::atomic<std::uint64_t> counter{0};
+    // From a random start: processes of two process-id namespaces that share a folder may
+    // have the same id.
+    static std::atomic<std::uint64_t> counter{std::random_device{}() & 0xFFFFFFFFu};
     return Utf8_Path(std::string(Litter_Prefix) + std::to_string(platform::Process_Id()) + "-" +
                      std::to_string(counter++) + "." + std::string(kind));
 }
@@ -80,11 +96,22 @@ void Remove_Set_Folder(const fs::path& folder) {
     fs::remove(folder, ec);
 }
 
-// Removes the temporary files that writers no longer running left in `folder`, and their set
-// folders with `sets_too`. Only a set save may take set folders, after completing its journal: a
-// journal may still need the set folder it names.
-void Remove_Dead_Leftovers(const fs::path& folder, bool sets_too) {
-    const std::uint64_t self = platform::Process_Id();
+// Which leftovers of one kind count as dead.
+enum class Dead {
+    Never,
+    Writer_Gone, // its process id names no running process (other than this one)
+    All,         // the set lock is held, so no writer of this kind is at work
+};
+
+bool Counts_Dead(Dead rule, std::uint64_t writer) {
+    return rule == Dead::All || (rule == Dead::Writer_Gone && writer != platform::Process_Id() &&
+                                 !platform::Process_Alive(writer));
+}
+
+// Removes from `folder` the temporary files and the set folders that count as dead by their
+// rules. Only a set save may take set folders, after completing its journal: a journal may
+// still need the set folder it names.
+void Remove_Dead_Leftovers(const fs::path& folder, Dead temporaries_rule, Dead sets_rule) {
     std::error_code ec;
     std::vector<fs::path> temporaries;
     std::vector<fs::path> sets;
@@ -94,11 +121,10 @@ void Remove_Dead_Leftovers(const fs::path& folder, bool sets_too) {
         std::error_code type_ec;
         const fs::file_type type = it->symlink_status(type_ec).type();
         if (const auto id = Litter_Writer(name, Temporary_Kind);
-            id && type == fs::file_type::regular && *id != self && !platform::Process_Alive(*id)) {
+            id && type == fs::file_type::regular && Counts_Dead(temporaries_rule, *id)) {
             temporaries.push_back(it->path());
         } else if (const auto set_id = Litter_Writer(name, Set_Folder_Kind);
-                   sets_too && set_id && type == fs::file_type::directory && *set_id != self &&
-                   !platform::Process_Alive(*set_id)) {
+                   set_id && type == fs::file_type::directory && Counts_Dead(sets_rule, *set_id)) {
             sets.push_back(it->path());
         }
     }
@@ -158,6 +184,50 @@ bool Holds_Only(const fs::path& folder, const std::vector<Named_Content>& files)
     return !ec;
 }
 
+// Completes the journal's set replacement in `folder` (links resolved) while no other writer
+// can be at work there.
+Status Complete_Journal(const fs::path& folder) {
+    const fs::path journal = folder / Utf8_Path(Journal_Name);
+    if (Path_Missing(journal)) {
+        return {};
+    }
+    Result<std::string> text = Read_File(journal);
+    if (!text) {
+        return Not_Writable(journal, "the journal of an unfinished save cannot be read");
+    }
+    std::string name = text.value();
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+        name.pop_back();
+    }
+    // Only a set folder beside this one: a journal never leads anywhere else.
+    const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
+    std::error_code ec;
+    if (Litter_Writer(name, Set_Folder_Kind) &&
+        fs::symlink_status(staging, ec).type() == fs::file_type::directory) {
+        for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code type_ec;
+            if (it->symlink_status(type_ec).type() != fs::file_type::regular) {
+                continue;
+            }
+            const fs::path into = folder / it->path().filename();
+            if (std::string reason = platform::Rename_Over(it->path(), into); !reason.empty()) {
+                return Not_Writable(into, reason);
+            }
+        }
+        if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
+            return Not_Writable(folder, reason);
+        }
+        Remove_Set_Folder(staging);
+    }
+    if (!fs::remove(journal, ec) && ec) {
+        return Not_Writable(journal, ec.message());
+    }
+    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
+        return Not_Writable(folder, reason);
+    }
+    return {};
+}
+
 } // namespace
 
 Result<std::string> Read_File(const fs::path& path) {
@@ -193,7 +263,7 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
         return Not_Writable(path, platform::Not_Regular_Reason(target.type));
     }
     const fs::path folder = Parent_Of(target.path);
-    Remove_Dead_Leftovers(folder, false);
+    Remove_Dead_Leftovers(folder, Dead::Writer_Gone, Dead::Never);
     const fs::path like = target.type == fs::file_type::regular ? target.path : fs::path{};
     const fs::path temporary = folder / New_Litter_Name(Temporary_Kind);
     if (std::string reason = platform::Write_New_File(temporary, content, like); !reason.empty()) {
@@ -211,73 +281,115 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     return {};
 }
 
-Status Complete_File_Set(const fs::path& named) {
+fs::path Write_Target(const fs::path& path) {
+    return Follow_Links(path).path;
+}
+
+File_Lock::File_Lock() = default;
+File_Lock::~File_Lock() = default;
+
+File_Lock::Outcome File_Lock::Take(const fs::path& path, std::chrono::milliseconds wait,
+                                   std::string& reason) {
+    auto file = std::make_unique<platform::Lock_File>();
+    if (std::string why = file->Open(path); !why.empty()) {
+        reason = std::move(why);
+        return Outcome::Not_Opened;
+    }
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        switch (file->Try_Lock()) {
+        case platform::Lock_File::Try::Taken:
+            file_ = std::move(file);
+            return Outcome::Taken;
+        case platform::Lock_File::Try::Unsupported:
+            return Outcome::Unsupported;
+        case platform::Lock_File::Try::Busy:
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return Outcome::Busy;
+        }
+        std::this_thread::sleep_for(Lock_Retry);
+    }
+}
+
+fs::path File_Set_Lock_Path(const fs::path& folder) {
+    const fs::path named = folder.has_filename() ? folder : folder.parent_path();
+    return Parent_Of(Follow_Links(named).path) / Utf8_Path(Set_Lock_Name);
+}
+
+Status Complete_File_Set(const fs::path& named, std::chrono::milliseconds lock_wait) {
     // The set folder lies beside the folder a link names, not beside the link.
     const Resolved target = Follow_Links(named);
     const fs::path folder = target.type == fs::file_type::directory ? target.path : named;
-    const fs::path journal = folder / Utf8_Path(Journal_Name);
-    if (Path_Missing(journal)) {
+    if (Path_Missing(folder / Utf8_Path(Journal_Name))) {
         return {};
     }
-    Result<std::string> text = Read_File(journal);
-    if (!text) {
-        return Not_Writable(journal, "the journal of an unfinished save cannot be read");
+    File_Lock lock;
+    std::string reason;
+    if (lock.Take(File_Set_Lock_Path(folder), lock_wait, reason) == File_Lock::Outcome::Busy) {
+        return Set_Busy(folder);
     }
-    std::string name = text.value();
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
-        name.pop_back();
-    }
-    // Only a set folder beside this one: a journal never leads anywhere else.
-    const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
-    std::error_code ec;
-    if (Litter_Writer(name, Set_Folder_Kind) &&
-        fs::symlink_status(staging, ec).type() == fs::file_type::directory) {
-        for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code type_ec;
-            if (it->symlink_status(type_ec).type() != fs::file_type::regular) {
-                continue;
-            }
-            const fs::path into = folder / it->path().filename();
-            if (std::string reason = platform::Rename_Over(it->path(), into); !reason.empty()) {
-                return Not_Writable(into, reason);
-            }
-        }
-        if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
-            return Not_Writable(folder, reason);
-        }
-        Remove_Set_Folder(staging);
-    }
-    if (!fs::remove(journal, ec) || ec) {
-        return Not_Writable(journal, ec.message());
-    }
-    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
-        return Not_Writable(folder, reason);
-    }
-    return {};
+    // Without a lock file (a read-only folder beside the set) no writer can be at work there.
+    return Complete_Journal(folder);
 }
 
-Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>& files) {
+Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>& files,
+                        std::chrono::milliseconds lock_wait) {
     const fs::path named = folder.has_filename() ? folder : folder.parent_path();
-    const Resolved target = Follow_Links(named);
-    if (!target.problem.empty()) {
-        return Folder_Not_Made(named, target.problem);
+    // What is at `named`, checked before the lock (to find where it lives) and again under it
+    // (another writer may have made the folder meanwhile).
+    const auto examine = [&](Resolved& target) -> Status {
+        target = Follow_Links(named);
+        if (!target.problem.empty()) {
+            return Folder_Not_Made(named, target.problem);
+        }
+        if (target.type == fs::file_type::not_found && target.through_link) {
+            return Folder_Not_Made(named, "it is a link to nothing (a dangling link)");
+        }
+        if (target.type != fs::file_type::not_found && target.type != fs::file_type::directory) {
+            return Folder_Not_Made(named, "something that is not a folder is in its place");
+        }
+        return {};
+    };
+    Resolved target;
+    if (Status examined = examine(target); !examined) {
+        return examined;
     }
-    if (target.type == fs::file_type::not_found && target.through_link) {
-        return Folder_Not_Made(named, "it is a link to nothing (a dangling link)");
+    const fs::path parent = Parent_Of(target.path);
+    // The new set is made in `parent`: a folder there that cannot be written is named, not the
+    // set folder that could not be made in it.
+    const auto parent_not_writable = [&](const std::string& reason) {
+        return Folder_Exists(parent) ? Parent_Not_Writable(parent, reason)
+                                     : Folder_Not_Made(named, reason);
+    };
+    File_Lock lock;
+    std::string lock_reason;
+    const File_Lock::Outcome locked =
+        lock.Take(File_Set_Lock_Path(target.path), lock_wait, lock_reason);
+    if (locked == File_Lock::Outcome::Busy) {
+        return Set_Busy(target.path);
     }
-    const bool missing = target.type == fs::file_type::not_found;
-    if (!missing && target.type != fs::file_type::directory) {
-        return Folder_Not_Made(named, "something that is not a folder is in its place");
+    if (locked == File_Lock::Outcome::Not_Opened) {
+        return parent_not_writable(lock_reason);
+    }
+    if (Status examined = examine(target); !examined) {
+        return examined;
     }
     const fs::path real = target.path;
-    const fs::path parent = Parent_Of(real);
+    const bool missing = target.type == fs::file_type::not_found;
+    // While the lock is held no other writer is at work, so whatever one left is dead, even
+    // where its process id names a process that runs (another id namespace, an id reused).
+    const Dead unlocked_or_all =
+        locked == File_Lock::Outcome::Taken ? Dead::All : Dead::Writer_Gone;
     if (!missing) {
-        if (Status completed = Complete_File_Set(real); !completed) {
+        if (Status completed = Complete_Journal(real); !completed) {
             return completed;
         }
-        Remove_Dead_Leftovers(real, false);
+        Remove_Dead_Leftovers(real, unlocked_or_all, Dead::Never);
     }
-    Remove_Dead_Leftovers(parent, true);
+    // Temporaries beside the set come from single-file saves, which take no set lock.
+    Remove_Dead_Leftovers(parent, Dead::Writer_Gone, unlocked_or_all);
 
     // Checked before anything is written: once the journal stands, every rename must succeed.
     for (const Named_Content& file : files) {
@@ -293,8 +405,9 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
     }
     const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);
     std::error_code ec;
-    if (!fs::create_directory(staging, ec) || ec) {
-        return missing ? Folder_Not_Made(named, ec.message()) : Not_Writable(staging, ec.message());
+    if (!fs::create_directory(staging, ec)) {
+        return parent_not_writable(ec ? ec.message()
+                                      : std::make_error_code(std::errc::file_exists).message());
     }
     for (const Named_Content& file : files) {
         const fs::path old = real / Utf8_Path(file.name);
@@ -342,7 +455,7 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
         Remove_Set_Folder(staging);
         return journal;
     }
-    return Complete_File_Set(real);
+    return Complete_Journal(real);
 }
 
 std::vector<std::string> List_Visible_Folders(const fs::path& folder) {
@@ -363,6 +476,10 @@ std::vector<std::string> List_Visible_Folders(const fs::path& folder) {
 
 bool Name_Hides_Folder(std::string_view name) {
     return platform::Name_Hides(name);
+}
+
+void Fail_Writes_Past_Size_Limit() {
+    platform::Fail_Writes_Past_Size_Limit();
 }
 
 } // namespace vellicor

@@ -2,13 +2,19 @@
 
 #include "base/failure.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vellicor {
+
+namespace platform {
+class Lock_File;
+}
 
 // The largest configuration, settings or language file a reader takes.
 inline constexpr std::uintmax_t Max_Input_File_Size = 64u * 1024u * 1024u;
@@ -37,6 +43,43 @@ bool Folder_Exists(const std::filesystem::path& path);
 // is a folder, a FIFO, a device, a link loop or cannot be written; the old file then stands.
 Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
 
+// The file a save to `path` replaces: the end of its chain of links, or `path` itself when it
+// is no link (a link to nothing gives the path it names). Reads only the links themselves.
+std::filesystem::path Write_Target(const std::filesystem::path& path);
+
+// An exclusive advisory lock on a lock file, held while this object lives. The system releases
+// it when the process ends in any way (a kill included), so a lock never outlives its holder
+// and what a writer left behind can be judged by it, whatever process ids say.
+class File_Lock {
+public:
+    enum class Outcome {
+        Taken,       // held until this object goes
+        Busy,        // another holder kept it for the whole wait
+        Not_Opened,  // the lock file cannot be created or opened (see the reason)
+        Unsupported, // the file system has no locks: nothing is held
+    };
+
+    File_Lock();
+    ~File_Lock();
+    File_Lock(const File_Lock&) = delete;
+    File_Lock& operator=(const File_Lock&) = delete;
+
+    // Takes the lock on the file at `path` (created when missing; it stays), trying again while
+    // another holder has it, for at most `wait`. `reason` says why for Not_Opened.
+    Outcome Take(const std::filesystem::path& path, std::chrono::milliseconds wait,
+                 std::string& reason);
+
+private:
+    std::unique_ptr<platform::Lock_File> file_;
+};
+
+// The lock file that every replacement of a file set in `folder` holds: one beside the folder,
+// in the folder that holds it. Touches no file.
+std::filesystem::path File_Set_Lock_Path(const std::filesystem::path& folder);
+
+// How long a set replacement waits for another one in the same folder before it gives up.
+inline constexpr std::chrono::milliseconds File_Set_Lock_Wait{20000};
+
 struct Named_Content {
     std::string name; // a plain file name (UTF-8) inside the set's folder
     std::string content;
@@ -46,17 +89,24 @@ struct Named_Content {
 // (Complete_File_Set) sees either all old files or all new ones, whenever a save is cut off. The
 // set is written into a fresh sibling folder and exchanged with `folder` in one step where the
 // platform can; elsewhere (or when `folder` holds other entries) a journal in `folder` makes the
-// renames complete. `folder` may be a link to a folder; it is created when missing. Leftovers of
-// dead writers are removed first. Fails with Msg_Folder_Not_Created (a link to nothing, a link
-// loop, the folder cannot be made) or Msg_File_Not_Writable; the old set then stands.
+// renames complete. `folder` may be a link to a folder; it is created when missing. Concurrent
+// replacements in one folder (other processes, other threads) take turns by the lock of
+// File_Set_Lock_Path, each waiting at most `lock_wait`; the holder of the lock removes what
+// writers that died left behind. Fails with Msg_File_Set_Busy (the wait ended),
+// Msg_Conf_Folder_Not_Writable (no lock file or new set can be made beside `folder`),
+// Msg_Folder_Not_Created (a link to nothing, a link loop, the folder cannot be made) or
+// Msg_File_Not_Writable; the old set then stands.
 Status Replace_File_Set(const std::filesystem::path& folder,
-                        const std::vector<Named_Content>& files);
+                        const std::vector<Named_Content>& files,
+                        std::chrono::milliseconds lock_wait = File_Set_Lock_Wait);
 
 // Completes a set replacement in `folder` (or the folder a link names) that was cut off after
 // its journal was written; one cut off before stands rolled back, and the next Replace_File_Set
-// discards its unfinished new set. Call before reading the set. Fails with
-// Msg_File_Not_Writable when the set cannot be completed.
-Status Complete_File_Set(const std::filesystem::path& folder);
+// discards its unfinished new set. Call before reading the set. Waits for a replacement under
+// way as Replace_File_Set does. Fails with Msg_File_Set_Busy or, when the set cannot be
+// completed, Msg_File_Not_Writable.
+Status Complete_File_Set(const std::filesystem::path& folder,
+                         std::chrono::milliseconds lock_wait = File_Set_Lock_Wait);
 
 // Names of the subfolders of `folder` that a listing shows, in the order the system gives: not
 // hidden (a leading "." outside Windows, the hidden or system attribute on Windows), never "."
@@ -66,5 +116,10 @@ std::vector<std::string> List_Visible_Folders(const std::filesystem::path& folde
 // True when a folder of that name would be hidden by List_Visible_Folders on every platform
 // where the name alone decides it.
 bool Name_Hides_Folder(std::string_view name);
+
+// Makes a write past the process's file-size limit (ulimit -f) fail with its error, reported
+// like any other failed write, instead of ending the program without a word. Call once at the
+// start of a program.
+void Fail_Writes_Past_Size_Limit();
 
 } // namespace vellicor

@@ -64,4 +64,33 @@ bool Entry_Hidden(const std::filesystem::path& entry);
 // True when the name alone makes an entry hidden (a leading "." outside Windows).
 bool Name_Hides(std::string_view name);
 
+// An open lock file that may hold an exclusive advisory lock (POSIX: flock, Windows:
+// LockFileEx). Closing it releases the lock, and so does the end of the process in any way, a
+// kill included, so a lock never outlives its holder. Two opens conflict even in one process.
+class Lock_File {
+public:
+    enum class Try { Taken, Busy, Unsupported };
+
+    Lock_File() = default;
+    ~Lock_File();
+    Lock_File(const Lock_File&) = delete;
+    Lock_File& operator=(const Lock_File&) = delete;
+
+    // Opens the lock file at `path`, creating it when missing (it is never a link followed);
+    // an existing file that cannot be opened for writing is opened for reading. The reason on
+    // failure, empty on success.
+    std::string Open(const std::filesystem::path& path);
+
+    // One try at the exclusive lock, never waiting: Taken, Busy (another open holds it) or
+    // Unsupported (the file system gives no such lock).
+    Try Try_Lock();
+
+private:
+    std::intptr_t handle_ = -1; // the descriptor or handle; -1 while closed
+};
+
+// Makes a write past the process's file-size limit fail with its error instead of ending the
+// process (POSIX: SIGXFSZ is ignored; Windows has no such signal).
+void Fail_Writes_Past_Size_Limit();
+
 } // namespace vellicor::platform

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +197,41 @@ bool Entry_Hidden(const std::filesystem::path& entry) {
 
 bool Name_Hides(std::string_view name) {
     return !name.empty() && name.front() == '.';
+}
+
+Lock_File::~Lock_File() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+    }
+}
+
+std::string Lock_File::Open(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const std::string reason = Errno_Text();
+        // A lock needs no right to write: a lock file made earlier serves a read-only folder.
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            return reason;
+        }
+    }
+    if (fd < 0) {
+        return Errno_Text();
+    }
+    handle_ = fd;
+    return {};
+}
+
+Lock_File::Try Lock_File::Try_Lock() {
+    // flock, not fcntl: its lock belongs to this open, so two opens in one process conflict.
+    if (::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB) == 0) {
+        return Try::Taken;
+    }
+    return errno == EWOULDBLOCK || errno == EINTR ? Try::Busy : Try::Unsupported;
+}
+
+void Fail_Writes_Past_Size_Limit() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace vellicor::platform

@@ -206,4 +206,42 @@ bool Name_Hides(std::string_view name) {
     return false;
 }
 
+Lock_File::~Lock_File() {
+    if (handle_ != -1) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+std::string Lock_File::Open(const std::filesystem::path& path) {
+    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+        const std::string reason = Last_Error_Text();
+        // A lock needs no right to write: a lock file made earlier serves a read-only folder.
+        file = ::CreateFileW(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return reason;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        return Last_Error_Text();
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    return {};
+}
+
+Lock_File::Try Lock_File::Try_Lock() {
+    OVERLAPPED at{};
+    if (::LockFileEx(reinterpret_cast<HANDLE>(handle_),
+                     LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return Try::Taken;
+    }
+    const DWORD code = ::GetLastError();
+    return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? Try::Busy : Try::Unsupported;
+}
+
+void Fail_Writes_Past_Size_Limit() {} // no such signal
+
 } // namespace vellicor::platform

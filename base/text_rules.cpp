@@ -355,8 +355,9 @@ std::optional<std::array<std::string_view, 4>> Split_Four_Fields(std::string_vie
     return fields;
 }
 
-std::optional<std::uint8_t> Parse_Decimal_Octet(std::string_view text) {
-    if (text.empty() || text.size() > 3) {
+std::optional<std::uint8_t> Parse_Decimal_Octet(std::string_view text, Octet_Form form) {
+    if (text.empty() || text.size() > 3 ||
+        (form == Octet_Form::Strict && text.size() > 1 && text[0] == '0')) {
         return std::nullopt;
     }
     int value = 0;

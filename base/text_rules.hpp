@@ -101,8 +101,14 @@ std::string Decimal_Text(std::int64_t value);
 // Nothing for any other count of dots.
 std::optional<std::array<std::string_view, 4>> Split_Four_Fields(std::string_view text);
 
-// One octet of a dotted IPv4 text: one to three decimal digits with a value of 0 to 255, read in
-// decimal ("010" is ten, never octal). Nothing for any other text (blanks, signs, hexadecimal).
-std::optional<std::uint8_t> Parse_Decimal_Octet(std::string_view text);
+// How an octet of a dotted IPv4 text may be written.
+enum class Octet_Form {
+    Strict, // no leading zero ("0" itself is fine): what command lines and address files take
+    Padded, // leading zeros read in decimal ("010" is ten, never octal): the update dialog's fields
+};
+
+// One octet of a dotted IPv4 text: one to three decimal digits with a value of 0 to 255, written
+// in `form`. Nothing for any other text (blanks, signs, hexadecimal).
+std::optional<std::uint8_t> Parse_Decimal_Octet(std::string_view text, Octet_Form form);
 
 } // namespace vellicor

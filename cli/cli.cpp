@@ -4,13 +4,16 @@
 #include "app/configurations.hpp"
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
+#include "audit/consistency_check.hpp"
 #include "audit/json_text.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli_command.hpp"
-#include "cli/cli_update.hpp"
+#include "image/image_build.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <system_error>
 #include <variant>
 
@@ -21,13 +24,34 @@ struct Option_Rule {
     std::string_view name;
     bool takes_value = true;
     bool required = true;
+    std::string_view values = {}; // the values it takes, as the usage shows them ("0|1|2")
 };
+
+// True when `value` is one of the "|"-separated `values`; any value is when there are none.
+bool One_Of(std::string_view value, std::string_view values) {
+    if (values.empty()) {
+        return true;
+    }
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = values.find('|', start);
+        if (values.substr(start, bar - start) == value) {
+            return true;
+        }
+        if (bar == std::string_view::npos) {
+            return false;
+        }
+        start = bar + 1;
+    }
+}
 
 struct Subcommand {
     std::string_view name;
     std::vector<std::string_view> positionals; // their names, as the usage shows them
     std::vector<Option_Rule> options;
     int (*run)(const Cli_Invocation&, Cli_Io&);
+    // The positional that names a file the subcommand writes, which must never be one of the
+    // own files of the configuration the first positional names.
+    std::optional<std::size_t> out_file = std::nullopt;
 };
 
 constexpr Option_Rule Json_Flag{"--json", false, false};
@@ -36,19 +60,36 @@ constexpr Option_Rule Json_Flag{"--json", false, false};
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> subcommands = {
         {"build", {"CONFIG_DIR"}, {}, Run_Build},
-        {"esi", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Esi},
+        {"esi", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Esi, 1},
         {"script",
          {"CONFIG_DIR", "OUT_FILE"},
-         {{"--ip"}, {"--option"}, {"--read-back"}},
-         Run_Script},
+         {{"--ip"}, {"--option", true, true, "0|1|2"}, {"--read-back", true, true, "0|1"}},
+         Run_Script,
+         1},
+        {"update",
+         {"CONFIG_DIR"},
+         {{"--ip", true, false},
+          {"--ips", true, false},
+          {"--option", true, false, "0|1|2"},
+          {"--read-back", true, false, "0|1"}},
+         Run_Update},
         {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
         {"dump", {"FILE"}, {{"--bank", true, false}, Json_Flag}, Run_Dump},
         {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
-        {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export},
+        {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export, 2},
         {"import", {"CONFIG_DIR", "nmea|ethercat", "IN.csv"}, {}, Run_Import},
-        {"report", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Report},
+        {"report", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Report, 1},
     };
     return subcommands;
+}
+
+// Ends the options: every argument after it is a name, even one that starts with "-".
+constexpr std::string_view End_Of_Options = "--";
+
+bool Asks_For_Help(std::span<const std::string> args) {
+    const auto end = std::find(args.begin(), args.end(), End_Of_Options);
+    return std::any_of(args.begin(), end,
+                       [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
 }
 
 struct Parsed {
@@ -72,11 +113,16 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
     }
     const Subcommand& s = *parsed.subcommand;
     Cli_Invocation& invocation = parsed.invocation;
+    bool options_ended = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (!options_ended && arg == End_Of_Options) {
+            options_ended = true;
+            continue;
+        }
         // "-" alone stays a name; any other dash text is an option, so that a mistyped flag is
         // never taken for a folder.
-        if (!arg.starts_with('-') || arg == "-") {
+        if (options_ended || !arg.starts_with('-') || arg == "-") {
             invocation.positionals.push_back(arg);
             continue;
         }
@@ -93,7 +139,11 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
         if (rule->takes_value && i + 1 >= args.size()) {
             return "option '" + arg + "' needs a value";
         }
-        invocation.options.emplace(arg, rule->takes_value ? args[++i] : std::string{});
+        const std::string value = rule->takes_value ? args[++i] : std::string{};
+        if (!One_Of(value, rule->values)) {
+            return arg + " takes " + std::string(rule->values) + ", not '" + value + "'";
+        }
+        invocation.options.emplace(arg, value);
     }
     if (invocation.positionals.size() != s.positionals.size()) {
         std::string names;
@@ -108,6 +158,50 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
         }
     }
     return parsed;
+}
+
+// Messages and reports in the language the configurator beside this program uses; nothing of
+// its workspace is created.
+Lang_Strings Configurator_Strings(const std::filesystem::path& program_dir) {
+    App_State state;
+    if (!program_dir.empty()) {
+        state.Exe_Dir = program_dir;
+        state.Language_Dir = Join_Path(program_dir, Language_Folder_Name);
+        (void)Load_Setting(state); // an unreadable settings file leaves English
+        Load_State_Language(state);
+    }
+    return state.Lang_Strings;
+}
+
+int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& program_dir,
+               Cli_Io& io) {
+    if (Asks_For_Help(args)) {
+        io.out << Cli_Usage();
+        return Cli_Success;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        io.out << "vellicor-cli " << SW_Version_Text << "\n";
+        return Cli_Success;
+    }
+    auto parsed = Parse(args);
+    if (const std::string* problem = std::get_if<std::string>(&parsed)) {
+        return Usage_Error(*problem, io);
+    }
+    Parsed& run = std::get<Parsed>(parsed);
+    run.invocation.program_dir = program_dir;
+    io.strings = Configurator_Strings(program_dir);
+    if (const std::optional<std::size_t> out = run.subcommand->out_file) {
+        // A folder that is not there is the subcommand's to report.
+        const Result<std::filesystem::path> folder = Config_Folder(run.invocation.positionals[0]);
+        if (folder) {
+            if (const Status own = Refuse_Configuration_File(
+                    folder.value(), Utf8_Path(run.invocation.positionals[*out]));
+                !own) {
+                return Report_Failure(own.error(), io);
+            }
+        }
+    }
+    return run.subcommand->run(run.invocation, io);
 }
 
 } // namespace
@@ -131,17 +225,6 @@ int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io
     return exit_code;
 }
 
-Status Refuse_Configuration_File(const std::filesystem::path& folder,
-                                 const std::filesystem::path& out_file) {
-    App_State state;
-    state.Active_Conf_Dir = folder;
-    if (Is_Configuration_File(state, out_file)) {
-        return Failure::Text(Msg_File_Not_Writable)
-            .literal(Path_Utf8(out_file) + ": it is a file of the configuration itself");
-    }
-    return {};
-}
-
 int Usage_Error(std::string_view problem, Cli_Io& io) {
     io.err << "vellicor-cli: " << problem << "\n" << Cli_Usage();
     return Cli_Wrong_Usage;
@@ -163,37 +246,75 @@ Result<std::filesystem::path> Config_Folder(const std::string& text) {
     return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
 }
 
+Cli_Update_Choice Update_Choice_Of(const Cli_Invocation& invocation) {
+    return {invocation.Value("--option", "0")[0] - '0', invocation.Value("--read-back") == "1"};
+}
+
+Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation) {
+    const std::string text = invocation.Value("--ip");
+    const std::optional<Ipv4_Address> address = Parse_Ipv4_Text(text);
+    if (!address) {
+        return Failure::Text(Msg_Check_Ip_Address).literal(": '" + text + "'");
+    }
+    return *address;
+}
+
+void Warn_Of_Check_Errors(const std::filesystem::path& folder, Cli_Io& io) {
+    const Result<std::vector<Finding>> findings =
+        Check_Configuration_Files(Image_Sources_Of(folder), User_Decimal_Separator());
+    if (!findings) {
+        return;
+    }
+    std::vector<Finding> errors;
+    std::copy_if(findings.value().begin(), findings.value().end(), std::back_inserter(errors),
+                 [](const Finding& f) { return f.Level == Severity::Error; });
+    if (!errors.empty()) {
+        io.err << io.strings[Msg_Severity_Warning] << ": " << io.strings[Msg_Prebuild_Errors]
+               << "\n"
+               << Findings_Text(errors, io.strings);
+    }
+}
+
 std::string Cli_Usage() {
     return "Usage:\n"
            "  vellicor-cli build CONFIG_DIR\n"
            "  vellicor-cli esi CONFIG_DIR OUT_FILE\n"
            "  vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 --read-back 0|1\n"
+           "  vellicor-cli update CONFIG_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]\n"
+           "  vellicor-cli update CONFIG_DIR --ips FILE [--option 0|1|2] [--read-back 0|1]\n"
            "  vellicor-cli check CONFIG_DIR [--json]\n"
            "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
            "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n"
            "  vellicor-cli export CONFIG_DIR nmea|ethercat OUT.csv\n"
            "  vellicor-cli import CONFIG_DIR nmea|ethercat IN.csv\n"
-           "  vellicor-cli report CONFIG_DIR OUT_FILE\n" +
-           Cli_Update_Usage() +
-           "  vellicor-cli --help\n"
+           "  vellicor-cli report CONFIG_DIR OUT_FILE\n"
+           "  vellicor-cli --help | -h\n"
            "  vellicor-cli --version\n"
            "\n"
+           "  Options may stand anywhere after the subcommand; after -- every argument is a name,\n"
+           "  also one that starts with -. No OUT_FILE may be a file of CONFIG_DIR itself\n"
+           "  (ParGen.xml, NMEA_0183_Set_Access.xml, EtherCAT_Slave.xml, anything in bin).\n"
+           "\n"
            "  build    compiles the configuration folder CONFIG_DIR and writes\n"
-           "           CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin\n"
+           "           CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin; the errors check\n"
+           "           finds are shown as a warning on standard error first\n"
            "  esi      writes the EtherCAT Slave Information file of CONFIG_DIR to OUT_FILE\n"
            "  script   writes the updater's operation script for CONFIG_DIR to OUT_FILE; it names\n"
            "           MASTER/Img4512A.sim beside this program and the bank files of\n"
            "           CONFIG_DIR/bin\n"
            "           --ip A.B.C.D      the device's IPv4 address: four decimal octets 0 to 255\n"
+           "                             without leading zeros\n"
            "           --option 0|1|2    0 Firmware + Configuration, 1 Firmware, 2 Configuration\n"
            "           --read-back 0|1   1 lets the updater read the written data back\n"
-           "  update   builds the banks of CONFIG_DIR once, then updates each device in\n"
-           "           turn: checks that it answers the echo, writes Ethernet_Update.xml\n"
+           "  update   builds the banks of CONFIG_DIR once (as build does), then updates each\n"
+           "           device in turn: checks that it answers the echo, writes "
+           "Ethernet_Update.xml\n"
            "           beside this program and runs Ethernet_Update.exe beside it; a table of\n"
            "           the results on standard output, progress on standard error\n"
-           "           --ip A.B.C.D      one device (four decimal octets)\n"
-           "           --ips FILE        one address per line; blank lines and lines starting\n"
-           "                             with # are skipped; every line is checked first\n"
+           "           --ip A.B.C.D      one device (as for script)\n"
+           "           --ips FILE        one address per line (FILE - reads standard input);\n"
+           "                             blank lines and lines starting with # are skipped;\n"
+           "                             every line is checked first\n"
            "           --option, --read-back as for script; defaults 0 and 0\n"
            "  check    reports every inconsistency of the internal data array (overlapping or\n"
            "           too long listeners, variables that read no or part of a field) and what\n"
@@ -220,45 +341,28 @@ std::string Cli_Usage() {
            "           settings, both tables, the check's findings and a picture of the\n"
            "           internal data array\n"
            "\n"
-           "Exit codes: 0 success, 1 bad input (nothing is written) or, for update, a device\n"
-           "that was not updated, 2 wrong usage. check, diff and dump: 0 clean, 1 findings, a\n"
-           "difference or damage, 2 trouble (a missing folder, a file that cannot be read or\n"
-           "is not well-formed) or wrong usage; with --json, trouble prints {\"error\": ...}.\n";
+           "Exit codes: 0 success, 1 bad input (nothing is written), a device that update did\n"
+           "not update, or standard output that cannot be written, 2 wrong usage. check, diff\n"
+           "and dump: 0 clean, 1 findings, a difference or damage, 2 trouble (a missing folder,\n"
+           "a file that cannot be read or is not well-formed) or wrong usage; with --json,\n"
+           "trouble prints {\"error\": ...}.\n";
 }
 
 int Run_Cli(std::span<const std::string> args, const std::filesystem::path& program_dir,
-            std::ostream& out, std::ostream& err) {
-    Cli_Io io{out, err, {}};
-    for (const std::string& arg : args) {
-        if (arg == "--help") {
-            out << Cli_Usage();
-            return Cli_Success;
-        }
+            std::istream& in, std::ostream& out, std::ostream& err,
+            const Cli_Update_Seams& update_seams) {
+    Cli_Io io{in, out, err, {}, update_seams};
+    const int code = Run_Parsed(args, program_dir, io);
+    // A full disk or a closed pipe behind standard output is a failure like any other; for the
+    // commands whose 1 means findings it is trouble, since their answer was not delivered.
+    out.flush();
+    if (!out) {
+        Report_Failure(Failure::Text(Msg_File_Not_Writable).literal("standard output"), io);
+        const bool findings_scheme =
+            !args.empty() && (args[0] == "check" || args[0] == "diff" || args[0] == "dump");
+        return findings_scheme ? Cli_Trouble : code == Cli_Success ? Cli_Bad_Input : code;
     }
-    if (args.size() == 1 && args[0] == "--version") {
-        out << "vellicor-cli " << SW_Version_Text << "\n";
-        return Cli_Success;
-    }
-    if (!args.empty() && args[0] == "update") {
-        return Run_Cli_Update(args, program_dir, out, err);
-    }
-    auto parsed = Parse(args);
-    if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-        return Usage_Error(*problem, io);
-    }
-    Parsed& run = std::get<Parsed>(parsed);
-    run.invocation.program_dir = program_dir;
-    if (!program_dir.empty()) {
-        // Messages and reports in the language the configurator beside this program uses;
-        // nothing of its workspace is created.
-        App_State state;
-        state.Exe_Dir = program_dir;
-        state.Language_Dir = Join_Path(program_dir, Language_Folder_Name);
-        (void)Load_Setting(state); // an unreadable settings file leaves English
-        Load_State_Language(state);
-        io.strings = state.Lang_Strings;
-    }
-    return run.subcommand->run(run.invocation, io);
+    return code;
 }
 
 } // namespace vellicor

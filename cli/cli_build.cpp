@@ -1,8 +1,5 @@
-#include "app/app_state.hpp"
-#include "audit/configuration_view.hpp"
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
-#include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
 #include "image/image_build.hpp"
 
@@ -14,6 +11,7 @@ int Run_Build(const Cli_Invocation& invocation, Cli_Io& io) {
     if (!folder) {
         return Report_Failure(folder.error(), io);
     }
+    Warn_Of_Check_Errors(folder.value(), io);
     Image_Build image;
     Status status = image.Build_Banks(Image_Sources_Of(folder.value()), User_Decimal_Separator());
     if (status) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "cli/cli.hpp"
 #include "lang/lang_strings.hpp"
+#include "update/ipv4_address.hpp"
 
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -27,9 +30,11 @@ struct Cli_Invocation {
 };
 
 struct Cli_Io {
+    std::istream& in;
     std::ostream& out;
     std::ostream& err;
-    Lang_Strings strings; // built-in English
+    Lang_Strings strings; // the language of the configurator beside the program, or English
+    Cli_Update_Seams update_seams;
 };
 
 // Writes the failure's message on `err` and returns Cli_Bad_Input.
@@ -46,13 +51,28 @@ int Usage_Error(std::string_view problem, Cli_Io& io);
 // words that it does not exist or is no folder.
 Result<std::filesystem::path> Config_Folder(const std::string& text);
 
-// Refuses an OUT_FILE that would overwrite what the configuration in `folder` is built from, or
-// anything in its "bin" that the updater flashes from (Msg_File_Not_Writable with the reason).
-Status Refuse_Configuration_File(const std::filesystem::path& folder,
-                                 const std::filesystem::path& out_file);
+// What --option and --read-back choose (0 and 0 where they are not given).
+struct Cli_Update_Choice {
+    int Option = 0;
+    bool Read_Back = false;
+};
 
-// The subcommands; each returns the exit code.
+// The choice of --option 0|1|2 and --read-back 0|1 (their values checked by the parser).
+Cli_Update_Choice Update_Choice_Of(const Cli_Invocation& invocation);
+
+// The device address of --ip in the strict form of the command line, or message 837 with the
+// text.
+Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation);
+
+// Writes the consistency check's errors for the configuration in `folder` on `err` as a warning
+// (the build goes on: the configurator asks, the command line says); nothing when it finds no
+// error or cannot read a file (the build then says why).
+void Warn_Of_Check_Errors(const std::filesystem::path& folder, Cli_Io& io);
+
+// The subcommands; each returns the exit code. A subcommand that writes an OUT file finds it
+// already checked against the configuration's own files (Refuse_Configuration_File).
 int Run_Build(const Cli_Invocation& invocation, Cli_Io& io);
+int Run_Update(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Esi(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Script(const Cli_Invocation& invocation, Cli_Io& io);
 int Run_Check(const Cli_Invocation& invocation, Cli_Io& io);

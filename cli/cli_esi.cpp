@@ -1,8 +1,7 @@
-#include "audit/configuration_view.hpp"
 #include "base/text_rules.hpp"
-#include "cli/cli.hpp"
 #include "cli/cli_command.hpp"
 #include "ethercat/esi_file.hpp"
+#include "image/image_build.hpp"
 
 namespace vellicor {
 
@@ -11,12 +10,9 @@ int Run_Esi(const Cli_Invocation& invocation, Cli_Io& io) {
     if (!folder) {
         return Report_Failure(folder.error(), io);
     }
-    const std::filesystem::path out_file = Utf8_Path(invocation.positionals[1]);
-    if (Status own = Refuse_Configuration_File(folder.value(), out_file); !own) {
-        return Report_Failure(own.error(), io);
-    }
     const Image_Sources files = Image_Sources_Of(folder.value());
-    const Status status = Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave, out_file);
+    const Status status = Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave,
+                                          Utf8_Path(invocation.positionals[1]));
     return status ? Cli_Success : Report_Failure(status.error(), io);
 }
 

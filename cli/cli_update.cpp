@@ -1,92 +1,64 @@
-#include "cli/cli_update.hpp"
-
 #include "app/app_state.hpp"
 #include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
-#include "cli/cli.hpp"
+#include "cli/cli_command.hpp"
 #include "lang/lang_strings.hpp"
 #include "update/device_update.hpp"
 #include "update/icmp_echo.hpp"
+#include "update/update_outcome.hpp"
+#include "update/update_script.hpp"
 
 #include <cstdio>
-#include <map>
+#include <iterator>
 #include <optional>
-#include <system_error>
-#include <variant>
 #include <vector>
 
 namespace vellicor {
 namespace {
 
-struct Update_Invocation {
-    std::string Config_Dir;
-    std::optional<std::string> Ip;       // --ip
-    std::optional<std::string> Ips_File; // --ips
-    int Option = 0;
-    bool Read_Back = false;
-};
+// The address file name that stands for standard input.
+constexpr std::string_view Standard_Input_Name = "-";
 
-// Parses the arguments after "update"; the text is what is wrong when they do not fit.
-std::variant<Update_Invocation, std::string> Parse_Update(std::span<const std::string> args) {
-    std::map<std::string, std::string, std::less<>> options;
-    std::vector<std::string> positionals;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!arg.starts_with('-') || arg == "-") {
-            positionals.push_back(arg);
-            continue;
+// All of `in`, at most Max_Input_File_Size bytes, as the file readers take.
+Result<std::string> Read_Standard_Input(std::istream& in) {
+    std::string content;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > Max_Input_File_Size) {
+            return Failure::Text(Msg_File_Not_Readable)
+                .literal("standard input: it holds more than " +
+                         Decimal_Text(Max_Input_File_Size / (1024 * 1024)) + " MiB");
         }
-        if (arg != "--ip" && arg != "--ips" && arg != "--option" && arg != "--read-back") {
-            return "unknown option '" + arg + "' for update";
-        }
-        if (options.contains(arg)) {
-            return "option '" + arg + "' given twice";
-        }
-        if (i + 1 >= args.size()) {
-            return "option '" + arg + "' needs a value";
-        }
-        options.emplace(arg, args[++i]);
     }
-    if (positionals.size() != 1) {
-        return std::string("update takes CONFIG_DIR");
+    if (in.bad()) {
+        return Failure::Text(Msg_File_Not_Readable).literal("standard input");
     }
-    Update_Invocation invocation;
-    invocation.Config_Dir = positionals[0];
-    if (options.contains("--ip") == options.contains("--ips")) {
-        return std::string("update takes either --ip A.B.C.D or --ips FILE");
-    }
-    if (const auto ip = options.find("--ip"); ip != options.end()) {
-        invocation.Ip = ip->second;
-    }
-    if (const auto file = options.find("--ips"); file != options.end()) {
-        invocation.Ips_File = file->second;
-    }
-    if (const auto option = options.find("--option"); option != options.end()) {
-        if (option->second != "0" && option->second != "1" && option->second != "2") {
-            return "--option takes 0, 1 or 2, not '" + option->second + "'";
-        }
-        invocation.Option = option->second[0] - '0';
-    }
-    if (const auto read_back = options.find("--read-back"); read_back != options.end()) {
-        if (read_back->second != "0" && read_back->second != "1") {
-            return "--read-back takes 0 or 1, not '" + read_back->second + "'";
-        }
-        invocation.Read_Back = read_back->second == "1";
-    }
-    return invocation;
+    return content;
 }
 
-// The addresses of an address file: one per line; blank lines and lines starting with "#"
-// are skipped. Fails at the first bad line, naming the file and the line number.
-Result<std::vector<Ipv4_Address>> Read_Address_File(const std::string& file_name) {
-    const Result<std::string> content = Read_File(Utf8_Path(file_name));
+// The addresses of an address file (standard input for "-"): one per line; blank lines and
+// lines starting with "#" are skipped; a byte-order mark (Notepad writes one) is passed over.
+// Fails at the first bad line, naming the file and the line number.
+Result<std::vector<Ipv4_Address>> Read_Address_File(const std::string& file_name,
+                                                    std::istream& in) {
+    const bool standard_input = file_name == Standard_Input_Name;
+    const std::string shown = standard_input ? std::string("standard input") : file_name;
+    const Result<std::string> content =
+        standard_input ? Read_Standard_Input(in) : Read_File(Utf8_Path(file_name));
     if (!content) {
         return content.error();
     }
+    std::string_view bytes = content.value();
+    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    const std::string text = utf16 ? Language_File_Utf8(bytes) : std::string(bytes);
+    std::string_view rest = text;
+    if (rest.starts_with("\xEF\xBB\xBF")) {
+        rest.remove_prefix(3);
+    }
     std::vector<Ipv4_Address> addresses;
-    std::string_view rest = content.value();
     for (int line_number = 1; !rest.empty(); ++line_number) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
@@ -94,25 +66,25 @@ Result<std::vector<Ipv4_Address>> Read_Address_File(const std::string& file_name
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        const std::string text = Trim_Blanks_And_Controls(line);
-        if (text.empty() || text.starts_with('#')) {
+        const std::string address_text = Trim_Blanks_And_Controls(line);
+        if (address_text.empty() || address_text.starts_with('#')) {
             continue;
         }
-        const std::optional<Ipv4_Address> address = Parse_Ipv4_Text(text);
+        const std::optional<Ipv4_Address> address = Parse_Ipv4_Text(address_text);
         if (!address) {
-            return Failure::Literal(file_name + ":" + Decimal_Text(line_number) + ": ")
+            return Failure::Literal(shown + ":" + Decimal_Text(line_number) + ": ")
                 .text(Msg_Check_Ip_Address)
-                .literal(": '" + text + "'");
+                .literal(": '" + address_text + "'");
         }
         addresses.push_back(*address);
     }
     if (addresses.empty()) {
-        return Failure::Literal(file_name + ": no device address in the file");
+        return Failure::Text(Msg_No_Device_Address).literal(shown);
     }
     return addresses;
 }
 
-// The result of one device, as the summary shows it.
+// The result of one device, as the summary shows it: fixed words for scripts.
 struct Device_Row {
     std::string Address;
     std::string Result;
@@ -120,45 +92,27 @@ struct Device_Row {
     bool Succeeded = false;
 };
 
-Device_Row Describe(const Ipv4_Address& address, const Update_Outcome& outcome,
-                    const Lang_Strings& strings, std::string& message) {
-    Device_Row row{address.Text(), {}, 0.0, false};
+std::string Result_Words(const Update_Outcome& outcome) {
     switch (outcome.Result) {
     case Update_Result::Updater_Ran:
         if (!outcome.Exit_Code) {
-            row.Result = "updater still running";
-            message = "the updater still runs after the time limit; it is left running";
-        } else if (*outcome.Exit_Code == 0) {
-            row.Result = "updated";
-            row.Succeeded = true;
-        } else {
-            row.Result = "updater failed (exit " + Decimal_Text(*outcome.Exit_Code) + ")";
-            message = "the updater ended with exit code " + Decimal_Text(*outcome.Exit_Code);
+            return "updater still running";
         }
-        break;
+        return *outcome.Exit_Code == 0
+                   ? "updated"
+                   : "updater failed (exit " + Decimal_Text(*outcome.Exit_Code) + ")";
     case Update_Result::Updater_Busy:
-        row.Result = "not started: updater busy";
-        message = strings[Msg_Updater_Still_Running];
-        break;
+        return "not started: updater busy";
     case Update_Result::Device_Not_Found:
-        row.Result = "not found";
-        message = strings[Msg_Device_Not_Found];
-        break;
+        return "not found";
     case Update_Result::Address_Error:
-        row.Result = "echo failed";
-        message = strings[Msg_Check_Ip_Address] +
-                  (outcome.Echo_Reason.empty() ? "" : ": " + outcome.Echo_Reason);
-        break;
+        return "echo failed";
     case Update_Result::Script_Not_Written:
-        row.Result = "script not written";
-        message = Compose_Message(outcome.Failure, strings);
-        break;
+        return "script not written";
     case Update_Result::Updater_Not_Started:
-        row.Result = "updater not started";
-        message = Compose_Message(outcome.Failure, strings);
-        break;
+        return "updater not started";
     }
-    return row;
+    return {};
 }
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -183,80 +137,77 @@ void Write_Summary(const std::vector<Device_Row>& rows, std::ostream& out) {
 
 } // namespace
 
-std::string Cli_Update_Usage() {
-    return "  vellicor-cli update CONFIG_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]\n"
-           "  vellicor-cli update CONFIG_DIR --ips FILE [--option 0|1|2] [--read-back 0|1]\n";
-}
-
-int Run_Cli_Update(std::span<const std::string> args, const std::filesystem::path& program_dir,
-                   std::ostream& out, std::ostream& err, const Cli_Update_Seams& seams) {
-    auto parsed = Parse_Update(args);
-    if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-        err << "vellicor-cli: " << *problem << "\n" << Cli_Usage();
-        return Cli_Wrong_Usage;
+// Builds and writes the banks of CONFIG_DIR once, then for each address in turn checks that
+// the device answers, writes the script and runs the updater, both beside the program. Every
+// address is checked before anything is built or sent.
+int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
+    if (invocation.Has("--ip") == invocation.Has("--ips")) {
+        return Usage_Error("update takes either --ip A.B.C.D or --ips FILE", io);
     }
-    const Update_Invocation& invocation = std::get<Update_Invocation>(parsed);
-
-    App_State state; // built-in English, no settings file
-    const auto fail = [&](const Failure& failure) {
-        err << "vellicor-cli: " << Compose_Message(failure, state.Lang_Strings) << "\n";
-        return Cli_Bad_Input;
-    };
-    // Every address is checked before anything is built or sent.
+    const Result<std::filesystem::path> folder = Config_Folder(invocation.positionals[0]);
+    if (!folder) {
+        return Report_Failure(folder.error(), io);
+    }
     std::vector<Ipv4_Address> addresses;
-    if (invocation.Ip) {
-        const std::optional<Ipv4_Address> address = Parse_Ipv4_Text(*invocation.Ip);
+    if (invocation.Has("--ip")) {
+        const Result<Ipv4_Address> address = Ip_Option(invocation);
         if (!address) {
-            return fail(Failure::Text(Msg_Check_Ip_Address).literal(": '" + *invocation.Ip + "'"));
+            return Report_Failure(address.error(), io);
         }
-        addresses.push_back(*address);
+        addresses.push_back(address.value());
     } else {
-        Result<std::vector<Ipv4_Address>> listed = Read_Address_File(*invocation.Ips_File);
+        Result<std::vector<Ipv4_Address>> listed =
+            Read_Address_File(invocation.Value("--ips"), io.in);
         if (!listed) {
-            return fail(listed.error());
+            return Report_Failure(listed.error(), io);
         }
         addresses = std::move(listed.value());
     }
-    if (program_dir.empty()) {
-        return fail(Failure::Text(Msg_Program_Folder_Unknown));
+    if (invocation.program_dir.empty()) {
+        return Report_Failure(Failure::Text(Msg_Program_Folder_Unknown), io);
     }
-    state.Exe_Dir = program_dir;
-    state.Master_Dir = Join_Path(program_dir, Master_Folder_Name);
-    std::error_code ignored;
-    const std::filesystem::path conf = Utf8_Path(invocation.Config_Dir);
-    const std::filesystem::path full = std::filesystem::absolute(conf, ignored);
-    state.Active_Conf_Dir = full.empty() ? conf : full.lexically_normal();
+    App_State state;
+    state.Lang_Strings = io.strings;
+    state.Exe_Dir = invocation.program_dir;
+    state.Master_Dir = Join_Path(invocation.program_dir, Master_Folder_Name);
+    state.Active_Conf_Dir = folder.value();
     Set_Files(state);
-    if (!Folder_Exists(state.Active_Conf_Dir)) {
-        return fail(Failure::Text(Msg_Project_Not_Valid).literal(": " + invocation.Config_Dir));
+    if (const Status own = Refuse_Configuration_File(state.Active_Conf_Dir,
+                                                     Join_Path(state.Exe_Dir, Update_Script_Name));
+        !own) {
+        return Report_Failure(own.error(), io);
     }
+    Warn_Of_Check_Errors(state.Active_Conf_Dir, io);
     Image_Build image;
     if (const Status built = Build_Update_Banks(image, state); !built) {
-        return fail(built.error());
+        return Report_Failure(built.error(), io);
     }
 
+    const Cli_Update_Choice choice = Update_Choice_Of(invocation);
     Icmp_Echo system_echo;
+    const Cli_Update_Seams& seams = io.update_seams;
     Echo_Client& echo = seams.Echo != nullptr ? *seams.Echo : system_echo;
     Device_Updater updater;
     std::vector<Device_Row> rows;
     bool all_succeeded = true;
     for (const Ipv4_Address& address : addresses) {
-        err << "vellicor-cli: " << address.Text() << ": updating\n" << std::flush;
+        io.err << address.Text() << ": updating\n" << std::flush;
         const auto start = std::chrono::steady_clock::now();
         const Update_Outcome outcome = updater.Execute_Update(
-            state, {address.Field_Texts(), invocation.Option, invocation.Read_Back}, echo, {},
+            state, {address.Field_Texts(), choice.Option, choice.Read_Back}, echo, {},
             {seams.Timing, seams.Updater_Limit, Program_Output::To_Error});
-        std::string message;
-        Device_Row row = Describe(address, outcome, state.Lang_Strings, message);
+        Device_Row row{address.Text(), Result_Words(outcome), 0.0, false};
+        row.Succeeded = outcome.Result == Update_Result::Updater_Ran && outcome.Exit_Code == 0;
         row.Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        err << "vellicor-cli: " << address.Text() << ": " << row.Result
-            << (message.empty() ? "" : " - " + message) << "\n"
-            << std::flush;
+        const std::optional<Update_Message> message = Update_Outcome_Message(outcome);
+        io.err << address.Text() << ": " << row.Result
+               << (message ? " - " + Compose_Message(message->Text, io.strings) : "") << "\n"
+               << std::flush;
         all_succeeded = all_succeeded && row.Succeeded;
         rows.push_back(std::move(row));
     }
-    Write_Summary(rows, out);
+    Write_Summary(rows, io.out);
     return all_succeeded ? Cli_Success : Cli_Bad_Input;
 }
 

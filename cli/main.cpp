@@ -1,4 +1,5 @@
 #include "app/app_state.hpp"
+#include "base/file_io.hpp"
 #include "base/program_folder.hpp"
 #include "cli/cli.hpp"
 
@@ -11,11 +12,12 @@
 int main(int argc, char** argv) {
     // Real numbers in the settings files follow the user's number format, as in the configurator.
     std::setlocale(LC_NUMERIC, "");
+    vellicor::Fail_Writes_Past_Size_Limit();
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         const vellicor::Result<std::filesystem::path> program_dir = vellicor::Program_Folder();
         return vellicor::Run_Cli(args, program_dir ? program_dir.value() : std::filesystem::path{},
-                                 std::cout, std::cerr);
+                                 std::cin, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "vellicor-cli: " << e.what() << "\n";
         return vellicor::Cli_Bad_Input;

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 101> Added_Messages{{
+inline constexpr std::array<Added_Message, 106> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -56,7 +56,16 @@ inline constexpr std::array<Added_Message, 101> Added_Messages{{
     {Msg_Nmea_Field_Past_Array, "!! The Data Field must end within the data array: Position "
                                 "plus its size must not exceed "},
     {Msg_Own_File_Not_Replaced,
-     "Error! This file belongs to the configuration and cannot be replaced by the ESI file: "},
+     "Error! This file belongs to the configuration and cannot be replaced: "},
+    {Msg_Updater_Exit_Code, "Error! The updater ended with exit code "},
+    {Msg_Updater_Left_Running,
+     "Error! The updater still runs after the time limit; it is left running."},
+    {Msg_File_Set_Busy, "Error! Another build is still writing the bank files: try again when it "
+                        "has ended. Folder: "},
+    {Msg_Conf_Folder_Not_Writable,
+     "Error! The configuration folder must be writable, so that the three bank files can be "
+     "replaced together: "},
+    {Msg_No_Device_Address, "Error! The address file holds no device address: "},
     {Msg_Conf_Folder_Missing, "Error! The configuration folder does not exist: "},
     {Msg_Finding_Listener, "NMEA 0183 listener row "},
     {Msg_Finding_Variable, "EtherCAT Slave row "},

@@ -29,21 +29,4 @@ bool Split_IP_Address(std::string_view text, std::string& ip1, std::string& ip2,
     return true;
 }
 
-bool Split_Strict_IPv4(std::string_view text, std::array<std::string, 4>& octets) {
-    const std::optional<std::array<std::string_view, 4>> fields = Split_Four_Fields(text);
-    if (!fields) {
-        return false;
-    }
-    for (const std::string_view octet : *fields) {
-        const bool leading_zero = octet.size() > 1 && octet[0] == '0';
-        if (leading_zero || !Parse_Decimal_Octet(octet)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < 4; ++i) {
-        octets[i] = (*fields)[i];
-    }
-    return true;
-}
-
 } // namespace vellicor

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,10 +11,5 @@ namespace vellicor {
 // reached hold their texts and the others keep their old values.
 bool Split_IP_Address(std::string_view text, std::string& ip1, std::string& ip2, std::string& ip3,
                       std::string& ip4);
-
-// The strict form of an IPv4 address that command lines take: exactly four decimal octets 0 to
-// 255 joined by dots, without blanks, signs, hexadecimal or leading zeros ("0" itself is fine).
-// True and the four octet texts in `octets` when `text` has that form; false leaves `octets`.
-bool Split_Strict_IPv4(std::string_view text, std::array<std::string, 4>& octets);
 
 } // namespace vellicor

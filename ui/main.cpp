@@ -1,5 +1,6 @@
 // Program entry of the configurator.
 #include "app/app_state.hpp"
+#include "base/file_io.hpp"
 #include "base/program_folder.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/main_window.hpp"
@@ -8,6 +9,7 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    vellicor::Fail_Writes_Past_Size_Limit();
     QApplication application(argc, argv);
     const vellicor::Result<std::filesystem::path> folder = vellicor::Program_Folder();
     if (!folder) {

@@ -398,9 +398,8 @@ void TFVarirerazFirmWare::Export_ESI_File() {
         return;
     }
     const std::filesystem::path file = ESI_File_Name(*chosen);
-    if (Is_Configuration_File(state_, file)) {
-        messages_.Error(this,
-                        To_Q(state_.Lang_Strings[Msg_Own_File_Not_Replaced] + Path_Utf8(file)));
+    if (const Status own = Refuse_Configuration_File(state_.Active_Conf_Dir, file); !own) {
+        messages_.Error(this, To_Q(Compose_Message(own.error(), state_.Lang_Strings)));
         return;
     }
     if (File_Exists(file) &&

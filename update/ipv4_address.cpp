@@ -5,10 +5,11 @@
 namespace vellicor {
 namespace {
 
-std::optional<Ipv4_Address> Address_Of(const std::array<std::string_view, 4>& fields) {
+std::optional<Ipv4_Address> Address_Of(const std::array<std::string_view, 4>& fields,
+                                       Octet_Form form) {
     Ipv4_Address address;
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::optional<std::uint8_t> octet = Parse_Decimal_Octet(fields[i]);
+        const std::optional<std::uint8_t> octet = Parse_Decimal_Octet(fields[i], form);
         if (!octet) {
             return std::nullopt;
         }
@@ -34,7 +35,7 @@ std::array<std::string, 4> Ipv4_Address::Field_Texts() const {
 
 std::optional<Ipv4_Address> Parse_Ipv4_Text(std::string_view text) {
     const std::optional<std::array<std::string_view, 4>> fields = Split_Four_Fields(text);
-    return fields ? Address_Of(*fields) : std::nullopt;
+    return fields ? Address_Of(*fields, Octet_Form::Strict) : std::nullopt;
 }
 
 std::optional<Ipv4_Address> Parse_Ipv4_Fields(const std::array<std::string, 4>& fields) {
@@ -44,7 +45,7 @@ std::optional<Ipv4_Address> Parse_Ipv4_Fields(const std::array<std::string, 4>& 
         trimmed[i] = Trim_Blanks(fields[i]);
         views[i] = trimmed[i];
     }
-    return Address_Of(views);
+    return Address_Of(views, Octet_Form::Padded);
 }
 
 } // namespace vellicor

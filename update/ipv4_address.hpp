@@ -21,12 +21,14 @@ struct Ipv4_Address {
     bool operator==(const Ipv4_Address&) const = default;
 };
 
-// Reads a dotted text strictly: exactly four fields of one to three decimal digits, each 0 to
-// 255, read in decimal ("010" is ten, never octal), nothing else (no blanks, signs,
-// hexadecimal or host names; nothing is looked up). Nothing when the text is not of that form.
+// Reads a dotted text in the strict form that command lines and address files take: exactly
+// four decimal octets 0 to 255 joined by dots, nothing else (no blanks, signs, hexadecimal,
+// leading zeros or host names; nothing is looked up). Nothing when the text is not of that form.
 std::optional<Ipv4_Address> Parse_Ipv4_Text(std::string_view text);
 
-// The same for the four texts of the address fields, each with its blanks trimmed first.
+// Reads the four texts of the update dialog's address fields as the echo takes them: each with
+// its blanks trimmed, one to three decimal digits 0 to 255, leading zeros read in decimal
+// ("010" is ten, never octal). Nothing when a field is not of that form.
 std::optional<Ipv4_Address> Parse_Ipv4_Fields(const std::array<std::string, 4>& fields);
 
 } // namespace vellicor

@@ -178,10 +178,14 @@ TEST_F(Configurations, Restore_OnlyAnExistingPlainFolder) {
     }
 }
 
-TEST_F(Configurations, Is_Configuration_File_GuardsTheOwnFiles) {
+TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFiles) {
     ASSERT_TRUE(Create_Configuration(state, "Line1").ok());
     const fs::path conf = state.Active_Conf_Dir;
     fs::create_directory(conf / "sub");
+    fs::create_directory_symlink(conf / "bin", state.Projects_Dir / "elsewhere");
+    // Links to files that are not there yet: the save would create them.
+    fs::create_symlink(conf / "NMEA_0183_Set_Access.xml", state.Projects_Dir / "to_nmea.csv");
+    fs::create_symlink("Line1/sub/../bin/new.xml", state.Projects_Dir / "to_bin.csv");
     const std::pair<fs::path, bool> cases[] = {
         {conf / "ParGen.xml", true},
         {conf / "NMEA_0183_Set_Access.xml", true},
@@ -190,20 +194,27 @@ TEST_F(Configurations, Is_Configuration_File_GuardsTheOwnFiles) {
         {conf / "bin" / "bank1.bin", true},
         {conf / "bin" / "esi.xml", true},
         {conf / "BIN" / "esi.xml", true},
+        {conf / "bin", true},
         {conf / "sub" / ".." / "ParGen.xml", true},
+        {state.Projects_Dir / "elsewhere" / "x.xml", true},
+        {state.Projects_Dir / "to_nmea.csv", true},
+        {state.Projects_Dir / "to_bin.csv", true},
         {conf / "Line1.xml", false},
         {conf / "sub" / "ParGen.xml", false},
         {state.Projects_Dir / "ParGen.xml", false},
         {conf / "binary.xml", false},
     };
     for (const auto& [file, own] : cases) {
-        EXPECT_EQ(Is_Configuration_File(state, file), own) << file;
+        SCOPED_TRACE(file);
+        const Status refused = Refuse_Configuration_File(conf, file);
+        EXPECT_EQ(!refused, own);
+        if (!refused) {
+            EXPECT_EQ(Compose_Message(refused.error(), state.Lang_Strings),
+                      "Error! This file belongs to the configuration and cannot be replaced: " +
+                          file.string());
+        }
     }
-    fs::create_directory_symlink(conf / "bin", state.Projects_Dir / "elsewhere");
-    EXPECT_TRUE(Is_Configuration_File(state, state.Projects_Dir / "elsewhere" / "x.xml"));
-
-    ASSERT_TRUE(Open_Project(state, "").ok());
-    EXPECT_FALSE(Is_Configuration_File(state, conf / "ParGen.xml"));
+    EXPECT_TRUE(Refuse_Configuration_File({}, conf / "ParGen.xml")) << "no configuration active";
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "base/text_rules.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -93,14 +96,15 @@ TEST_F(FileIo, FileSetIsReplacedAndExtraEntriesStay) {
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set)); // exchanged where the platform can
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "new1");
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
-    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
+    // Beside "bin" only the set's lock file, which stays.
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
 
     Write_Text(bin_ / "notes.txt", "mine"); // moved file by file under a journal instead
     ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "3"}, {"bank2.bin", "4"}}));
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "3");
     EXPECT_EQ(Text(bin_ / "notes.txt"), "mine");
     EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
-    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
 }
 
 TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
@@ -114,32 +118,80 @@ TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
     ASSERT_TRUE(Complete_File_Set(bin_));
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
     EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
-    EXPECT_EQ(Entry_Names(dir_), std::vector<std::string>{"bin"});
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
+}
 
-    // A journal naming anything but a set folder beside the set is dropped, never followed.
-    fs::create_directory(dir_ / "elsewhere");
-    Write_Text(dir_ / "elsewhere" / "bank1.bin", "foreign");
-    Write_Text(bin_ / ".vlc-set.journal", "../elsewhere\n");
-    ASSERT_TRUE(Complete_File_Set(bin_));
+TEST_F(FileIo, JournalNamingAnythingButASetFolderIsDroppedAndUserFilesStay) {
+    ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
+    // The user's own files, each in a folder a journal might try to name.
+    const std::vector<std::string> user_folders{"elsewhere", "photos", ".vlc7-1.tmp", "set",
+                                                ".vlc7.set"};
+    for (const std::string& folder : user_folders) {
+        fs::create_directory(dir_ / folder);
+        Write_Text(dir_ / folder / "bank1.bin", "the user's " + folder);
+    }
+    const std::vector<std::string> journal_names{
+        "../elsewhere",  "photos", ".vlc7-1.tmp", "set", ".vlc7.set", Path_Utf8(dir_ / "elsewhere"),
+        "bin/../photos", ""};
+    for (const std::string& named : journal_names) {
+        SCOPED_TRACE("journal naming '" + named + "'");
+        Write_Text(bin_ / ".vlc-set.journal", named + "\n");
+        ASSERT_TRUE(Complete_File_Set(bin_));
+        EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+        EXPECT_FALSE(fs::exists(bin_ / ".vlc-set.journal"));
+        for (const std::string& folder : user_folders) {
+            EXPECT_EQ(Text(dir_ / folder / "bank1.bin"), "the user's " + folder);
+        }
+    }
+}
+
+TEST_F(FileIo, ASetSaveWaitsForTheOneUnderWayAndThenSaysSo) {
+    ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
+    std::string reason;
+    {
+        File_Lock other_writer;
+        ASSERT_EQ(other_writer.Take(File_Set_Lock_Path(bin_), std::chrono::milliseconds(0), reason),
+                  File_Lock::Outcome::Taken);
+        const Status waited = Replace_File_Set(bin_, New_Set, std::chrono::milliseconds(50));
+        ASSERT_FALSE(waited);
+        EXPECT_EQ(waited.error().pieces[0].text_index, Msg_File_Set_Busy);
+        EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+        Write_Text(bin_ / ".vlc-set.journal", ".vlc4294967-9.set\n");
+        const Status completing = Complete_File_Set(bin_, std::chrono::milliseconds(50));
+        ASSERT_FALSE(completing);
+        EXPECT_EQ(completing.error().pieces[0].text_index, Msg_File_Set_Busy);
+        EXPECT_TRUE(fs::exists(bin_ / ".vlc-set.journal"));
+    }
+    ASSERT_TRUE(Replace_File_Set(bin_, New_Set, std::chrono::milliseconds(50)));
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "new1");
-    EXPECT_FALSE(fs::exists(bin_ / ".vlc-set.journal"));
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 TEST_F(FileIo, LaterSaveRemovesWhatDeadWritersLeft) {
     const std::string dead_temporary = std::string(".vlc") + Dead_Writer + "-1.tmp";
     const std::string dead_set = std::string(".vlc") + Dead_Writer + "-2.set";
+    // Named after a process that runs (this one), as a writer of another process-id namespace
+    // may be: the set lock, not the id, tells that no set writer is at work.
+    const std::string live_id = std::to_string(::getpid());
+    const std::string live_set = ".vlc" + live_id + "-3.set";
+    const std::string live_temporary = ".vlc" + live_id + "-4.tmp";
     fs::create_directory(bin_);
     Write_Text(dir_ / dead_temporary, "half");
-    fs::create_directory(dir_ / dead_set);
-    Write_Text(dir_ / dead_set / "bank1.bin", "half");
+    for (const std::string& set : {dead_set, live_set}) {
+        fs::create_directory(dir_ / set);
+        Write_Text(dir_ / set / "bank1.bin", "half");
+    }
     Write_Text(bin_ / dead_temporary, "half");
+    Write_Text(bin_ / live_temporary, "half");
+    Write_Text(dir_ / live_temporary, "a single-file save may still be at work");
     Write_Text(dir_ / ".vlc-look-alike.tmp", "not ours");
 
     ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "x"));
     EXPECT_FALSE(fs::exists(dir_ / dead_temporary));
     EXPECT_TRUE(fs::exists(dir_ / dead_set)); // only a set save may take a set folder
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
-    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-look-alike.tmp", "a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-look-alike.tmp", ".vlc-set.lock",
+                                                           live_temporary, "a.xml", "bin"}));
     EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
@@ -192,7 +244,7 @@ TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
     const Status status = Replace_File_Set(bin_, New_Set);
     EXPECT_NE(Reason(status).find("folder"), std::string::npos) << Reason(status);
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
-    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
 }
 
 #if defined(_WIN32)
@@ -201,6 +253,19 @@ TEST_F(FileIo, ReaderRefusesADeviceWithoutWaiting) {
     const Result<std::string> read = Read_File("NUL");
     ASSERT_FALSE(read);
     EXPECT_NE(Reason(read).find("device"), std::string::npos) << Reason(read);
+}
+
+// A rename refused after the new file is written (another program holds the old file open
+// without sharing) leaves the old file and no temporary.
+TEST_F(FileIoOldFiles, RenameFailureLeavesNoTemporary) {
+    const HANDLE held = ::CreateFileW((dir_ / "a.xml").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Status status = Write_File_Atomic(dir_ / "a.xml", "new");
+    ::CloseHandle(held);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(Text(dir_ / "a.xml"), "old");
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
 }
 
 TEST_F(FileIo, ReplacedFileKeepsItsAttributes) {
@@ -238,7 +303,7 @@ TEST_F(FileIoOldFiles, FullDiskKeepsThem) {
     }));
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
-    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
     EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
@@ -285,8 +350,50 @@ TEST_F(FileIoOldFiles, ReadOnlyFolderKeepsThem) {
         Save_Into_Read_Only(dir_, bin_, [&] { return bool(Replace_File_Set(bin_, New_Set)); }));
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
-    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
     EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+}
+
+// A read-only configuration folder around a writable "bin", with the set's lock file from an
+// earlier save or without one: the message says that this folder must be writable, not which
+// internal set folder could not be made in it.
+TEST_F(FileIoOldFiles, ReadOnlyFolderAroundTheSetIsNamed) {
+    for (const bool lock_file_left : {true, false}) {
+        SCOPED_TRACE(lock_file_left ? "lock file left" : "no lock file");
+        if (!lock_file_left) {
+            fs::remove(File_Set_Lock_Path(bin_));
+        }
+        EXPECT_TRUE(Save_Into_Read_Only(dir_, dir_, [&] {
+            const Status status = Replace_File_Set(bin_, New_Set);
+            return !status && status.error().pieces[0].text_index == Msg_Conf_Folder_Not_Writable &&
+                   Reason(status) == Path_Utf8(dir_) + ": " + std::strerror(EACCES);
+        }));
+        EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
+    }
+}
+
+// A rename refused after the new file is written (the sticky bit on the folder, the old file
+// another user's) leaves the old file and no temporary.
+TEST_F(FileIoOldFiles, RenameFailureLeavesNoTemporary) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a file of another user, so only root runs it";
+    }
+    constexpr uid_t Nobody = 65534;
+    fs::permissions(dir_, fs::perms::all | fs::perms::sticky_bit);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+            ::_exit(2);
+        }
+        const Status status = Write_File_Atomic(dir_ / "a.xml", "new");
+        ::_exit(!status && Reason(status).ends_with(std::strerror(EPERM)) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the rename was not refused";
+    EXPECT_EQ(Text(dir_ / "a.xml"), "old");
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
 }
 
 TEST_F(FileIo, ReaderRefusesSpecialFilesWithoutWaiting) {
@@ -361,7 +468,8 @@ TEST_F(FileIo, BinFolderThatIsABrokenLinkIsNamedSo) {
     ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
     EXPECT_TRUE(fs::is_symlink(bin_));
     EXPECT_EQ(Text(real / "bank2.bin"), "new2");
-    EXPECT_EQ(Entry_Names(dir_ / "elsewhere"), std::vector<std::string>{"real_bin"});
+    EXPECT_EQ(Entry_Names(dir_ / "elsewhere"),
+              (std::vector<std::string>{".vlc-set.lock", "real_bin"}));
     // Completing through the link finds the set folder beside the real one.
     fs::create_directory(dir_ / "elsewhere" / ".vlc4294967-3.set");
     Write_Text(dir_ / "elsewhere" / ".vlc4294967-3.set" / "bank2.bin", "newer2");

@@ -4,10 +4,18 @@
 #include "cli/cli.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vellicor {
@@ -33,15 +41,19 @@ protected:
     }
 
     Run_Output Run(const std::vector<std::string>& args) {
+        std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
-        const int code = Run_Cli(args, root_ / "program", out, err);
+        const int code = Run_Cli(args, root_ / "program", in, out, err);
         return {code, out.str(), err.str()};
     }
 
-    // The arguments of `esi` or `script` (with valid options) that write OUT_FILE `out`.
+    // The arguments of a subcommand that writes OUT_FILE `out` (with valid options).
     std::vector<std::string> Writing_To(const std::string& subcommand,
                                         const std::filesystem::path& out) const {
+        if (subcommand == "export") {
+            return {subcommand, conf_, "nmea", out.string()};
+        }
         std::vector<std::string> args{subcommand, conf_, out.string()};
         if (subcommand == "script") {
             args.insert(args.end(), {"--ip", "1.2.3.4", "--option", "0", "--read-back", "1"});
@@ -83,6 +95,16 @@ TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
         {"script", conf_, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "0", "--verbose",
          "1"},
         {"script", conf_, "--ip", "1.2.3.4", "--option", "0", "--read-back", "0"},
+        {"update"},
+        {"update", conf_},
+        {"update", conf_, "--ip", "127.0.0.1", "--ips", "x"},
+        {"update", conf_, "--ip", "127.0.0.1", "--option", "3"},
+        {"update", conf_, "--ip", "127.0.0.1", "--read-back", "yes"},
+        {"update", conf_, "--ip", "127.0.0.1", "--verbose", "1"},
+        {"update", conf_, "--ip"},
+        {"update", "--ip", "127.0.0.1"},
+        {"build", "--", "--", conf_},
+        {"build", conf_, "--", "--json"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -100,13 +122,17 @@ TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
 }
 
 TEST_F(Cli, Help_PrintsUsageOnStandardOutput) {
-    for (const auto& args :
-         std::vector<std::vector<std::string>>{{"--help"}, {"build", "--help"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"build", "--help"}, {"update", conf_, "-h", "--ips"}}) {
         const Run_Output run = Run(args);
         EXPECT_EQ(run.code, Cli_Success);
         EXPECT_EQ(run.out, Cli_Usage());
         EXPECT_TRUE(run.err.empty());
     }
+    // After "--" it is a name like any other.
+    const Run_Output named = Run({"build", "--", "-h"});
+    EXPECT_EQ(named.code, Cli_Bad_Input);
+    EXPECT_EQ(named.err, "Error! The configuration folder does not exist: -h\n");
     EXPECT_NE(
         Cli_Usage().find("vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 "
                          "--read-back 0|1"),
@@ -174,6 +200,7 @@ TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
                  {"build", conf},
                  {"esi", conf, out},
                  {"script", conf, out, "--ip", "1.2.3.4", "--option", "0", "--read-back", "1"},
+                 {"update", conf, "--ip", "127.0.0.1"},
                  {"check", conf}}) {
             SCOPED_TRACE(args[0] + " " + args[1]);
             const Run_Output run = Run(args);
@@ -215,32 +242,70 @@ TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
         << "no temporary file remains";
 }
 
+// Every subcommand that writes a file the user names (update: its script beside the program)
+// refuses the configuration's own files and its "bin", however the path reaches them.
 TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
     ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
     const std::filesystem::path line1 = root_ / "line1";
     std::filesystem::create_directory(line1 / "bin" / "sub");
     std::filesystem::create_symlink(line1 / "bin", root_ / "bin_link");
+    std::filesystem::create_symlink(line1 / "ParGen.xml", root_ / "pargen_link.xml");
+    // A link to a file that is not there yet: the save would create it.
+    std::filesystem::create_symlink("line1/NMEA_0183_Set_Access.xml", root_ / "nmea_link.csv");
     const std::string bank1 = Bank("bank1.bin");
-    const Result<std::string> pargen = Read_File(line1 / "ParGen.xml");
+    const auto own_files = [&] {
+        std::vector<std::string> contents;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(line1)) {
+            contents.push_back(entry.path().string() + "=" +
+                               (entry.is_regular_file() ? testing::Read_Text(entry.path()) : ""));
+        }
+        std::sort(contents.begin(), contents.end());
+        return contents;
+    };
+    const std::vector<std::string> before = own_files();
+    const std::filesystem::path script = root_ / "program" / "Ethernet_Update.xml";
     for (const std::filesystem::path& out :
          {line1 / "ParGen.xml", line1 / "EtherCAT_Slave.xml", line1 / "NMEA_0183_Set_Access.xml",
-          line1 / "bin" / ".." / "ParGen.xml", line1 / "bin" / "bank1.bin",
-          line1 / "bin" / "new.xml", line1 / "bin" / "sub" / "new.xml",
-          root_ / "bin_link" / "bank1.bin"}) {
-        for (const std::string subcommand : {"esi", "script"}) {
+          line1 / "parGEN.xml", line1 / "bin" / ".." / "ParGen.xml", line1 / "bin" / "bank1.bin",
+          line1 / "bin" / "new.xml", line1 / "bin" / "sub" / "new.xml", line1 / "bin",
+          root_ / "bin_link" / "bank1.bin", root_ / "pargen_link.xml", root_ / "nmea_link.csv",
+          root_ / "program" / ".." / "line1" / "EtherCAT_Slave.xml"}) {
+        for (const std::string subcommand : {"esi", "script", "report", "export", "update"}) {
             SCOPED_TRACE(subcommand + " to " + out.string());
-            const Run_Output run = Run(Writing_To(subcommand, out));
+            std::vector<std::string> args = Writing_To(subcommand, out);
+            if (subcommand == "update") {
+                std::filesystem::remove(script);
+                std::filesystem::create_symlink(out, script);
+                args = {"update", conf_, "--ip", "127.0.0.1"};
+            }
+            const Run_Output run = Run(args);
             EXPECT_EQ(run.code, Cli_Bad_Input);
-            EXPECT_NE(run.err.find("a file of the configuration itself"), std::string::npos)
-                << run.err;
+            EXPECT_EQ(run.err,
+                      "Error! This file belongs to the configuration and cannot be replaced: " +
+                          (subcommand == "update" ? script : out).string() + "\n");
         }
     }
+    EXPECT_EQ(own_files(), before);
     EXPECT_EQ(Bank("bank1.bin"), bank1);
-    EXPECT_EQ(Read_File(line1 / "ParGen.xml").value(), pargen.value());
-    EXPECT_FALSE(std::filesystem::exists(line1 / "NMEA_0183_Set_Access.xml"));
-    EXPECT_FALSE(std::filesystem::exists(line1 / "bin" / "new.xml"));
     // Beside the configuration's files is fine.
     EXPECT_EQ(Run({"esi", conf_, (line1 / "esi.xml").string()}).code, Cli_Success);
+}
+
+// After "--" every argument is a name, also one that starts with "-".
+TEST_F(Cli, EndOfOptions_TakesNamesThatStartWithADash) {
+    std::filesystem::copy(root_ / "line1", root_ / "-line1",
+                          std::filesystem::copy_options::recursive);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+    const Run_Output built = Run({"build", "--", "-line1"});
+    const Run_Output esi = Run({"esi", "--", "-line1", "-line1.xml"});
+    const Run_Output checked = Run({"check", "--json", "--", "-line1"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(built.code, Cli_Success) << built.err;
+    EXPECT_TRUE(File_Exists(root_ / "-line1" / "bin" / "bank1.bin"));
+    EXPECT_EQ(esi.code, Cli_Success) << esi.err;
+    EXPECT_TRUE(File_Exists(root_ / "-line1.xml"));
+    EXPECT_TRUE(checked.out.starts_with("{")) << checked.out;
 }
 
 TEST_F(Cli, Esi_WritesTheFileOrNothing) {
@@ -302,7 +367,7 @@ TEST_F(Cli, Script_TakesFourDecimalOctetsOnly) {
     const auto out = root_ / "Ethernet_Update.xml";
     for (const std::string ip :
          {"1.2.3.256", "10.0.0", "1.2.3.4.5", "device.local", "", "+1.2.3.4", "0x1.2.3.4",
-          "192.168.010.5", " 10 . 0.0.5 ", "0x0A.0.0.5", "$0A.0.0.5"}) {
+          "192.168.010.5", "127.000.0.1", " 10 . 0.0.5 ", "0x0A.0.0.5", "$0A.0.0.5"}) {
         SCOPED_TRACE("--ip '" + ip + "'");
         const Run_Output run =
             Run({"script", conf_, out.string(), "--ip", ip, "--option", "1", "--read-back", "0"});
@@ -510,10 +575,113 @@ TEST_F(Cli, MessagesFollowTheConfiguratorsLanguage) {
     Write_Text(root_ / "program" / "LANGUAGE" / "Test.lng",
                "STR1200 = Fehler! Den Konfigurationsordner gibt es nicht: \r\n");
     const std::string missing = (root_ / "nowhere").string();
-    const Run_Output run = Run({"check", missing});
-    EXPECT_EQ(run.code, Cli_Trouble);
-    EXPECT_TRUE(run.err.starts_with("Fehler! Den Konfigurationsordner gibt es nicht:")) << run.err;
-    EXPECT_TRUE(run.err.ends_with(missing + "\n")) << run.err;
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {{{"check", missing}, Cli_Trouble},
+                 {{"update", missing, "--ip", "127.0.0.1"}, Cli_Bad_Input}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Run_Output run = Run(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err, "Fehler! Den Konfigurationsordner gibt es nicht:" + missing + "\n");
+    }
+}
+
+// A standard output that takes nothing (a full disk, a closed pipe) is a failure.
+TEST_F(Cli, UnwritableStandardOutput_IsAFailure) {
+    struct Refusing_Buffer : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } refusing;
+    // check's 1 means findings, so its undelivered answer is trouble.
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {{{"--help"}, Cli_Bad_Input}, {{"check", conf_}, Cli_Trouble}};
+    for (const auto& [args, code] : cases) {
+        SCOPED_TRACE(args[0]);
+        std::istringstream in;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(Run_Cli(args, root_ / "program", in, out, err), code);
+        EXPECT_TRUE(err.str().ends_with("Error! The file cannot be written: standard output\n"))
+            << err.str();
+    }
+}
+
+// The real program as a shell runs it: its exit status and standard error, standard output on
+// `out_device`, files limited to `file_size_limit` bytes (ulimit -f), and SIGXFSZ at its
+// default (ending the program), as a login shell leaves it.
+struct Process_Output {
+    int status;
+    std::string err;
+};
+
+Process_Output Run_Program(const std::vector<std::string>& args, const char* out_device,
+                           rlim_t file_size_limit = RLIM_INFINITY) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        return {-1, "no pipe"};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{file_size_limit, file_size_limit};
+        const int out = ::open(out_device, O_WRONLY);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || out < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(pipe_fds[1], STDERR_FILENO) < 0) {
+            ::_exit(99);
+        }
+        ::close(pipe_fds[0]);
+        std::vector<char*> argv{const_cast<char*>(VELLICOR_CLI)};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(VELLICOR_CLI, argv.data());
+        ::_exit(98);
+    }
+    ::close(pipe_fds[1]);
+    std::string err;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+        err.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {status, err};
+}
+
+TEST_F(Cli, RealProgram_AFileSizeLimitBelowOneBankIsAWriteError) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    ASSERT_TRUE(Write_File_Atomic(root_ / "line1" / "ParGen.xml",
+                                  "<Par_Gen><EtherCAT_Slave_Name>Line 2</EtherCAT_Slave_Name>"
+                                  "</Par_Gen>")
+                    .ok());
+    const std::string bank1 = Bank("bank1.bin");
+    const Process_Output run = Run_Program({"build", conf_}, "/dev/null", 1000);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), Cli_Bad_Input);
+    EXPECT_NE(run.err.find("Error! The file cannot be written: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_EQ(Bank("bank1.bin"), bank1);
+}
+
+TEST_F(Cli, RealProgram_AFullStandardOutputIsAFailure) {
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {{{"--help"}, Cli_Bad_Input}, {{"check", conf_}, Cli_Trouble}};
+    for (const auto& [args, code] : cases) {
+        SCOPED_TRACE(args[0]);
+        ASSERT_TRUE(WIFEXITED(Run_Program(args, "/dev/null").status));
+        const Process_Output run = Run_Program(args, "/dev/full");
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), code);
+        EXPECT_TRUE(run.err.ends_with("Error! The file cannot be written: standard output\n"))
+            << run.err;
+    }
 }
 
 } // namespace

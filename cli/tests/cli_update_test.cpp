@@ -1,11 +1,12 @@
 #include "base/file_io.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "cli/cli.hpp"
-#include "cli/cli_update.hpp"
 #include "update/icmp_echo.hpp"
 #include "update/tests/scripted_echo.hpp"
 #include "update/tests/stand_in_updater.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -48,17 +49,27 @@ protected:
         testing::Install_Stand_In_Updater(program_, text);
     }
 
-    Run_Output Run(std::vector<std::string> args, std::chrono::milliseconds limit = 10s) {
+    // Runs "update CONFIG_DIR" with `args`, the scripted echo, short times and `in` as standard
+    // input.
+    Run_Output Run(std::vector<std::string> args, std::chrono::milliseconds limit = 10s,
+                   const std::string& in = {}) {
         args.insert(args.begin(), {"update", conf_.string()});
+        return Run_Command(args, limit, in);
+    }
+
+    Run_Output Run_Command(const std::vector<std::string>& args,
+                           std::chrono::milliseconds limit = 10s, const std::string& in = {}) {
+        std::istringstream input(in);
         std::ostringstream out;
         std::ostringstream err;
         const int code =
-            Run_Cli_Update(args, program_, out, err, {&echo_, {20ms, 200ms, 10ms}, limit});
+            Run_Cli(args, program_, input, out, err, {&echo_, {20ms, 200ms, 10ms}, limit});
         return {code, out.str(), err.str()};
     }
 
-    std::filesystem::path Address_File(std::string_view lines) {
-        const auto file = root_ / "devices.txt";
+    std::filesystem::path Address_File(std::string_view lines,
+                                       const std::string& name = "devices.txt") {
+        const auto file = root_ / name;
         testing::Write_Text(file, lines);
         return file;
     }
@@ -107,12 +118,14 @@ TEST_F(Cli_Update, FleetUpdatesEachDeviceInTurnAndOneFailureStopsNoOther) {
         ASSERT_EQ(rows[i + 1].size(), expected[i].size() + 1);
         EXPECT_TRUE(std::equal(expected[i].begin(), expected[i].end(), rows[i + 1].begin()));
     }
-    // Progress: one line as each device starts and one as it ends, with the message.
+    // Progress: one line as each device starts and one as it ends, with the message, in the
+    // style of every subcommand (no program name before the messages).
     EXPECT_NE(run.err.find("127.0.0.3: updating\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("127.0.0.3: not found - Device Not Found!\n"), std::string::npos);
-    EXPECT_NE(run.err.find("127.0.0.2: updater failed (exit 5) - the updater ended with exit "
-                           "code 5\n"),
+    EXPECT_NE(run.err.find("127.0.0.2: updater failed (exit 5) - Error! The updater ended with "
+                           "exit code 5\n"),
               std::string::npos);
+    EXPECT_EQ(run.err.find("vellicor-cli"), std::string::npos) << run.err;
 }
 
 TEST_F(Cli_Update, OneDeviceWithTheDefaultChoices) {
@@ -129,21 +142,91 @@ TEST_F(Cli_Update, OneDeviceWithTheDefaultChoices) {
     EXPECT_NE(missing.err.find("Device Not Found!"), std::string::npos);
 }
 
+// The one strict form of the command line, on --ip and in address files alike: no leading
+// zeros, blanks, hexadecimal or names.
 TEST_F(Cli_Update, ABadAddressIsRefusedBeforeAnythingIsBuiltOrSent) {
-    const auto file = Address_File("127.0.0.1\n\n127.0.0.010\n127.0.0.2 # spare\n");
-    const Run_Output run = Run({"--ips", file.string()});
-    EXPECT_EQ(run.code, Cli_Bad_Input);
-    EXPECT_NE(
-        run.err.find(file.string() + ":4: Error!!! Check the Ip Address: '127.0.0.2 # spare'"),
-        std::string::npos)
-        << run.err;
-    EXPECT_EQ(Run({"--ip", "localhost"}).code, Cli_Bad_Input);
-    EXPECT_EQ(Run({"--ip", "127.1"}).code, Cli_Bad_Input);
-    EXPECT_EQ(Run({"--ips", Address_File("# none\n\n").string()}).code, Cli_Bad_Input);
-    EXPECT_EQ(Run({"--ips", (root_ / "missing.txt").string()}).code, Cli_Bad_Input);
+    const std::string file = Address_File("127.0.0.1\n\n127.0.0.2 # spare\n").string();
+    const std::string zeros = Address_File("127.0.0.1\n127.000.0.1\n", "zeros.txt").string();
+    const std::string none = Address_File("# none\n\n", "none.txt").string();
+    const std::string missing = (root_ / "missing.txt").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--ips", file}, file + ":3: Error!!! Check the Ip Address: '127.0.0.2 # spare'\n"},
+        {{"--ips", zeros}, zeros + ":2: Error!!! Check the Ip Address: '127.000.0.1'\n"},
+        {{"--ip", "127.000.0.1"}, "Error!!! Check the Ip Address: '127.000.0.1'\n"},
+        {{"--ip", "127.0.0.010"}, "Error!!! Check the Ip Address: '127.0.0.010'\n"},
+        {{"--ip", "localhost"}, "Error!!! Check the Ip Address: 'localhost'\n"},
+        {{"--ip", "127.1"}, "Error!!! Check the Ip Address: '127.1'\n"},
+        {{"--ips", none}, "Error! The address file holds no device address: " + none + "\n"},
+        {{"--ips", missing},
+         "Error! The file cannot be read: " + missing + ": " + std::strerror(ENOENT) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Run_Output run = Run(c.args);
+        EXPECT_EQ(run.code, Cli_Bad_Input);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_TRUE(run.out.empty());
+    }
     EXPECT_TRUE(echo_.Targets.empty());
     EXPECT_FALSE(std::filesystem::exists(conf_ / "bin"));
     EXPECT_FALSE(std::filesystem::exists(program_ / "ran.txt"));
+}
+
+// Addresses from standard input ("--ips -"), and files that Notepad saves: with a byte-order
+// mark (UTF-8, UTF-16) and Windows line ends.
+TEST_F(Cli_Update, AddressesFromStandardInputAndFromNotepadFiles) {
+    EXPECT_EQ(Run({"--ips", "-"}, 10s,
+                  "\xEF\xBB\xBF"
+                  "127.0.0.1\r\n")
+                  .code,
+              Cli_Success);
+    const std::string utf16{"\xFF\xFE"
+                            "1\0"
+                            "2\0"
+                            "7\0"
+                            ".\0"
+                            "0\0"
+                            ".\0"
+                            "0\0"
+                            ".\0"
+                            "2\0"
+                            "\r\0"
+                            "\n\0",
+                            22};
+    testing::Write_Text(root_ / "utf16.txt", utf16);
+    EXPECT_EQ(Run({"--ips", (root_ / "utf16.txt").string()}).code, Cli_Success);
+    EXPECT_EQ(Run({"--ips", Address_File("\xEF\xBB\xBF"
+                                         "# devices\r\n127.0.0.1\r\n")
+                                .string()})
+                  .code,
+              Cli_Success);
+    EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n127.0.0.2\n127.0.0.1\n");
+    const Run_Output empty = Run({"--ips", "-"});
+    EXPECT_EQ(empty.err, "Error! The address file holds no device address: standard input\n");
+}
+
+// build and update say what the consistency check finds wrong before they build anyway.
+TEST_F(Cli_Update, BuildAndUpdateWarnOfTheChecksErrors) {
+    testing::Write_Text(conf_ / "NMEA_0183_Set_Access.xml",
+                        "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Sentence=\"GGA\" "
+                        "DataField=\"Horizontal dilution of precision [floating point]\" "
+                        "Position=\"1999\"/></NMEA_Listener></NMEA_0183>");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"build", conf_.string()}, {"update", conf_.string(), "--ip", "127.0.0.1"}}) {
+        SCOPED_TRACE(args[0]);
+        std::filesystem::remove_all(conf_ / "bin");
+        const Run_Output run = Run_Command(args);
+        EXPECT_EQ(run.code, Cli_Success) << run.err;
+        EXPECT_TRUE(run.err.starts_with(
+            "Warning: The consistency check found errors in the configuration:\n"
+            "Error: NMEA 0183 listener row 1 "))
+            << run.err;
+        EXPECT_NE(run.err.find("runs past byte 1999"), std::string::npos) << run.err;
+        EXPECT_TRUE(File_Exists(conf_ / "bin" / "bank2.bin"));
+    }
 }
 
 TEST_F(Cli_Update, AnUpdaterThatOutlivesTheLimitHoldsBackTheNextDevices) {
@@ -161,33 +244,13 @@ TEST_F(Cli_Update, TheSystemEchoReachesTheLoopbackDevices) {
         GTEST_SKIP() << "this machine allows this user no ICMP socket (neither datagram nor raw): "
                      << opened.error().pieces.back().literal;
     }
+    std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
     const std::vector<std::string> args = {"update", conf_.string(), "--ips",
                                            Address_File("127.0.0.1\n127.0.0.2\n").string()};
-    EXPECT_EQ(Run_Cli_Update(args, program_, out, err), Cli_Success) << err.str();
+    EXPECT_EQ(Run_Cli(args, program_, in, out, err), Cli_Success) << err.str();
     EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n127.0.0.2\n");
-}
-
-TEST_F(Cli_Update, WrongUsageThroughTheCommandLine) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"update"},
-        {"update", conf_.string()},
-        {"update", conf_.string(), "--ip", "127.0.0.1", "--ips", "x"},
-        {"update", conf_.string(), "--ip", "127.0.0.1", "--option", "3"},
-        {"update", conf_.string(), "--ip", "127.0.0.1", "--read-back", "yes"},
-        {"update", conf_.string(), "--ip", "127.0.0.1", "--verbose", "1"},
-        {"update", conf_.string(), "--ip"},
-        {"update", "--ip", "127.0.0.1"},
-    };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args.size());
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(Run_Cli(args, program_, out, err), Cli_Wrong_Usage);
-        EXPECT_NE(err.str().find("vellicor-cli update CONFIG_DIR --ips FILE"), std::string::npos);
-        EXPECT_TRUE(out.str().empty());
-    }
 }
 
 } // namespace

@@ -181,6 +181,13 @@ TEST(ParGen_Controllo_Dati, FirstFailingStepGivesItsMessage) {
              s.Ethernet_SM1 = "x";
          },
          547},
+        {"IP4 and gateway wrong",
+         [](S& s) {
+             s.Ethernet_IP4 = "256";
+             s.Ethernet_EN_GAT = true;
+             s.Ethernet_GAT2 = "x";
+         },
+         547},
         {"node and gateway wrong",
          [](S& s) {
              s.EtherCAT_Slave_Node_Address = "0";

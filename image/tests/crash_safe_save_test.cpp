@@ -8,8 +8,10 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -32,8 +34,10 @@ const fs::path Fixtures = fs::path(VELLICOR_TEST_DATA_DIR) / "image_build";
 // quarter of them.
 constexpr int Kill_Scale = VELLICOR_KILL_SCALE;
 
-// Starts the save loop and returns once it saves.
-pid_t Start_Save_Loop(const std::vector<std::string>& args) {
+// Starts the save loop (through `launcher`, a program that runs the command line after it,
+// when not empty) and returns once it saves.
+pid_t Start_Save_Loop(const std::vector<std::string>& args,
+                      const std::vector<std::string>& launcher = {}) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         return -1;
@@ -43,7 +47,8 @@ pid_t Start_Save_Loop(const std::vector<std::string>& args) {
     ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
     ::posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
     ::posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-    std::vector<std::string> all{VELLICOR_SAVE_LOOP};
+    std::vector<std::string> all = launcher;
+    all.push_back(VELLICOR_SAVE_LOOP);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all) {
@@ -51,7 +56,7 @@ pid_t Start_Save_Loop(const std::vector<std::string>& args) {
     }
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, VELLICOR_SAVE_LOOP, &actions, nullptr, argv.data(), environ) != 0) {
+    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
         pid = -1;
     }
     ::posix_spawn_file_actions_destroy(&actions);
@@ -164,17 +169,17 @@ protected:
                 // What the next build does first.
                 EXPECT_TRUE(Complete_File_Set(bin_));
                 EXPECT_TRUE(Whole_Set());
-                // "bin", its files and at most the dead writer's set folder or temporary (with
-                // the journal: the set folder and the journal or its temporary).
-                EXPECT_LE(entries, (journal ? 3 : 2) + bin_entries);
-                return entries > 1 + bin_entries;
+                // The lock file, "bin", its files and at most the dead writer's set folder or
+                // temporary (with the journal: the set folder and the journal or its temporary).
+                EXPECT_LE(entries, (journal ? 4 : 3) + bin_entries);
+                return entries > 2 + bin_entries;
             });
         if (journal) {
             std::cout << mixed_before_completion << " of " << kills
                       << " kills left the journal to complete\n";
         }
         ASSERT_TRUE(versions_[1].Write_Bank_Files(bin_));
-        EXPECT_EQ(Entry_Names(conf_), std::vector<std::string>{"bin"});
+        EXPECT_EQ(Entry_Names(conf_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
         EXPECT_EQ(Entry_Names(bin_).size(), bin_entries);
     }
 
@@ -184,6 +189,70 @@ protected:
     std::array<Image_Build, 2> versions_;
     std::array<std::vector<std::string>, 2> sets_;
 };
+
+// Builds of one configuration at once (two configurator windows, a command-line loop beside
+// one), by processes of one process-id namespace or of two that share the folder (when this
+// machine lets this user make them): every build succeeds, whoever holds the set's lock finds
+// the set whole, and nothing is left behind.
+TEST_F(CrashSafeBanks, ConcurrentBuildsAllSucceedAndKeepTheSetWhole) {
+    constexpr int Writers = 4;
+    const std::string builds = std::to_string(60 / Kill_Scale);
+    const std::vector<std::string> own_namespace;
+    const std::vector<std::string> new_namespace{"unshare", "--user", "--map-root-user", "--pid",
+                                                 "--fork"};
+    const bool namespaces = std::system("unshare --user --map-root-user --pid --fork true "
+                                        ">/dev/null 2>&1") == 0;
+    for (const bool journal : {false, true}) {
+        for (const bool separate : {false, true}) {
+            if (separate && !namespaces) {
+                std::cout << "no process-id namespaces here: that case is skipped\n";
+                continue;
+            }
+            SCOPED_TRACE(std::string(journal ? "journal" : "exchange") +
+                         (separate ? ", a process-id namespace per writer" : ""));
+            if (journal) {
+                testing::Write_Text(bin_ / "notes.txt", "the user's own file");
+            } else if (!separate) {
+                fs::remove_all(bin_); // the first builds of all race to make the folder
+            }
+            std::vector<pid_t> writers;
+            for (int w = 0; w < Writers; ++w) {
+                writers.push_back(
+                    Start_Save_Loop({"banks", bin_.string(), Fixtures.string(), builds},
+                                    separate ? new_namespace : own_namespace));
+                ASSERT_GT(writers.back(), 0);
+            }
+            int looks = 0;
+            for (std::size_t done = 0; done < writers.size();) {
+                {
+                    File_Lock reader;
+                    std::string reason;
+                    ASSERT_EQ(reader.Take(File_Set_Lock_Path(bin_), File_Set_Lock_Wait, reason),
+                              File_Lock::Outcome::Taken);
+                    EXPECT_TRUE(!fs::exists(bin_) || Whole_Set());
+                    ++looks;
+                }
+                int status = 0;
+                const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+                if (ended > 0) {
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                        << "a writer's build failed (its reasons are above)";
+                    ++done;
+                }
+                ::usleep(1000);
+            }
+            std::cout << looks << " looks at the set while its writers ran\n";
+            EXPECT_GT(looks, 1);
+            EXPECT_TRUE(Whole_Set());
+            EXPECT_EQ(Entry_Names(conf_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
+            std::vector<std::string> bin_names{"bank1.bin", "bank2.bin", "bank3.bin"};
+            if (journal) {
+                bin_names.push_back("notes.txt");
+            }
+            EXPECT_EQ(Entry_Names(bin_), bin_names);
+        }
+    }
+}
 
 TEST_F(CrashSafeBanks, KilledBuildsNeverLeaveAMixedSet) {
     Kill_Repeatedly_And_Check(1200 / Kill_Scale, false);

@@ -35,26 +35,5 @@ TEST(SplitIpAddress, SplitsAndChecksAsDefined) {
     }
 }
 
-TEST(SplitStrictIpv4, TakesFourDecimalOctetsOnly) {
-    const std::pair<std::string, bool> cases[] = {
-        {"192.168.2.205", true},  {"0.0.0.0", true},     {"255.255.255.255", true},
-        {"127.0.0.1", true},      {"+1.2.3.4", false},   {"0x1.2.3.4", false},
-        {"192.168.010.5", false}, {"1.2.3.256", false},  {" 1.2.3.4", false},
-        {"1.2.3.4 ", false},      {"1 .2.3.4", false},   {"1.2.3", false},
-        {"1.2.3.4.5", false},     {"1..3.4", false},     {"1.2.3.", false},
-        {"-1.2.3.4", false},      {"1.2.3.4000", false}, {"", false},
-    };
-    for (const auto& [text, accepted] : cases) {
-        SCOPED_TRACE("text '" + text + "'");
-        std::array<std::string, 4> octets{"?", "?", "?", "?"};
-        EXPECT_EQ(Split_Strict_IPv4(text, octets), accepted);
-        if (accepted) {
-            EXPECT_EQ(octets[0] + "." + octets[1] + "." + octets[2] + "." + octets[3], text);
-        } else {
-            EXPECT_EQ(octets, (std::array<std::string, 4>{"?", "?", "?", "?"}));
-        }
-    }
-}
-
 } // namespace
 } // namespace vellicor

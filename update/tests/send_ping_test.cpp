@@ -13,13 +13,15 @@ using Clock = std::chrono::steady_clock;
 using testing::Loopback;
 using testing::Scripted_Echo;
 
+// The strict form of command lines and address files, and the update dialog's fields.
 TEST(Ipv4_Address, OnlyFourDecimalOctetsAreAnAddress) {
     const struct {
         const char* text;
         const char* canonical; // nullptr: refused
     } cases[] = {
         {"192.168.2.205", "192.168.2.205"},
-        {"010.000.001.099", "10.0.1.99"}, // decimal, never octal
+        {"010.000.001.099", nullptr}, // no leading zeros on a command line
+        {"127.000.0.1", nullptr},
         {"0.0.0.0", "0.0.0.0"},
         {"255.255.255.255", "255.255.255.255"},
         {"1.2.3.256", nullptr},
@@ -46,8 +48,11 @@ TEST(Ipv4_Address, OnlyFourDecimalOctetsAreAnAddress) {
             EXPECT_EQ(address->Text(), c.canonical);
         }
     }
-    // The dialog's fields may carry blanks around their digits.
+    // The dialog's fields may carry blanks around their digits and leading zeros, read in
+    // decimal, never octal.
     EXPECT_EQ(Parse_Ipv4_Fields({" 10", "0 ", "00", "5"})->Text(), "10.0.0.5");
+    EXPECT_EQ(Parse_Ipv4_Fields({"010", "000", "001", "099"})->Text(), "10.0.1.99");
+    EXPECT_FALSE(Parse_Ipv4_Fields({"0010", "0", "0", "5"}));
     EXPECT_FALSE(Parse_Ipv4_Fields({"10", "0", "", "5"}));
     EXPECT_FALSE(Parse_Ipv4_Fields({"10", "0", "0", "5.1"}));
 }
