@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "image/bank_layout.hpp"
 #include "image/parameter_bank.hpp"
 
 #include <array>
@@ -11,10 +12,6 @@
 #include <string_view>
 
 namespace vellicor {
-
-inline constexpr std::size_t NMEA_Bank_Capacity = 128;
-inline constexpr std::size_t NMEA_Bank_Item_Size = 12;
-inline constexpr std::size_t NMEA_Bank_Size = NMEA_Bank_Capacity * NMEA_Bank_Item_Size;
 
 // One listener record of bank 2.
 struct TNMEA_Bank_Item {
