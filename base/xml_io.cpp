@@ -287,6 +287,30 @@ bool Xml_Text_Storable(std::string_view text) {
     return Storable_Text(text, false);
 }
 
+bool Xml_Attribute_Storable(std::string_view text) {
+    return Storable_Text(text, true);
+}
+
+std::string Xml_Shown_Text(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    For_Each_Utf8_Character(text,
+                            [&shown](std::optional<char32_t> code, std::string_view character) {
+                                if (code && Storable_Character(*code, true)) {
+                                    shown.append(character);
+                                } else {
+                                    shown.append("\xEF\xBF\xBD");
+                                }
+                            });
+    return shown;
+}
+
+Failure Unstorable_Value(const std::filesystem::path& path, std::string_view name) {
+    return Failure::Text(Msg_File_Not_Writable)
+        .literal(Path_Utf8(path) + ": " + std::string(name) +
+                 " holds a character that the file cannot store");
+}
+
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,
                                    std::string_view text) {
     pugi::xml_node element = parent.append_child(std::string(name).c_str());
@@ -309,9 +333,7 @@ std::string Xml_Text(const pugi::xml_document& document) {
 
 Status Save_Xml_File(const pugi::xml_document& document, const std::filesystem::path& path) {
     if (const std::optional<std::string> name = First_Unstorable_Value(document)) {
-        return Failure::Text(Msg_File_Not_Writable)
-            .literal(Path_Utf8(path) + ": " + *name +
-                     " holds a character that the file cannot store");
+        return Unstorable_Value(path, *name);
     }
     return Write_File_Atomic(path, Xml_Text(document));
 }
