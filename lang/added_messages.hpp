@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 89> Added_Messages{{
+inline constexpr std::array<Added_Message, 93> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -109,6 +109,10 @@ inline constexpr std::array<Added_Message, 89> Added_Messages{{
     {Msg_Report_Finding, "Finding"},
     {Msg_Report_Advice, "Advice"},
     {Msg_Report_Byte_Offset, "Byte offset"},
+    {Msg_Map_Byte, "byte "},
+    {Msg_Map_Bytes, "bytes "},
+    {Msg_Map_Bit, ", bit "},
+    {Msg_Map_Outside, "outside the array"},
     {Msg_Csv_Error, "Error in CSV row "},
     {Msg_Csv_Column, ", column "},
     {Msg_Csv_Not_Csv,
