@@ -244,10 +244,10 @@ Result<std::vector<Failure>> Import_Variables(const std::filesystem::path& path,
                                               std::string_view csv, char decimal_separator) {
     EtherCAT_Tables tables;
     Grid& grid = tables.Slave_To_Master;
-    const EtherCAT_Columns& c = Slave_To_Master_Columns;
     const Result<std::size_t> rows = For_Each_Data_Record(
         csv, EtherCAT_Row_Attributes, EtherCAT_Table_Rows,
-        [&grid, &c](const Csv_Record& cells, int row) -> Status {
+        [&grid](const Csv_Record& cells, int row) -> Status {
+            const EtherCAT_Columns& c = Slave_To_Master_Columns;
             if (std::optional<Failure> f = Not_Listed(cells[0], Box_Values)) {
                 return Refusal_Of({row, c.Enable, *f}, EtherCAT_Row_Attributes);
             }
