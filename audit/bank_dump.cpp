@@ -7,23 +7,21 @@
 #include "comm/pargen_settings.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "image/bank_bytes.hpp"
+#include "image/bank_files.hpp"
+#include "image/bank_layout.hpp"
 #include "image/ethercat_bank.hpp"
 #include "image/nmea_bank.hpp"
 #include "image/parameter_bank.hpp"
 #include "nmea/nmea_catalogue.hpp"
 #include "nmea/nmea_listener.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <optional>
 
 namespace vellicor {
 namespace {
-
-constexpr std::uint32_t NMEA_Bank_Address = 0x80000;
-constexpr std::size_t Host_Name_Offset = 0x514;
-constexpr std::size_t Host_Name_Size = 32;
-constexpr std::size_t Name_Area_Offset = EtherCAT_Empty_Name_Offset + 1;
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -53,8 +51,13 @@ public:
     void Add(std::size_t offset, std::string name, std::string value) {
         dump_.Fields.push_back({offset, std::move(name), std::move(value)});
     }
-    void U32_Field(std::size_t offset, std::string name) {
-        Add(offset, std::move(name), Decimal_Text(Get_U32(bytes_, offset)));
+    // A field of the layout, `base` bytes into the file, its name after `prefix`.
+    void Add(const Bank_Field& field, std::string value, std::size_t base = 0,
+             const std::string& prefix = {}) {
+        Add(base + field.Offset, prefix + std::string(field.Name), std::move(value));
+    }
+    void U32_Field(const Bank_Field& field) {
+        Add(field, Decimal_Text(Get_U32(bytes_, field.Offset)));
     }
     // Records the first damage only: later checks would mostly repeat it.
     void Damage(std::string reason) {
@@ -73,81 +76,80 @@ private:
 };
 
 void Decode_Parameter_Bank(Decoder& d) {
+    const Parameter_Bank_Fields& f = Parameter_Field;
     const Bytes b = d.bytes();
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < Parameter_Offset_Checksum; ++i) {
-        sum += b[i];
-    }
-    const std::uint32_t checksum = Get_U32(b, Parameter_Offset_Checksum);
+    const std::uint32_t sum = Parameter_Bank_Checksum(b);
+    const std::uint32_t checksum = Get_U32(b, f.Checksum.Offset);
     if (checksum != sum) {
-        d.Damage("the checksum at 0x7FC is " + Decimal_Text(checksum) +
+        d.Damage("the checksum at " + Hex(f.Checksum.Offset, 3) + " is " + Decimal_Text(checksum) +
                  ", but the bytes before it add up to " + Decimal_Text(sum));
     }
-    d.Add(0x028, "Ethernet IPv4 address", Dotted(b, 0x028));
-    d.Add(0x02C, "subnet mask", Dotted(b, 0x02C));
-    d.Add(0x030, "default gateway",
-          Get_U32(b, 0x030) == 0xFFFFFFFFu ? "none (255.255.255.255)" : Dotted(b, 0x030));
-    d.Add(0x034, "application port", Decimal_Text(U16(b, 0x034)));
-    d.U32_Field(0x190, "RS232 baud rate");
-    const std::uint8_t parity = b[0x1A8];
-    d.Add(0x1A8, "RS232 parity",
+    d.Add(f.IP, Dotted(b, f.IP.Offset));
+    d.Add(f.Mask, Dotted(b, f.Mask.Offset));
+    d.Add(f.Gateway, Get_U32(b, f.Gateway.Offset) == 0xFFFFFFFFu ? "none (255.255.255.255)"
+                                                                 : Dotted(b, f.Gateway.Offset));
+    d.Add(f.Application_Port, Decimal_Text(U16(b, f.Application_Port.Offset)));
+    d.U32_Field(f.RS232_Baud);
+    const std::uint8_t parity = b[f.RS232_Parity.Offset];
+    d.Add(f.RS232_Parity,
           parity < Parity_List.size() ? std::string(Parity_List[parity]) : Decimal_Text(parity));
     if (parity >= Parity_List.size()) {
         d.Damage("the RS232 parity " + Decimal_Text(parity) + " is none of 0, 1 and 2");
     }
-    d.Add(0x1AE, "RS232 stop bits", Decimal_Text(b[0x1AE]));
-    const std::uint16_t dhcp = U16(b, 0x4E8);
-    d.Add(0x4E8, "DHCP",
-          std::string((dhcp & 1u) != 0 ? "cable on" : "cable off") +
-              ((dhcp & 2u) != 0 ? ", Wi-Fi on" : ", Wi-Fi off"));
+    d.Add(f.RS232_Stop_Bits, Decimal_Text(b[f.RS232_Stop_Bits.Offset]));
+    const std::uint16_t dhcp = U16(b, f.DHCP_Flags.Offset);
+    d.Add(f.DHCP_Flags, std::string((dhcp & 1u) != 0 ? "cable on" : "cable off") +
+                            ((dhcp & 2u) != 0 ? ", Wi-Fi on" : ", Wi-Fi off"));
     std::string host;
-    for (std::size_t i = 0; i < Host_Name_Size && b[Host_Name_Offset + i] != 0; ++i) {
+    const std::size_t host_at = f.Host_Name.Offset;
+    for (std::size_t i = 0; i < f.Host_Name.Size && b[host_at + i] != 0; ++i) {
         // One byte per character: the low 8 bits of its code (Latin-1).
-        Append_Utf8(host, b[Host_Name_Offset + i]);
+        Append_Utf8(host, b[host_at + i]);
     }
-    if (b[Host_Name_Offset + Host_Name_Size - 1] != 0) {
-        d.Damage("the host name at 0x514 has no terminating zero byte");
+    if (b[f.Host_Name.End() - 1] != 0) {
+        d.Damage("the host name at " + Hex(host_at, 3) + " has no terminating zero byte");
     }
-    d.Add(Host_Name_Offset, "host name", host);
-    d.Add(0x58C, "primary DNS server", Dotted(b, 0x58C));
-    d.Add(0x53C, "secondary DNS server", Dotted(b, 0x53C));
-    d.Add(Parameter_Offset_EtherCAT_Bank_Address, "EtherCAT bank address",
-          Hex(Get_U32(b, Parameter_Offset_EtherCAT_Bank_Address), 5));
-    d.Add(Parameter_Offset_NMEA_Bank_Address, "NMEA bank address",
-          Hex(Get_U32(b, Parameter_Offset_NMEA_Bank_Address), 5));
-    d.U32_Field(Parameter_Offset_NMEA_Count, "NMEA listener records");
-    d.Add(0x6FC, "serial port mask", Hex(b[0x6FC], 2));
-    d.Add(Parameter_Offset_Checksum, "checksum", Decimal_Text(checksum));
-    if (Get_U32(b, Parameter_Offset_NMEA_Count) > NMEA_Bank_Capacity) {
-        d.Damage("the count of NMEA listener records exceeds 128");
+    d.Add(f.Host_Name, host);
+    d.Add(f.Primary_DNS, Dotted(b, f.Primary_DNS.Offset));
+    d.Add(f.Secondary_DNS, Dotted(b, f.Secondary_DNS.Offset));
+    const std::uint32_t ethercat_start = Get_U32(b, f.EtherCAT_Bank_Start.Offset);
+    const std::uint32_t nmea_start = Get_U32(b, f.NMEA_Bank_Start.Offset);
+    d.Add(f.EtherCAT_Bank_Start, Hex(ethercat_start, 5));
+    d.Add(f.NMEA_Bank_Start, Hex(nmea_start, 5));
+    d.U32_Field(f.NMEA_Count);
+    d.Add(f.Serial_Port_Mask, Hex(b[f.Serial_Port_Mask.Offset], 2));
+    d.Add(f.Checksum, Decimal_Text(checksum));
+    if (Get_U32(b, f.NMEA_Count.Offset) > NMEA_Bank_Capacity) {
+        d.Damage("the count of NMEA listener records exceeds " +
+                 Decimal_Text(static_cast<std::int64_t>(NMEA_Bank_Capacity)));
     }
-    if (Get_U32(b, Parameter_Offset_EtherCAT_Bank_Address) != EtherCAT_Bank_Address ||
-        Get_U32(b, Parameter_Offset_NMEA_Bank_Address) != NMEA_Bank_Address) {
-        d.Damage("the bank addresses at 0x6F0 and 0x6F4 are not 0xA0000 and 0x80000");
+    if (ethercat_start != EtherCAT_Bank_Address || nmea_start != NMEA_Bank_Address) {
+        d.Damage("the bank addresses at " + Hex(f.EtherCAT_Bank_Start.Offset, 3) + " and " +
+                 Hex(f.NMEA_Bank_Start.Offset, 3) + " are not " + Hex(EtherCAT_Bank_Address, 5) +
+                 " and " + Hex(NMEA_Bank_Address, 5));
     }
 }
 
 void Decode_NMEA_Bank(Decoder& d) {
+    const NMEA_Record_Fields& f = NMEA_Record_Field;
     const Bytes b = d.bytes();
     bool unused_seen = false;
     for (std::size_t slot = 0; slot < NMEA_Bank_Capacity; ++slot) {
         const std::size_t at = slot * NMEA_Bank_Item_Size;
+        const Bytes r = b.subspan(at, NMEA_Bank_Item_Size);
         const std::string record = "record " + Decimal_Text(static_cast<std::int64_t>(slot));
-        const int sentence = U16(b, at);
+        const int sentence = U16(r, f.Sentence_No.Offset);
         if (sentence == 0) {
             unused_seen = true;
-            for (std::size_t i = 0; i < NMEA_Bank_Item_Size; ++i) {
-                if (b[at + i] != 0) {
-                    d.Damage(record + " is unused (sentence 0) but holds other bytes");
-                    break;
-                }
+            if (std::any_of(r.begin(), r.end(), [](std::uint8_t byte) { return byte != 0; })) {
+                d.Damage(record + " is unused (sentence 0) but holds other bytes");
             }
             continue;
         }
         if (unused_seen) {
             d.Damage(record + " follows an unused record: records fill the bank without gaps");
         }
-        const int field = b[at + 5];
+        const int field = r[f.Field_No.Offset];
         const std::span<const TFieldSentence> fields = Sentence_Fields(sentence);
         if (!Sentence_Supported(sentence)) {
             d.Damage(record + " names sentence " + Decimal_Text(sentence) +
@@ -156,38 +158,46 @@ void Decode_NMEA_Bank(Decoder& d) {
             d.Damage(record + " names field " + Decimal_Text(field) + " of a sentence with " +
                      Decimal_Text(static_cast<std::int64_t>(fields.size())) + " fields");
         }
-        const std::uint8_t serial = b[at + 4];
-        const std::uint8_t post = b[at + 6];
-        const std::uint8_t swap = b[at + 7];
-        const std::uint8_t index = b[at + 8];
+        const std::uint8_t serial = r[f.Serial_Code.Offset];
+        const std::uint8_t post = r[f.Post_Ope.Offset];
+        const std::uint8_t swap = r[f.Swap_Flags.Offset];
+        const std::uint8_t index = r[f.Index.Offset];
+        const Bytes reserved = r.subspan(f.Reserved.Offset, f.Reserved.Size);
         if (serial >= SerialChannel_Names.size() || post >= PostOpe_Names.size() ||
-            (swap & 0xFCu) != 0 || b[at + 9] != 0 || U16(b, at + 10) != 0) {
+            (swap & 0xFCu) != 0 ||
+            std::any_of(reserved.begin(), reserved.end(), [](std::uint8_t x) { return x != 0; })) {
             d.Damage(record + " holds a serial code, post-operation, swap flag or reserved byte "
                               "outside its values");
         }
         if (index != 0 && !Index_Range_Of(sentence, field)) {
             d.Damage(record + " holds an Index for a field that takes none");
         }
+        const std::string prefix = record + " ";
         d.Add(
-            at, record + " sentence",
+            f.Sentence_No,
             Decimal_Text(sentence) + " " +
                 (sentence <= NMEA_Sentence_Count
                      ? std::string(NMEA_Sentence_Table[static_cast<std::size_t>(sentence - 1)].Name)
-                     : std::string("?")));
-        d.Add(at + 2, record + " position", Decimal_Text(U16(b, at + 2)));
-        d.Add(at + 4, record + " serial channel",
+                     : std::string("?")),
+            at, prefix);
+        d.Add(f.Position, Decimal_Text(U16(r, f.Position.Offset)), at, prefix);
+        d.Add(f.Serial_Code,
               serial < SerialChannel_Names.size() ? std::string(SerialChannel_Names[serial])
-                                                  : Decimal_Text(serial));
-        d.Add(at + 5, record + " data field",
+                                                  : Decimal_Text(serial),
+              at, prefix);
+        d.Add(f.Field_No,
               Decimal_Text(field) + " " +
                   (static_cast<std::size_t>(field) < fields.size()
                        ? fields[static_cast<std::size_t>(field)].Field
-                       : std::string("?")));
-        d.Add(at + 6, record + " post-operation",
-              post < PostOpe_Names.size() ? std::string(PostOpe_Names[post]) : Decimal_Text(post));
-        d.Add(at + 7, record + " swap",
-              std::string((swap & 1u) != 0 ? "all" : "-") + ((swap & 2u) != 0 ? ", 16" : ", -"));
-        d.Add(at + 8, record + " index", Decimal_Text(index));
+                       : std::string("?")),
+              at, prefix);
+        d.Add(f.Post_Ope,
+              post < PostOpe_Names.size() ? std::string(PostOpe_Names[post]) : Decimal_Text(post),
+              at, prefix);
+        d.Add(f.Swap_Flags,
+              std::string((swap & 1u) != 0 ? "all" : "-") + ((swap & 2u) != 0 ? ", 16" : ", -"), at,
+              prefix);
+        d.Add(f.Index, Decimal_Text(index), at, prefix);
     }
 }
 
@@ -223,48 +233,54 @@ std::string Init_Value_Text(std::uint8_t code, Bytes value) {
 }
 
 void Decode_EtherCAT_Bank(Decoder& d) {
+    const EtherCAT_Header_Fields& h = EtherCAT_Header_Field;
+    const EtherCAT_Entry_Fields& f = EtherCAT_Entry_Field;
     const Bytes b = d.bytes();
     std::string config;
-    for (std::size_t i = 0; i < 14; ++i) {
-        config += Hex(b[i], 2).substr(2);
+    for (std::size_t i = 0; i < h.Config_Bytes.Size; ++i) {
+        config += Hex(b[h.Config_Bytes.Offset + i], 2).substr(2);
     }
-    d.Add(0, "configuration bytes", config);
-    d.Add(14, "node address", Decimal_Text(U16(b, 14)));
-    d.Add(16, "vendor identifier", Hex(Get_U32(b, 16), 8));
-    d.Add(20, "product code", Hex(Get_U32(b, 20), 8));
-    d.U32_Field(24, "revision number");
-    d.U32_Field(28, "serial number");
-    const std::uint32_t count = Get_U32(b, 32);
-    d.U32_Field(32, "entries in use");
-    d.Add(36, "address of entry 0", Hex(Get_U32(b, 36), 5));
-    if (Get_U32(b, 36) != EtherCAT_Bank_Address + EtherCAT_Header_Size) {
-        d.Damage("the address of entry 0 is not 0xA0028");
+    d.Add(h.Config_Bytes, config);
+    d.Add(h.Node_Address, Decimal_Text(U16(b, h.Node_Address.Offset)));
+    d.Add(h.Vendor_ID, Hex(Get_U32(b, h.Vendor_ID.Offset), 8));
+    d.Add(h.Product_Code, Hex(Get_U32(b, h.Product_Code.Offset), 8));
+    d.U32_Field(h.Revision_Number);
+    d.U32_Field(h.Serial_Number);
+    const std::uint32_t count = Get_U32(b, h.Entry_Count.Offset);
+    d.U32_Field(h.Entry_Count);
+    const std::uint32_t first_entry = Get_U32(b, h.First_Entry.Offset);
+    d.Add(h.First_Entry, Hex(first_entry, 5));
+    const std::uint32_t expected_first = EtherCAT_Bank_Address + EtherCAT_Header_Size;
+    if (first_entry != expected_first) {
+        d.Damage("the address of entry 0 is not " + Hex(expected_first, 5));
     }
     if (count > EtherCAT_Bank_Capacity) {
-        d.Damage("the bank claims " + Decimal_Text(count) + " entries, but holds 512");
+        d.Damage("the bank claims " + Decimal_Text(count) + " entries, but holds " +
+                 Decimal_Text(static_cast<std::int64_t>(EtherCAT_Bank_Capacity)));
     }
     if (b[EtherCAT_Empty_Name_Offset] != 0) {
-        d.Damage("the empty name at byte 18472 is not a zero byte");
+        d.Damage("the empty name at byte " +
+                 Decimal_Text(static_cast<std::int64_t>(EtherCAT_Empty_Name_Offset)) +
+                 " is not a zero byte");
     }
     std::uint32_t offset_sum = 0;
-    std::size_t next_name = Name_Area_Offset;
+    std::size_t next_name = EtherCAT_Name_Area_Offset;
     const std::uint32_t empty_name = EtherCAT_Bank_Address + EtherCAT_Empty_Name_Offset;
     for (std::size_t k = 0; k < EtherCAT_Bank_Capacity; ++k) {
         const std::size_t at = EtherCAT_Header_Size + k * EtherCAT_Entry_Size;
+        const Bytes e = b.subspan(at, EtherCAT_Entry_Size);
         const std::string entry = "entry " + Decimal_Text(static_cast<std::int64_t>(k));
         if (k >= count) {
-            for (std::size_t i = 0; i < EtherCAT_Entry_Size; ++i) {
-                if (b[at + i] != 0) {
-                    d.Damage(entry + " lies beyond the entries in use but is not all zero");
-                    break;
-                }
+            if (std::any_of(e.begin(), e.end(), [](std::uint8_t x) { return x != 0; })) {
+                d.Damage(entry + " lies beyond the entries in use but is not all zero");
             }
             continue;
         }
-        const std::uint8_t code = b[at];
-        const std::uint8_t length = b[at + 1];
-        const std::uint32_t name_length = Get_U32(b, at + 28);
-        const std::uint32_t name_address = Get_U32(b, at + 32);
+        const std::uint8_t code = e[f.Data_Type.Offset];
+        const std::uint8_t length = e[f.Length.Offset];
+        const std::uint32_t offset = Get_U32(e, f.Offset.Offset);
+        const std::uint32_t name_length = Get_U32(e, f.Name_Length.Offset);
+        const std::uint32_t name_address = Get_U32(e, f.Name_Address.Offset);
         const std::size_t type_slot = code - 1u;
         const std::string type = code >= 1 && code <= VarType.size()
                                      ? std::string(VarType[type_slot])
@@ -274,20 +290,21 @@ void Decode_EtherCAT_Bank(Decoder& d) {
             d.Damage(entry + " has type code " + Decimal_Text(code) + " with length " +
                      Decimal_Text(length));
         }
-        if (b[at + 2] != 1 || b[at + 3] != 0 || Get_U32(b, at + 4) != 0 ||
-            Get_U32(b, at + 8) != k || Get_U32(b, at + 12) != 0) {
+        if (e[f.Access.Offset] != 1 || e[f.Bit_Address.Offset] != 0 ||
+            Get_U32(e, f.Position.Offset) != 0 || Get_U32(e, f.Subindex.Offset) != k ||
+            Get_U32(e, f.Entry_Index.Offset) != 0) {
             d.Damage(entry + " is in use, but its access, bit address, position, subindex or "
                              "entry index is not 1, 0, 0, its number and 0");
         }
-        if (Get_U32(b, at + 16) != offset_sum) {
-            d.Damage(entry + " has the offset " + Decimal_Text(Get_U32(b, at + 16)) +
+        if (offset != offset_sum) {
+            d.Damage(entry + " has the offset " + Decimal_Text(offset) +
                      ", but the lengths before it add up to " + Decimal_Text(offset_sum));
         }
         offset_sum += length;
         std::string name;
         if (name_length == 0) {
             if (name_address != empty_name) {
-                d.Damage(entry + " has no name, but its name address is not 0xA4828");
+                d.Damage(entry + " has no name, but its name address is not " + Hex(empty_name, 5));
             }
         } else if (name_address != EtherCAT_Bank_Address + next_name ||
                    next_name + name_length >= b.size() || b[next_name + name_length] != 0) {
@@ -302,11 +319,13 @@ void Decode_EtherCAT_Bank(Decoder& d) {
             }
             next_name += name_length + 1;
         }
-        d.Add(at, entry + " type", type);
-        d.Add(at + 1, entry + " length", Decimal_Text(length));
-        d.Add(at + 16, entry + " offset", Decimal_Text(Get_U32(b, at + 16)));
-        d.Add(at + 20, entry + " initial value", Init_Value_Text(code, b.subspan(at + 20, 8)));
-        d.Add(at + 28, entry + " name", name);
+        const std::string prefix = entry + " ";
+        d.Add(f.Data_Type, type, at, prefix);
+        d.Add(f.Length, Decimal_Text(length), at, prefix);
+        d.Add(f.Offset, Decimal_Text(offset), at, prefix);
+        d.Add(f.Init_Value,
+              Init_Value_Text(code, e.subspan(f.Init_Value.Offset, f.Init_Value.Size)), at, prefix);
+        d.Add(at + f.Name_Address.Offset, prefix + "name", name);
     }
     if (next_name != b.size()) {
         d.Damage("the file is " + Decimal_Text(static_cast<std::int64_t>(b.size())) +
@@ -328,7 +347,7 @@ int Recognise_Bank(std::span<const std::uint8_t> bytes) {
     if (bytes.size() == NMEA_Bank_Size) {
         return 2;
     }
-    return bytes.size() >= Name_Area_Offset && bytes.size() <= Bank_Buffer_Size ? 3 : 0;
+    return bytes.size() >= EtherCAT_Name_Area_Offset && bytes.size() <= Bank_Buffer_Size ? 3 : 0;
 }
 
 Result<Bank_Dump> Dump_Bank(std::span<const std::uint8_t> bytes, int bank,

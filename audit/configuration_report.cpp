@@ -1,5 +1,6 @@
 #include "audit/configuration_report.hpp"
 
+#include "audit/data_array_map.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <pugixml.hpp>
-#include <set>
 #include <sstream>
 
 namespace vellicor {
@@ -25,20 +25,33 @@ constexpr std::string_view Style =
     "table{border-collapse:collapse}td,th{border:1px solid #999;padding:2px 6px;"
     "text-align:left;vertical-align:top;white-space:pre-wrap}th{background:#E0FAFE}"
     "tr.error td{background:#FFD0D0}tr.warning td{background:#FFF4C0}"
-    "svg text{font-size:9px}.listener{fill:#E0FAFE;stroke:#357}"
-    ".variable{fill:#D8F5D0;stroke:#375}.conflict{fill:#FFB0B0;stroke:#C00;stroke-width:2}"
     "@media print{body{background:#FFF}}";
 
-constexpr int Svg_Width = 1000;
-constexpr int Svg_Margin = 30;
-constexpr int Lane_Height = 22;
+// The picture carries its own style, so that it reads the same cut out of the page.
+constexpr std::string_view Svg_Style =
+    "text{font-family:Verdana,sans-serif;font-size:8px}.axis{stroke:#000}"
+    ".listener rect{fill:#BFE6F5;stroke:#357}.variable rect{fill:#C8EBC0;stroke:#375}"
+    ".conflict rect{fill:#F4A0A0;stroke:#C00;stroke-width:1.5}.outside{fill:#FBE4E4}"
+    ".mark{stroke:#C00;stroke-width:2}.mark_text{fill:#C00}";
 
+// Geometry of the picture in SVG units: every byte is Byte_Width wide, so that a field of one
+// byte still shows its row number.
+constexpr int Byte_Width = 20;
+constexpr int Left_Margin = 62; // the band's first byte
+constexpr int Right_Margin = 12;
+constexpr int Lane_Height = 18;
+constexpr int Axis_Height = 16;
+constexpr int Band_Gap = 10;
+constexpr double Char_Width = 5.0; // of the 8-pixel type, digits included
+
+// Every text of the page goes through the rule of the XML writers: what no XML file can hold
+// (a control character of a language file, say) shows as U+FFFD instead of breaking the page.
 pugi::xml_node Element(pugi::xml_node parent, const char* name, std::string_view text = {}) {
-    return Append_Text_Element(parent, name, text);
+    return Append_Text_Element(parent, name, Xml_Shown_Text(text));
 }
 
 void Attribute(pugi::xml_node node, const char* name, const std::string& value) {
-    node.append_attribute(name).set_value(value.c_str());
+    Append_Attribute(node, name, Xml_Shown_Text(value));
 }
 
 void Table(pugi::xml_node parent, const std::vector<std::string>& header,
@@ -68,33 +81,6 @@ std::vector<std::string> Texts(std::span<const int> indices, const Lang_Strings&
     return texts;
 }
 
-// One bar of the picture: where it lies in bytes and what it shows.
-struct Bar {
-    double first = 0;
-    double end = 0;
-    std::string label; // row number, drawn inside when there is room
-    std::string title; // the tooltip
-    bool conflict = false;
-};
-
-// Stacks bars that share bytes into lanes, so that an overlap shows as two bars.
-std::vector<int> Lanes(const std::vector<Bar>& bars) {
-    std::vector<int> lanes(bars.size(), 0);
-    std::vector<double> lane_end;
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        std::size_t lane = 0;
-        while (lane < lane_end.size() && lane_end[lane] > bars[i].first) {
-            ++lane;
-        }
-        if (lane == lane_end.size()) {
-            lane_end.push_back(0);
-        }
-        lane_end[lane] = bars[i].end;
-        lanes[i] = static_cast<int>(lane);
-    }
-    return lanes;
-}
-
 std::string Number(double value) {
     std::ostringstream out;
     out.precision(6);
@@ -102,110 +88,162 @@ std::string Number(double value) {
     return out.str();
 }
 
-void Draw_Bars(pugi::xml_node svg, const std::vector<Bar>& bars, double scale, int axis_y,
-               bool above, const char* css_class) {
-    const std::vector<int> lanes = Lanes(bars);
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        const Bar& bar = bars[i];
-        const double x = Svg_Margin + bar.first * scale;
-        const double width = std::max(1.0, (bar.end - bar.first) * scale);
-        const int y =
-            above ? axis_y - (lanes[i] + 1) * Lane_Height : axis_y + 4 + lanes[i] * Lane_Height;
-        pugi::xml_node rect = Element(svg, "rect");
-        Attribute(rect, "x", Number(x));
-        Attribute(rect, "y", Decimal_Text(y));
-        Attribute(rect, "width", Number(width));
-        Attribute(rect, "height", Decimal_Text(Lane_Height - 4));
-        Attribute(rect, "class", bar.conflict ? std::string(css_class) + " conflict" : css_class);
-        Element(rect, "title", bar.title);
-        if (width >= 8.0 * static_cast<double>(bar.label.size()) + 2) {
-            pugi::xml_node text = Element(svg, "text", bar.label);
-            Attribute(text, "x", Number(x + 2));
-            Attribute(text, "y", Decimal_Text(y + Lane_Height - 9));
-        }
+pugi::xml_node Rect(pugi::xml_node parent, double x, double y, double width, double height) {
+    pugi::xml_node rect = Element(parent, "rect");
+    Attribute(rect, "x", Number(x));
+    Attribute(rect, "y", Number(y));
+    Attribute(rect, "width", Number(width));
+    Attribute(rect, "height", Number(height));
+    return rect;
+}
+
+pugi::xml_node Line(pugi::xml_node parent, double x1, double y1, double x2, double y2,
+                    const char* css_class) {
+    pugi::xml_node line = Element(parent, "line");
+    Attribute(line, "x1", Number(x1));
+    Attribute(line, "y1", Number(y1));
+    Attribute(line, "x2", Number(x2));
+    Attribute(line, "y2", Number(y2));
+    Attribute(line, "class", css_class);
+    return line;
+}
+
+pugi::xml_node Text(pugi::xml_node parent, std::string_view text, double x, double y,
+                    const char* anchor = nullptr) {
+    pugi::xml_node node = Element(parent, "text", text);
+    Attribute(node, "x", Number(x));
+    Attribute(node, "y", Number(y));
+    if (anchor != nullptr) {
+        Attribute(node, "text-anchor", anchor);
     }
+    return node;
+}
+
+// The label that fits `width`: the row number and as much of the name as there is room for,
+// cut with an ellipsis; the row alone, or nothing, where less fits (the tooltip names the box).
+std::string Label(const Map_Box& box, double width) {
+    const auto fits = static_cast<std::size_t>(std::max(0.0, (width - 2) / Char_Width));
+    const std::string row = Decimal_Text(box.Row);
+    std::vector<std::string_view> characters;
+    For_Each_Utf8_Character(box.Name, [&characters](std::optional<char32_t>, std::string_view c) {
+        characters.push_back(c);
+    });
+    if (fits < row.size()) {
+        return {};
+    }
+    if (fits >= row.size() + 1 + characters.size()) {
+        return row + " " + box.Name;
+    }
+    if (fits < row.size() + 3) {
+        return row;
+    }
+    std::string label = row + " ";
+    for (std::size_t i = 0; i + row.size() + 2 < fits; ++i) {
+        label.append(characters[i]);
+    }
+    return label + "\xE2\x80\xA6";
+}
+
+// The tooltip of a box: what it is, its bytes and what the check says about its row.
+std::string Tooltip(const Map_Box& box, const std::vector<Finding>& findings,
+                    const Lang_Strings& strings) {
+    std::string text =
+        strings[box.Table == Map_Table::Listener ? Msg_Finding_Listener : Msg_Finding_Variable] +
+        Decimal_Text(box.Row) + " (" + box.Name + "): " + Map_Box_Bytes(box, strings);
+    for (const std::size_t f : box.Findings) {
+        text += "\n" +
+                strings[findings[f].Level == Severity::Error ? Msg_Severity_Error
+                                                             : Msg_Severity_Warning] +
+                ": " + Compose_Message(findings[f].Message, strings);
+    }
+    return text;
 }
 
 void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
                         const std::vector<Finding>& findings, const Lang_Strings& strings) {
-    std::set<int> listener_conflicts;
-    std::set<int> variable_conflicts;
-    for (const Finding& f : findings) {
-        listener_conflicts.insert(f.Listener_Rows.begin(), f.Listener_Rows.end());
-        variable_conflicts.insert(f.Variable_Rows.begin(), f.Variable_Rows.end());
-    }
-    std::vector<Bar> listeners;
-    std::vector<Bar> variables;
-    double extent = 16;
-    for (const Listener_View& l : view.Listeners) {
-        if (l.Compiled()) {
-            listeners.push_back({static_cast<double>(l.First_Byte()),
-                                 static_cast<double>(l.End_Byte()), Decimal_Text(l.Row),
-                                 strings[Msg_Finding_Listener] + Listener_Label(l),
-                                 listener_conflicts.contains(l.Row)});
-            extent = std::max(extent, static_cast<double>(l.End_Byte()));
-        }
-    }
-    for (const Variable_View& v : view.Variables) {
-        if (v.Taken() && v.Placed && v.Size > 0) {
-            const double first =
-                static_cast<double>(v.First_Byte()) + (v.Is_Bool() ? v.Start_Bit / 8.0 : 0);
-            const double end = v.Is_Bool() ? first + 1 / 8.0 : static_cast<double>(v.End_Byte());
-            variables.push_back({first, end, Decimal_Text(v.Row),
-                                 strings[Msg_Finding_Variable] + Variable_Label(v),
-                                 variable_conflicts.contains(v.Row)});
-            extent = std::max(extent, end);
-        }
-    }
-    const auto by_start = [](const Bar& a, const Bar& b) { return a.first < b.first; };
-    std::stable_sort(listeners.begin(), listeners.end(), by_start);
-    std::stable_sort(variables.begin(), variables.end(), by_start);
-    const auto lane_count = [](const std::vector<Bar>& bars) {
-        const std::vector<int> lanes = Lanes(bars);
-        return lanes.empty() ? 1 : 1 + *std::max_element(lanes.begin(), lanes.end());
+    const Data_Array_Map map = Lay_Out_Data_Array(view, findings);
+    const double band_width = static_cast<double>(map.Band_Bytes) * Byte_Width;
+    const double width = Left_Margin + band_width + Right_Margin;
+
+    // Where each band starts, top to bottom. A band without boxes shows its axis alone, so that
+    // a small configuration stays short.
+    const auto band_height = [](const Map_Band& band) {
+        return (band.Listener_Lanes + band.Variable_Lanes) * Lane_Height + Axis_Height;
     };
-    const int above = lane_count(listeners);
-    const int below = lane_count(variables);
-    const int axis_y = 20 + above * Lane_Height;
-    const int height = axis_y + 30 + below * Lane_Height;
-    const double scale = (Svg_Width - 2.0 * Svg_Margin) / extent;
+    std::vector<double> band_top;
+    double height = 20;
+    for (const Map_Band& band : map.Bands) {
+        band_top.push_back(height);
+        height += band_height(band) + Band_Gap;
+    }
+    const auto axis_y = [&](std::size_t band) {
+        return band_top[band] + map.Bands[band].Listener_Lanes * Lane_Height;
+    };
+    const auto x_of = [&](const Map_Band& band, std::int64_t byte) {
+        return Left_Margin + static_cast<double>(byte - band.First_Byte) * Byte_Width;
+    };
 
     pugi::xml_node svg = Element(parent, "svg");
     Attribute(svg, "xmlns", "http://www.w3.org/2000/svg");
-    Attribute(svg, "width", Decimal_Text(Svg_Width));
-    Attribute(svg, "height", Decimal_Text(height));
-    Attribute(svg, "viewBox", "0 0 " + Decimal_Text(Svg_Width) + " " + Decimal_Text(height));
+    Attribute(svg, "width", Number(width));
+    Attribute(svg, "height", Number(height));
+    Attribute(svg, "viewBox", "0 0 " + Number(width) + " " + Number(height));
     Element(svg, "title", strings[Msg_Report_Data_Array]);
+    Element(svg, "style", Svg_Style);
+    Text(svg, strings[Msg_Report_Byte_Offset], 2, 12);
 
-    pugi::xml_node axis = Element(svg, "line");
-    Attribute(axis, "x1", Decimal_Text(Svg_Margin));
-    Attribute(axis, "x2", Number(Svg_Margin + extent * scale));
-    Attribute(axis, "y1", Decimal_Text(axis_y));
-    Attribute(axis, "y2", Decimal_Text(axis_y));
-    Attribute(axis, "stroke", "#000");
-    // About ten labelled ticks at a round step (1, 2, 5, 10, 20, 50, ...).
-    std::int64_t step = 1;
-    for (int k = 0; extent / static_cast<double>(step) > 12; ++k) {
-        step = (k % 3 == 1) ? step / 2 * 5 : step * 2;
+    for (std::size_t b = 0; b < map.Bands.size(); ++b) {
+        const Map_Band& band = map.Bands[b];
+        const double y = axis_y(b);
+        if (band.Outside) {
+            Attribute(Rect(svg, Left_Margin, band_top[b], band_width, band_height(band)), "class",
+                      "outside");
+            Text(svg, strings[Msg_Map_Outside], Left_Margin + band_width - 2, y + 12, "end");
+        } else {
+            Text(svg, Decimal_Text(band.First_Byte), Left_Margin - 4, y + 11, "end");
+        }
+        Line(svg, Left_Margin, y, x_of(band, band.End_Byte), y, "axis");
+        // A tick every byte, a longer one and the byte's number every ten.
+        for (std::int64_t byte = band.First_Byte; byte <= band.End_Byte; ++byte) {
+            const bool tenth = byte % 10 == 0;
+            Line(svg, x_of(band, byte), y, x_of(band, byte), y + (tenth ? 5 : 2), "axis");
+            if (tenth && byte < band.End_Byte && !band.Outside) {
+                Text(svg, Decimal_Text(byte), x_of(band, byte) + 2, y + 12);
+            }
+        }
+        if (band.End_Byte == map.Array_End || band.Outside) {
+            const double x = band.Outside ? Left_Margin : x_of(band, map.Array_End);
+            Line(svg, x, band_top[b], x, band_top[b] + band_height(band), "mark");
+            // In the axis strip, where the tick numbers of the band leave room.
+            pugi::xml_node mark =
+                band.Outside ? Text(svg, Decimal_Text(map.Array_End), x + 3, y + 12)
+                             : Text(svg, Decimal_Text(map.Array_End), x - 3, y + 12, "end");
+            Attribute(mark, "class", "mark_text");
+        }
     }
-    for (std::int64_t byte = 0; static_cast<double>(byte) <= extent; byte += step) {
-        const std::string x = Number(Svg_Margin + static_cast<double>(byte) * scale);
-        pugi::xml_node tick = Element(svg, "line");
-        Attribute(tick, "x1", x);
-        Attribute(tick, "x2", x);
-        Attribute(tick, "y1", Decimal_Text(axis_y));
-        Attribute(tick, "y2", Decimal_Text(axis_y + 4));
-        Attribute(tick, "stroke", "#000");
-        pugi::xml_node label = Element(svg, "text", Decimal_Text(byte));
-        Attribute(label, "x", x);
-        Attribute(label, "y", Decimal_Text(height - 4));
-        Attribute(label, "text-anchor", "middle");
+
+    // One group per box: its pieces share the tooltip.
+    std::vector<pugi::xml_node> groups(map.Boxes.size());
+    for (const Map_Piece& piece : map.Pieces) {
+        const Map_Box& box = map.Boxes[piece.Box];
+        pugi::xml_node& group = groups[piece.Box];
+        if (!group) {
+            group = Element(svg, "g");
+            const std::string side = box.Table == Map_Table::Listener ? "listener" : "variable";
+            Attribute(group, "class", box.Findings.empty() ? side : side + " conflict");
+            Element(group, "title", Tooltip(box, findings, strings));
+        }
+        const Map_Band& band = map.Bands[piece.Band];
+        const double x = x_of(band, piece.First_Byte) + 1;
+        const double w = static_cast<double>(piece.End_Byte - piece.First_Byte) * Byte_Width - 2;
+        const double y = box.Table == Map_Table::Listener
+                             ? axis_y(piece.Band) - (piece.Lane + 1) * Lane_Height + 2
+                             : axis_y(piece.Band) + Axis_Height + piece.Lane * Lane_Height + 1;
+        Rect(group, x, y, w, Lane_Height - 3);
+        if (const std::string label = Label(box, w); !label.empty()) {
+            Text(group, label, x + 1.5, y + Lane_Height - 7);
+        }
     }
-    pugi::xml_node caption = Element(svg, "text", strings[Msg_Report_Byte_Offset]);
-    Attribute(caption, "x", "2");
-    Attribute(caption, "y", "12");
-    Draw_Bars(svg, listeners, scale, axis_y, true, "listener");
-    Draw_Bars(svg, variables, scale, axis_y + 8, false, "variable");
 }
 
 } // namespace

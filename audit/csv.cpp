@@ -21,6 +21,10 @@ bool Well_Formed_Utf8(std::string_view text) {
     return true;
 }
 
+std::string_view Without_Byte_Order_Mark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 } // namespace
 
 std::string Csv_Text(const std::vector<Csv_Record>& records) {
@@ -43,6 +47,14 @@ std::string Csv_Text(const std::vector<Csv_Record>& records) {
     return out;
 }
 
+char Csv_Separator(std::string_view text) {
+    text = Without_Byte_Order_Mark(text);
+    const std::string_view first_line = text.substr(0, text.find_first_of("\r\n"));
+    const bool semicolons = first_line.find(';') != std::string_view::npos &&
+                            first_line.find(',') == std::string_view::npos;
+    return semicolons ? ';' : ',';
+}
+
 Failure Csv_Refusal(std::size_t record, std::size_t column, std::string_view column_name,
                     const Failure& reason) {
     Failure failure =
@@ -54,22 +66,28 @@ Failure Csv_Refusal(std::size_t record, std::size_t column, std::string_view col
     return failure.append(reason);
 }
 
-Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
+Csv_Reader::Csv_Reader(std::string_view text, char separator)
+    : text_(Without_Byte_Order_Mark(text)), separator_(separator) {
+    if (!Well_Formed_Utf8(text_)) {
+        error_ = Csv_Refusal(1, 1, "", Failure::Text(Msg_Csv_Not_Utf8));
     }
-    if (!Well_Formed_Utf8(text)) {
-        return Csv_Refusal(1, 1, "", Failure::Text(Msg_Csv_Not_Utf8));
+}
+
+bool Csv_Reader::Next(Csv_Record& record) {
+    record.clear();
+    if (error_ || at_ >= text_.size()) {
+        return false;
     }
-    std::vector<Csv_Record> records;
-    Csv_Record record;
+    const std::string_view text = text_;
+    std::size_t i = at_;
     std::string field;
-    const auto refuse = [&records, &record]() {
-        return Csv_Refusal(records.size() + 1, record.size() + 1, "",
-                           Failure::Text(Msg_Csv_Not_Csv));
+    const auto refuse = [&]() {
+        error_ =
+            Csv_Refusal(records_read_ + 1, record.size() + 1, "", Failure::Text(Msg_Csv_Not_Csv));
+        return false;
     };
+    const auto line_end = [&text](std::size_t k) { return text[k] == '\r' || text[k] == '\n'; };
     bool quoted_last = false; // the current field was quoted, so it exists even when empty
-    std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '"' && field.empty() && !quoted_last) {
             // A quoted field: up to the quote that is not doubled.
@@ -88,8 +106,7 @@ Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text) {
                 }
                 field += text[i++];
             }
-            if (!closed ||
-                (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n')) {
+            if (!closed || (i < text.size() && text[i] != separator_ && !line_end(i))) {
                 return refuse();
             }
             quoted_last = true;
@@ -100,26 +117,25 @@ Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text) {
         if (c == '"') {
             return refuse();
         }
-        if (c == ',') {
+        if (c == separator_) {
             record.push_back(std::move(field));
             field.clear();
             ++i;
-        } else if (c == '\r' || c == '\n') {
+        } else if (line_end(i)) {
             i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2u : 1u;
             record.push_back(std::move(field));
-            field.clear();
-            records.push_back(std::move(record));
-            record.clear();
+            at_ = i;
+            ++records_read_;
+            return true;
         } else {
             field += c;
             ++i;
         }
     }
-    if (quoted_last || !field.empty() || !record.empty()) {
-        record.push_back(std::move(field));
-        records.push_back(std::move(record));
-    }
-    return records;
+    record.push_back(std::move(field));
+    at_ = i;
+    ++records_read_;
+    return true;
 }
 
 } // namespace vellicor

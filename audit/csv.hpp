@@ -2,6 +2,8 @@
 
 #include "base/failure.hpp"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,19 +11,45 @@
 namespace vellicor {
 
 // CSV as RFC 4180 has it: fields separated by commas, records by CR LF; a field holding a
-// comma, a quote, a CR or a LF is quoted, its quotes doubled.
+// comma, a quote, a CR or a LF is quoted, its quotes doubled. Spreadsheets where the comma is
+// the decimal separator write semicolons instead; the reader takes either.
 
 using Csv_Record = std::vector<std::string>;
 
 // The records as CSV text, every record ended by CR LF. Cannot fail.
 std::string Csv_Text(const std::vector<Csv_Record>& records);
 
-// The records of a CSV text. A UTF-8 byte-order mark in front is skipped; records may also end
-// with a lone LF (as some spreadsheets write them); the last record needs no line end. Fails
-// with Msg_Csv_Error + record + Msg_Csv_Column + field + ": " + Msg_Csv_Not_Csv for a quote that
-// is not closed or is followed by anything but a comma or a line end, or a quote inside an
-// unquoted field, and with Msg_Csv_Not_Utf8 (record 1, field 1) for a text that is not UTF-8.
-Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text);
+// The separator of a CSV text: ';' when its first line holds a semicolon and no comma (as a
+// spreadsheet writes it where the comma is the decimal separator), ',' otherwise.
+char Csv_Separator(std::string_view text);
+
+// Reads the records of a CSV text one at a time, keeping no record but the one it hands out, so
+// that a large file costs no more than its text. A UTF-8 byte-order mark in front is skipped;
+// records may also end with a lone LF (as some spreadsheets write them); the last record needs
+// no line end. The text must outlive the reader.
+class Csv_Reader {
+public:
+    Csv_Reader(std::string_view text, char separator);
+
+    // Replaces `record` with the next record; false at the end of the text or when the text is
+    // refused, Error() then holding Msg_Csv_Error + record + Msg_Csv_Column + field + ": " +
+    // Msg_Csv_Not_Csv for a quote that is not closed or is followed by anything but a separator
+    // or a line end, or a quote inside an unquoted field, or Msg_Csv_Not_Utf8 (record 1, field
+    // 1) for a text that is not UTF-8.
+    bool Next(Csv_Record& record);
+
+    const std::optional<Failure>& Error() const { return error_; }
+
+    // Records handed out so far: the number of the last one, counted from 1.
+    std::size_t Records_Read() const { return records_read_; }
+
+private:
+    std::string_view text_;
+    char separator_;
+    std::size_t at_ = 0;
+    std::size_t records_read_ = 0;
+    std::optional<Failure> error_;
+};
 
 // The refusal of field `column` (from 1) of record `record` (from 1, the header included),
 // followed by `reason`.

@@ -25,44 +25,100 @@ std::string Joined(std::span<const std::string_view> names) {
     return out;
 }
 
-// An attribute value holds every XML character: the file escapes tabs and line ends in it.
-bool Attribute_Storable(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    return Xml_Text_Storable(text);
+bool Blank(const Csv_Record& record) {
+    return std::all_of(record.begin(), record.end(),
+                       [](const std::string& field) { return field.empty(); });
 }
 
-// Checks the header and the shape of every record; the records without the header.
-Result<std::vector<Csv_Record>>
-Data_Records(std::string_view csv, std::span<const std::string_view> header, std::size_t max_rows) {
-    Result<std::vector<Csv_Record>> parsed = Parse_Csv(csv);
-    if (!parsed) {
-        return parsed.error();
-    }
-    std::vector<Csv_Record>& records = parsed.value();
-    const Csv_Record expected(header.begin(), header.end());
-    if (records.empty() || records[0] != expected) {
-        return Csv_Refusal(1, 1, "", Failure::Text(Msg_Csv_Header).literal(Joined(header)));
-    }
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        if (records[r].size() != header.size()) {
-            return Csv_Refusal(
-                r + 1, std::min(records[r].size(), header.size()) + 1, "",
-                Failure::Text(Msg_Csv_Field_Count)
-                    .literal(Decimal_Text(static_cast<std::int64_t>(header.size()))));
+// The header must name the file's attributes in their order; the refusal names the first
+// column that differs.
+std::optional<Failure> Header_Refusal(const Csv_Record& found,
+                                      std::span<const std::string_view> header) {
+    const Failure reason = Failure::Text(Msg_Csv_Header).literal(Joined(header));
+    for (std::size_t c = 0; c < std::max(found.size(), header.size()); ++c) {
+        if (c >= header.size()) {
+            return Csv_Refusal(1, c + 1, found[c], reason);
         }
-        if (r > max_rows) {
-            return Csv_Refusal(r + 1, 1, header[0],
-                               Failure::Text(Msg_Csv_Too_Many_Rows)
-                                   .literal(Decimal_Text(static_cast<std::int64_t>(max_rows))));
+        if (c >= found.size() || found[c] != header[c]) {
+            return Csv_Refusal(1, c + 1, header[c], reason);
         }
-        for (std::size_t c = 0; c < header.size(); ++c) {
-            if (!Attribute_Storable(records[r][c])) {
-                return Csv_Refusal(r + 1, c + 1, header[c], Failure::Text(Msg_Csv_Not_Storable));
+    }
+    return std::nullopt;
+}
+
+// The shape of one data record (`record` counts the CSV's records, the header included).
+std::optional<Failure> Record_Refusal(const Csv_Record& cells, std::size_t record,
+                                      std::span<const std::string_view> header,
+                                      std::size_t max_rows) {
+    if (cells.size() != header.size()) {
+        return Csv_Refusal(record, std::min(cells.size(), header.size()) + 1, "",
+                           Failure::Text(Msg_Csv_Field_Count)
+                               .literal(Decimal_Text(static_cast<std::int64_t>(header.size()))));
+    }
+    if (record - 1 > max_rows) {
+        return Csv_Refusal(record, 1, header[0],
+                           Failure::Text(Msg_Csv_Too_Many_Rows)
+                               .literal(Decimal_Text(static_cast<std::int64_t>(max_rows))));
+    }
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        if (!Xml_Attribute_Storable(cells[c])) {
+            return Csv_Refusal(record, c + 1, header[c], Failure::Text(Msg_Csv_Not_Storable));
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads the CSV as a stream of records (comma- or semicolon-separated): checks the header and
+// the shape of every data record, and hands each to `take(cells, row)` (row from 1) until it
+// returns a refusal. Blank records at the end are a spreadsheet's habit and pass. Returns the
+// number of data rows.
+template <class Take>
+Result<std::size_t> For_Each_Data_Record(std::string_view csv,
+                                         std::span<const std::string_view> header,
+                                         std::size_t max_rows, Take take) {
+    Csv_Reader reader(csv, Csv_Separator(csv));
+    Csv_Record cells;
+    if (!reader.Next(cells)) {
+        if (reader.Error()) {
+            return *reader.Error();
+        }
+        return Csv_Refusal(1, 1, header[0], Failure::Text(Msg_Csv_Header).literal(Joined(header)));
+    }
+    if (std::optional<Failure> refusal = Header_Refusal(cells, header)) {
+        return *refusal;
+    }
+    std::size_t rows = 0;
+    const auto accept = [&](const Csv_Record& row_cells, std::size_t record) -> Status {
+        if (std::optional<Failure> refusal = Record_Refusal(row_cells, record, header, max_rows)) {
+            return *refusal;
+        }
+        ++rows;
+        return take(row_cells, static_cast<int>(record - 1));
+    };
+    // Blank records wait: at the end they pass, before another record they are rows like any
+    // other. Beyond the rows a table holds, the record number alone refuses them.
+    std::vector<std::pair<Csv_Record, std::size_t>> blanks;
+    while (reader.Next(cells)) {
+        if (Blank(cells)) {
+            if (blanks.size() <= max_rows) {
+                blanks.emplace_back(cells, reader.Records_Read());
+            }
+            continue;
+        }
+        for (const auto& [blank, record] : blanks) {
+            if (Status taken = accept(blank, record); !taken) {
+                return taken.error();
             }
         }
+        blanks.clear();
+        if (Status taken = accept(cells, reader.Records_Read()); !taken) {
+            return taken.error();
+        }
     }
-    records.erase(records.begin());
-    return std::move(records);
+    if (reader.Error()) {
+        return *reader.Error();
+    }
+    return rows;
 }
 
 // A value that must be one of `allowed`; the empty text too when `empty_allowed`.
@@ -107,90 +163,132 @@ std::optional<Cell_Refusal> Listener_Cell_Refusal(const Csv_Record& cells, int r
     return std::nullopt;
 }
 
+// The reason of an editor's refusal without the editor's row in front of it (Refuse_Cell): the
+// CSV refusal names the row once, as the spreadsheet counts it.
+Failure Reason_Of(const Cell_Refusal& refusal) {
+    const std::vector<Message_Piece>& pieces = refusal.Message.pieces;
+    if (pieces.size() > 2 && pieces[0].text_index >= 0 && pieces[1].text_index < 0 &&
+        pieces[1].literal == Decimal_Text(refusal.Row)) {
+        return Failure{{pieces.begin() + 2, pieces.end()}};
+    }
+    return refusal.Message;
+}
+
 Failure Refusal_Of(const Cell_Refusal& refusal, std::span<const std::string_view> header) {
     // CSV record numbers count the header row.
     return Csv_Refusal(static_cast<std::size_t>(refusal.Row) + 1,
                        static_cast<std::size_t>(refusal.Column),
-                       header[static_cast<std::size_t>(refusal.Column - 1)], refusal.Message);
+                       header[static_cast<std::size_t>(refusal.Column - 1)], Reason_Of(refusal));
 }
 
-Status Import_Listeners(const std::filesystem::path& path, std::string_view csv) {
-    Result<std::vector<Csv_Record>> records =
-        Data_Records(csv, NMEA_Listener_Attributes, NMEA_Listener_Rows);
-    if (!records) {
-        return records.error();
-    }
+Result<std::vector<Failure>> Import_Listeners(const std::filesystem::path& path,
+                                              std::string_view csv) {
     Grid grid = Make_NMEA_Listener_Grid();
-    for (std::size_t i = 0; i < records.value().size(); ++i) {
-        const Csv_Record& cells = records.value()[i];
-        const int row = static_cast<int>(i) + 1;
-        if (std::optional<Cell_Refusal> refusal = Listener_Cell_Refusal(cells, row)) {
-            return Refusal_Of(*refusal, NMEA_Listener_Attributes);
-        }
-        for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
-            const std::string& cell = cells[static_cast<std::size_t>(column - 1)];
-            if (grid.Is_Check_Column(column)) {
-                grid.Set_Checked(column, row, cell == "Y");
-            } else {
-                grid.Set_Text(column, row, cell);
+    const Result<std::size_t> rows = For_Each_Data_Record(
+        csv, NMEA_Listener_Attributes, NMEA_Listener_Rows,
+        [&grid](const Csv_Record& cells, int row) -> Status {
+            if (std::optional<Cell_Refusal> refusal = Listener_Cell_Refusal(cells, row)) {
+                return Refusal_Of(*refusal, NMEA_Listener_Attributes);
             }
-        }
-        Apply_Index_Rule(grid, row);
+            for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
+                const std::string& cell = cells[static_cast<std::size_t>(column - 1)];
+                if (grid.Is_Check_Column(column)) {
+                    grid.Set_Checked(column, row, cell == "Y");
+                } else {
+                    grid.Set_Text(column, row, cell);
+                }
+            }
+            Apply_Index_Rule(grid, row);
+            return {};
+        });
+    if (!rows) {
+        return rows.error();
     }
     if (std::optional<Cell_Refusal> refusal = Controllo_dati(grid)) {
         return Refusal_Of(*refusal, NMEA_Listener_Attributes);
     }
-    return Save_NMEA_Listener(grid, path);
+    if (Status saved = Save_NMEA_Listener(grid, path); !saved) {
+        return saved.error();
+    }
+    std::vector<Failure> warnings;
+    if (rows.value() == 0) {
+        warnings.push_back(Failure::Text(Msg_Csv_Table_Emptied).literal(Path_Utf8(path)));
+    }
+    return warnings;
 }
 
-Status Import_Variables(const std::filesystem::path& path, std::string_view csv,
-                        char decimal_separator) {
-    Result<std::vector<Csv_Record>> records =
-        Data_Records(csv, EtherCAT_Row_Attributes, EtherCAT_Table_Rows);
-    if (!records) {
-        return records.error();
+// The refusal of an enabled record's Length, which the editor either writes itself (a fixed
+// type) or reads as an integer (a String).
+std::optional<Failure> Length_Refusal(const Csv_Record& cells) {
+    const EtherCAT_Type_Info& type = *Find_EtherCAT_Type(cells[1]);
+    if (cells[0] != "Y") {
+        return std::nullopt;
     }
+    if (!Parse_Int32(cells[2])) {
+        return Failure::Text(Msg_Csv_Not_Integer);
+    }
+    if (type.Fixed_Length > 0 && cells[2] != Decimal_Text(type.Fixed_Length)) {
+        return Failure::Text(Msg_Check_Fixed_Length).literal(Decimal_Text(type.Fixed_Length));
+    }
+    return std::nullopt;
+}
+
+// The Master To Slave rows the file holds now; 0 when it cannot be read, since the import
+// replaces it whole anyway.
+std::size_t Master_To_Slave_Rows(const std::filesystem::path& path) {
+    const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path);
+    return rows ? rows.value().Master_To_Slave.size() : 0;
+}
+
+Result<std::vector<Failure>> Import_Variables(const std::filesystem::path& path,
+                                              std::string_view csv, char decimal_separator) {
     EtherCAT_Tables tables;
     Grid& grid = tables.Slave_To_Master;
-    const EtherCAT_Columns& c = Slave_To_Master_Columns;
-    for (std::size_t i = 0; i < records.value().size(); ++i) {
-        const Csv_Record& cells = records.value()[i];
-        const int row = static_cast<int>(i) + 1;
-        if (std::optional<Failure> f = Not_Listed(cells[0], Box_Values)) {
-            return Refusal_Of({row, c.Enable, *f}, EtherCAT_Row_Attributes);
-        }
-        if (std::optional<Failure> f = Not_Listed(cells[1], VarType)) {
-            return Refusal_Of({row, c.Type, *f}, EtherCAT_Row_Attributes);
-        }
-        // The editor writes a fixed type's Length itself and locks the cell; an enabled record
-        // may not give another.
-        const EtherCAT_Type_Info& type = *Find_EtherCAT_Type(cells[1]);
-        if (cells[0] == "Y" && type.Fixed_Length > 0 &&
-            cells[2] != Decimal_Text(type.Fixed_Length)) {
-            return Refusal_Of(
-                Refuse_Cell(
-                    row, c.Length, Msg_EtherCAT_Row,
-                    Failure::Text(Msg_Check_Fixed_Length).literal(Decimal_Text(type.Fixed_Length))),
-                EtherCAT_Row_Attributes);
-        }
-        grid.Set_Checked(c.Enable, row, cells[0] == "Y");
-        const std::array<int, 7> columns{c.Type,     c.Length,    c.Name,    c.Init_Value,
-                                         c.Position, c.Start_Bit, c.Mnemonic};
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            grid.Set_Text(columns[k], row, cells[k + 1]);
-        }
-        // The build reads real numbers with the user's separator only.
-        std::string init = cells[4];
-        if (cells[1] == "Float32" && !Parse_Real(init, decimal_separator)) {
-            std::replace(init.begin(), init.end(), '.', decimal_separator);
-        }
-        grid.Set_Text(c.Init_Value, row, init);
+    const Result<std::size_t> rows = For_Each_Data_Record(
+        csv, EtherCAT_Row_Attributes, EtherCAT_Table_Rows,
+        [&grid](const Csv_Record& cells, int row) -> Status {
+            const EtherCAT_Columns& c = Slave_To_Master_Columns;
+            if (std::optional<Failure> f = Not_Listed(cells[0], Box_Values)) {
+                return Refusal_Of({row, c.Enable, *f}, EtherCAT_Row_Attributes);
+            }
+            if (std::optional<Failure> f = Not_Listed(cells[1], VarType)) {
+                return Refusal_Of({row, c.Type, *f}, EtherCAT_Row_Attributes);
+            }
+            if (std::optional<Failure> f = Length_Refusal(cells)) {
+                return Refusal_Of({row, c.Length, *f}, EtherCAT_Row_Attributes);
+            }
+            grid.Set_Checked(c.Enable, row, cells[0] == "Y");
+            // Every text as the spreadsheet gives it: the build reads a real Init Value written
+            // with "." on every machine, and one written with the user's separator there.
+            const std::array<int, 7> columns{c.Type,     c.Length,    c.Name,    c.Init_Value,
+                                             c.Position, c.Start_Bit, c.Mnemonic};
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                grid.Set_Text(columns[k], row, cells[k + 1]);
+            }
+            return {};
+        });
+    if (!rows) {
+        return rows.error();
     }
     if (std::optional<Cell_Refusal> refusal = Controllo_dati(grid, decimal_separator)) {
         return Refusal_Of(*refusal, EtherCAT_Row_Attributes);
     }
     Calc_Position_Bit(grid, true);
-    return Save_EtherCAT_Tables(tables, path);
+    // The editor saves the Master To Slave table empty, since this model does not use it; so
+    // does the import, and it says so when the file held rows there.
+    const std::size_t dropped = Master_To_Slave_Rows(path);
+    if (Status saved = Save_EtherCAT_Tables(tables, path); !saved) {
+        return saved.error();
+    }
+    std::vector<Failure> warnings;
+    if (rows.value() == 0) {
+        warnings.push_back(Failure::Text(Msg_Csv_Table_Emptied).literal(Path_Utf8(path)));
+    }
+    if (dropped > 0) {
+        warnings.push_back(Failure::Text(Msg_Csv_Master_To_Slave_Dropped)
+                               .literal(Decimal_Text(static_cast<std::int64_t>(dropped))));
+    }
+    return warnings;
 }
 
 } // namespace
@@ -219,8 +317,8 @@ Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Ta
     return Csv_Text(records);
 }
 
-Status Import_Table_Csv(const std::filesystem::path& folder, Csv_Table table, std::string_view csv,
-                        char decimal_separator) {
+Result<std::vector<Failure>> Import_Table_Csv(const std::filesystem::path& folder, Csv_Table table,
+                                              std::string_view csv, char decimal_separator) {
     const Image_Sources files = Image_Sources_Of(folder);
     return table == Csv_Table::NMEA
                ? Import_Listeners(files.File_NMEA_Access, csv)

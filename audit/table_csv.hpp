@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellicor {
 
@@ -17,13 +18,16 @@ enum class Csv_Table { NMEA, EtherCAT };
 // The table of the configuration in `folder` as CSV text. Fails as Read_Configuration.
 Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Table table);
 
-// Replaces the table's file in `folder` with the rows of `csv`, checked as the editor's OK
-// checks them (and each cell against what the editor can hold), EtherCAT positions recomputed
-// with Calc_Position_Bit, written atomically as the editor writes it; a Float32 initial value
-// written with "." is stored with `decimal_separator`, which the build reads. Fails, writing
-// nothing, with the first refused cell (CSV record and field, Csv_Refusal), or
-// Msg_File_Not_Writable.
-Status Import_Table_Csv(const std::filesystem::path& folder, Csv_Table table, std::string_view csv,
-                        char decimal_separator);
+// Replaces the table's file in `folder` with the rows of `csv` (comma- or semicolon-separated),
+// checked as the editor's OK checks them (and each cell against what the editor can hold),
+// EtherCAT positions recomputed with Calc_Position_Bit, written atomically as the editor writes
+// it. Every text is kept as the CSV gives it, so that export then import leaves an editor's file
+// byte for byte as it was; `decimal_separator` is the user's, for the check of real Init Values.
+// Returns the warnings to show: Msg_Csv_Table_Emptied + path for a CSV of the header alone, and
+// Msg_Csv_Master_To_Slave_Dropped + count when the EtherCAT file held Master To Slave rows,
+// which the editor and the import save empty. Fails, writing nothing, with the first refused
+// cell (its CSV record and field, Csv_Refusal), or Msg_File_Not_Writable.
+Result<std::vector<Failure>> Import_Table_Csv(const std::filesystem::path& folder, Csv_Table table,
+                                              std::string_view csv, char decimal_separator);
 
 } // namespace vellicor

@@ -6,9 +6,9 @@
 #include "base/windows_1252.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <expat.h>
 #include <memory>
-#include <sstream>
 
 namespace vellicor {
 namespace {
@@ -17,12 +17,27 @@ namespace {
 // instructions, CDATA and a text of blanks that is an element's only child as nodes of their own.
 constexpr unsigned Parse_Options = pugi::parse_full | pugi::parse_ws_pcdata_single;
 
+// Bounds far beyond any file of the system (they nest four levels deep and hold some thousand
+// rows at most), so that memory stays a small multiple of the file: expat keeps every open
+// element, and the tree takes some 50 bytes per node, many times what a short element or
+// attribute takes in the file.
+constexpr int Max_Element_Depth = 100;
+constexpr std::size_t Max_Nodes = 1'000'000; // elements, attributes, comments, instructions
+
+// Expat copies each piece of text it is given into a buffer of its own: pieces that start small
+// and double up to a bound keep that copy far below the file's size, while a token longer than
+// a piece (a huge attribute value) is scanned again only a few times.
+constexpr std::size_t First_Gate_Piece = 64 * 1024;
+constexpr std::size_t Largest_Gate_Piece = 16 * 1024 * 1024;
+
 // What expat, the one judge of well-formedness, found while reading a text.
 struct Gate {
     XML_Parser parser = nullptr;
     std::string refusal; // our own reason when a handler stopped the parser
     std::string unknown_encoding;
     std::string declared_encoding; // lower case
+    int depth = 0;
+    std::size_t nodes = 0;
 
     void Refuse(std::string reason) {
         if (refusal.empty()) {
@@ -66,6 +81,43 @@ int XMLCALL On_Not_Standalone(void* data) {
     return XML_STATUS_ERROR;
 }
 
+void Count_Nodes(Gate& gate, std::size_t nodes) {
+    gate.nodes += nodes;
+    if (gate.nodes > Max_Nodes) {
+        gate.Refuse("The document holds more than " + std::to_string(Max_Nodes) +
+                    " elements, attributes and comments, far more than any file of the system");
+    }
+}
+
+void XMLCALL On_Start_Element(void* data, const XML_Char*, const XML_Char** attributes) {
+    Gate& gate = Gate_Of(data);
+    if (++gate.depth > Max_Element_Depth) {
+        gate.Refuse("The elements nest deeper than " + std::to_string(Max_Element_Depth) +
+                    " levels, far deeper than any file of the system");
+    }
+    std::size_t nodes = 1;
+    for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+        ++nodes;
+    }
+    Count_Nodes(gate, nodes);
+}
+
+void XMLCALL On_End_Element(void* data, const XML_Char*) {
+    --Gate_Of(data).depth;
+}
+
+void XMLCALL On_Comment(void* data, const XML_Char*) {
+    Count_Nodes(Gate_Of(data), 1);
+}
+
+void XMLCALL On_Processing_Instruction(void* data, const XML_Char*, const XML_Char*) {
+    Count_Nodes(Gate_Of(data), 1);
+}
+
+void XMLCALL On_Cdata_Section(void* data) {
+    Count_Nodes(Gate_Of(data), 1);
+}
+
 void XMLCALL On_Skipped_Entity(void* data, const XML_Char* name, int /*parameter*/) {
     Gate_Of(data).Refuse(std::string("Undefined entity \"") + name + "\"");
 }
@@ -105,13 +157,17 @@ std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) 
     XML_SetNotStandaloneHandler(parser.get(), On_Not_Standalone);
     XML_SetSkippedEntityHandler(parser.get(), On_Skipped_Entity);
     XML_SetUnknownEncodingHandler(parser.get(), On_Unknown_Encoding, &gate);
+    XML_SetElementHandler(parser.get(), On_Start_Element, On_End_Element);
+    XML_SetCommentHandler(parser.get(), On_Comment);
+    XML_SetProcessingInstructionHandler(parser.get(), On_Processing_Instruction);
+    XML_SetStartCdataSectionHandler(parser.get(), On_Cdata_Section);
 
-    // Expat takes an int length: larger texts go in pieces.
-    constexpr std::size_t Piece = std::size_t{1} << 30;
     XML_Status status = XML_STATUS_OK;
     std::size_t at = 0;
+    std::size_t piece = First_Gate_Piece;
     do {
-        const std::size_t length = std::min(Piece, text.size() - at);
+        const std::size_t length = std::min(piece, text.size() - at);
+        piece = std::min(2 * piece, Largest_Gate_Piece);
         const bool last = at + length == text.size();
         status = XML_Parse(parser.get(), text.data() + at, static_cast<int>(length),
                            last ? XML_TRUE : XML_FALSE);
@@ -133,10 +189,29 @@ std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) 
            ", offset " + std::to_string(XML_GetCurrentByteIndex(parser.get())) + ")";
 }
 
+// Hands a copy of `text` to the document to parse in place, and empties `source` (the string
+// `text` lies in, when the caller owns one) before the tree grows, so that the tree and the
+// file's text are never held twice.
+pugi::xml_parse_result Load_Own_Copy(std::string_view text, pugi::xml_encoding encoding,
+                                     pugi::xml_document& document, std::string* source) {
+    const std::size_t size = text.size();
+    void* buffer = pugi::get_memory_allocation_function()(std::max<std::size_t>(size, 1));
+    if (buffer == nullptr) {
+        pugi::xml_parse_result result;
+        result.status = pugi::status_out_of_memory;
+        return result;
+    }
+    std::memcpy(buffer, text.data(), size);
+    if (source != nullptr) {
+        *source = std::string();
+    }
+    return document.load_buffer_inplace_own(buffer, size, Parse_Options, encoding);
+}
+
 // Builds the tree of a text the gate accepted, decoded as expat decoded it: a byte-order mark
 // first, then UTF-16 recognised by its first character, then the declared encoding.
 pugi::xml_parse_result Build_Tree(std::string_view text, const std::string& declared_encoding,
-                                  pugi::xml_document& document) {
+                                  pugi::xml_document& document, std::string* source) {
     const bool byte_order_mark = text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") ||
                                  text.starts_with("\xFE\xFF");
     pugi::xml_encoding encoding = pugi::encoding_utf8;
@@ -149,10 +224,13 @@ pugi::xml_parse_result Build_Tree(std::string_view text, const std::string& decl
     } else if (declared_encoding == "iso-8859-1") {
         encoding = pugi::encoding_latin1;
     } else if (declared_encoding == "windows-1252") {
-        const std::string utf8 = Windows_1252_To_Utf8(text);
-        return document.load_buffer(utf8.data(), utf8.size(), Parse_Options, pugi::encoding_utf8);
+        std::string utf8 = Windows_1252_To_Utf8(text);
+        if (source != nullptr) {
+            *source = std::string();
+        }
+        return Load_Own_Copy(utf8, pugi::encoding_utf8, document, &utf8);
     }
-    return document.load_buffer(text.data(), text.size(), Parse_Options, encoding);
+    return Load_Own_Copy(text, encoding, document, source);
 }
 
 // A character that an XML 1.0 file holds and gives back unchanged: a carriage return comes
@@ -214,16 +292,16 @@ bool Element_Named(pugi::xml_node node, std::string_view name) {
     return node.type() == pugi::node_element && name == node.name();
 }
 
-} // namespace
-
-Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
+// Gates `text` and builds its tree; `source`, when given, is the string `text` lies in, emptied
+// as soon as the tree has its own copy.
+Status Load_Document(std::string_view text, std::string* source, const std::filesystem::path& path,
                      pugi::xml_document& document) {
     document.reset();
     std::string declared_encoding;
     std::string problem = Gate_Refusal(text, declared_encoding);
     if (problem.empty()) {
         // The gate has accepted the text; a tree that still fails to build is reported alike.
-        const pugi::xml_parse_result built = Build_Tree(text, declared_encoding, document);
+        const pugi::xml_parse_result built = Build_Tree(text, declared_encoding, document, source);
         if (!built) {
             problem =
                 std::string(built.description()) + " (offset " + std::to_string(built.offset) + ")";
@@ -236,13 +314,20 @@ Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
     return {};
 }
 
+} // namespace
+
+Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
+                     pugi::xml_document& document) {
+    return Load_Document(text, nullptr, path, document);
+}
+
 Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document) {
+    document.reset();
     Result<std::string> content = Read_File(path);
     if (!content) {
-        document.reset();
         return content.error();
     }
-    return Load_Xml_Text(content.value(), path, document);
+    return Load_Document(content.value(), &content.value(), path, document);
 }
 
 pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document) {
@@ -311,6 +396,30 @@ bool Xml_Text_Storable(std::string_view text) {
     return Storable_Text(text, false);
 }
 
+bool Xml_Attribute_Storable(std::string_view text) {
+    return Storable_Text(text, true);
+}
+
+std::string Xml_Shown_Text(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    For_Each_Utf8_Character(text,
+                            [&shown](std::optional<char32_t> code, std::string_view character) {
+                                if (code && Storable_Character(*code, true)) {
+                                    shown.append(character);
+                                } else {
+                                    shown.append("\xEF\xBF\xBD");
+                                }
+                            });
+    return shown;
+}
+
+Failure Unstorable_Value(const std::filesystem::path& path, std::string_view name) {
+    return Failure::Text(Msg_File_Not_Writable)
+        .literal(Path_Utf8(path) + ": " + std::string(name) +
+                 " holds a character that the file cannot store");
+}
+
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,
                                    std::string_view text) {
     pugi::xml_node element = parent.append_child(std::string(name).c_str());
@@ -325,17 +434,21 @@ void Append_Attribute(pugi::xml_node element, std::string_view name, std::string
 }
 
 std::string Xml_Text(const pugi::xml_document& document) {
-    std::ostringstream out;
-    document.save(out, "  ", pugi::format_indent | pugi::format_no_declaration,
+    // Written straight into the string: a stream would hold the text twice.
+    struct String_Writer : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, std::size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    document.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration,
                   pugi::encoding_utf8);
-    return out.str();
+    return std::move(writer.text);
 }
 
 Status Save_Xml_File(const pugi::xml_document& document, const std::filesystem::path& path) {
     if (const std::optional<std::string> name = First_Unstorable_Value(document)) {
-        return Failure::Text(Msg_File_Not_Writable)
-            .literal(Path_Utf8(path) + ": " + *name +
-                     " holds a character that the file cannot store");
+        return Unstorable_Value(path, *name);
     }
     return Write_File_Atomic(path, Xml_Text(document));
 }

@@ -57,6 +57,20 @@ std::optional<std::string> Read_Attribute(pugi::xml_node element, std::string_vi
 // Save_Xml_File applies to every text, for callers that check a value before they build a file.
 bool Xml_Text_Storable(std::string_view text);
 
+// True when `text` is well-formed UTF-8 of characters that an XML 1.0 file holds at all: what an
+// attribute value keeps, or a text whose line ends are written as character references. The
+// rule of Xml_Text_Storable without its exception for the carriage return.
+bool Xml_Attribute_Storable(std::string_view text);
+
+// `text` with every character that Xml_Attribute_Storable refuses (an ill-formed UTF-8 sequence,
+// a control character, NUL, U+FFFE, U+FFFF) replaced by U+FFFD, for documents that show a text to
+// a reader rather than keep it. Never fails.
+std::string Xml_Shown_Text(std::string_view text);
+
+// The refusal of Save_Xml_File for a file at `path` whose value `name` holds a character that
+// the file cannot store: Msg_File_Not_Writable, the path and the value's name.
+Failure Unstorable_Value(const std::filesystem::path& path, std::string_view name);
+
 // Appends an element holding `text` (no child node when the text is empty). A text holding
 // NUL is kept so that Save_Xml_File refuses it.
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,

@@ -13,9 +13,15 @@ int Run_Import(const Cli_Invocation& invocation, Cli_Io& io) {
             if (!csv) {
                 return Report_Failure(csv.error(), io);
             }
-            const Status imported =
+            const Result<std::vector<Failure>> imported =
                 Import_Table_Csv(folder, table, csv.value(), User_Decimal_Separator());
-            return imported ? Cli_Success : Report_Failure(imported.error(), io);
+            if (!imported) {
+                return Report_Failure(imported.error(), io);
+            }
+            for (const Failure& warning : imported.value()) {
+                io.err << Compose_Message(warning, io.strings) << "\n";
+            }
+            return Cli_Success;
         });
 }
 

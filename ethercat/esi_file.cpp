@@ -41,28 +41,24 @@ std::string Three_Digits(int value) {
 }
 
 // Free text as element content: the reserved characters as entities, tab and line ends as
-// character references (so an entry stays on its line), ill-formed UTF-8 as U+FFFD, and the
-// characters XML 1.0 cannot hold at all left out.
+// character references, so that an entry stays on its line. Characters no XML file can hold
+// never get here: Write_ESI_Text refuses them first.
 std::string Escape_Text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    For_Each_Utf8_Character(text, [&out](std::optional<char32_t> code, std::string_view character) {
-        if (!code) {
-            out += "\xEF\xBF\xBD";
-        } else if (*code == '&') {
+    for (const char c : text) {
+        if (c == '&') {
             out += "&amp;";
-        } else if (*code == '<') {
+        } else if (c == '<') {
             out += "&lt;";
-        } else if (*code == '>') {
+        } else if (c == '>') {
             out += "&gt;";
-        } else if (*code == '\t' || *code == '\n' || *code == '\r') {
-            out += "&#" + Decimal_Text(static_cast<std::int64_t>(*code)) + ";";
-        } else if (*code < 0x20 || *code == 0xFFFE || *code == 0xFFFF) {
-            // not a character of XML 1.0
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            out += "&#" + Decimal_Text(static_cast<std::int64_t>(c)) + ";";
         } else {
-            out.append(character);
+            out += c;
         }
-    });
+    }
     return out;
 }
 
@@ -99,6 +95,9 @@ struct PDO_Section {
     std::string_view name_prefix;
     std::uint32_t entry_index_base;
 };
+
+constexpr PDO_Section Outputs_Section{"RxPdo", "2", 0x1600, "Outputs_", 0x7000};
+constexpr PDO_Section Inputs_Section{"TxPdo", "3", 0x1A00, "Inputs_", 0x6000};
 
 bool Is_Bit_Rule(const TEtherCAT_Rule& rule) {
     return rule.DataType == Bool_Type.ESI_Type;
@@ -327,8 +326,8 @@ std::string ESI_Text(const ESI_Data& data) {
                     "\" ControlByte=\"#x64\" DefaultSize=\"1\" Enable=\"1\">Outputs</Sm>");
     out.Line(4, "<Sm StartAddress=\"#x1000\" ControlByte=\"#x20\" DefaultSize=\"1\" "
                 "Enable=\"1\">Inputs</Sm>");
-    Write_PDO_Section(out, data.Master_To_Slave, {"RxPdo", "2", 0x1600, "Outputs_", 0x7000});
-    Write_PDO_Section(out, data.Slave_To_Master, {"TxPdo", "3", 0x1A00, "Inputs_", 0x6000});
+    Write_PDO_Section(out, data.Master_To_Slave, Outputs_Section);
+    Write_PDO_Section(out, data.Slave_To_Master, Inputs_Section);
     out.Line(4, "<Mailbox DataLinkLayer=\"true\">");
     out.Line(5, "<EoE />");
     out.Line(5, "<CoE SdoInfo=\"true\" SegmentedSdo=\"true\" CompleteAccess=\"true\" />");
@@ -361,6 +360,20 @@ std::string ESI_Text(const ESI_Data& data) {
 }
 
 Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
+    // The one rule of every XML writer: a value the file would not give back is refused, never
+    // changed or left out.
+    if (!Xml_Attribute_Storable(data.Device_Name)) {
+        return Unstorable_Value(esi_path, ParGen_Key::EtherCAT_Slave_Name);
+    }
+    for (const auto& [rules, section] : {std::pair{&data.Master_To_Slave, Outputs_Section},
+                                         std::pair{&data.Slave_To_Master, Inputs_Section}}) {
+        for (std::size_t i = 0; i < rules->size(); ++i) {
+            if (!Xml_Attribute_Storable((*rules)[i].Name)) {
+                return Unstorable_Value(esi_path, "Name of the entry #x" +
+                                                      Hex_Text(section.entry_index_base + i, 4));
+            }
+        }
+    }
     return Write_File_Atomic(esi_path, ESI_Text(data));
 }
 

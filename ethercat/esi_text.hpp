@@ -45,10 +45,15 @@ ESI_Type ESI_Data_Type(std::string_view type_text, int length);
 Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
                                const std::filesystem::path& file_ethercat_slave);
 
-// The whole file: every line followed by CR LF, UTF-8 without byte-order mark.
+// The whole file: every line followed by CR LF, UTF-8 without byte-order mark. The device name
+// and the variable names are escaped as text; Write_ESI_Text refuses those that no XML file can
+// hold.
 std::string ESI_Text(const ESI_Data& data);
 
-// Writes the ESI text to `esi_path`, replacing it atomically. Fails with Msg_File_Not_Writable.
+// Writes the ESI text to `esi_path`, replacing it atomically. Fails with Msg_File_Not_Writable,
+// writing nothing: naming the device name (EtherCAT_Slave_Name) or the entry whose name holds a
+// character that no XML file can hold (as Save_Xml_File refuses it), or when the file cannot be
+// written.
 Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path);
 
 } // namespace vellicor

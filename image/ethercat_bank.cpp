@@ -15,30 +15,7 @@
 namespace vellicor {
 namespace {
 
-// Offsets of the header fields and of the fields inside one entry.
-constexpr std::size_t Header_Config = 0;
-constexpr std::size_t Header_Node_Address = 14;
-constexpr std::size_t Header_Vendor_ID = 16;
-constexpr std::size_t Header_Product_Code = 20;
-constexpr std::size_t Header_Revision_Number = 24;
-constexpr std::size_t Header_Serial_Number = 28;
-constexpr std::size_t Header_Entry_Count = 32;
-constexpr std::size_t Header_First_Entry = 36;
-
-constexpr std::size_t Entry_Data_Type = 0;
-constexpr std::size_t Entry_Length = 1;
-constexpr std::size_t Entry_Access = 2;
-constexpr std::size_t Entry_Bit_Address = 3;
-constexpr std::size_t Entry_Position = 4;
-constexpr std::size_t Entry_Subindex = 8;
-constexpr std::size_t Entry_Index = 12;
-constexpr std::size_t Entry_Offset = 16;
-constexpr std::size_t Entry_Init_Value = 20;
-constexpr std::size_t Entry_Name_Length = 28;
-constexpr std::size_t Entry_Name_Address = 32;
-
-constexpr std::size_t Name_Area_Offset = EtherCAT_Empty_Name_Offset + 1; // 18473
-static_assert(Bank_Buffer_Size - Name_Area_Offset == EtherCAT_Bank_Name_Room,
+static_assert(Bank_Buffer_Size - EtherCAT_Name_Area_Offset == EtherCAT_Bank_Name_Room,
               "the ESI refuses exactly what this bank cannot hold");
 
 // IEEE 754 single precision of a double, overflow rounding to infinity as the standard says
@@ -60,7 +37,7 @@ std::uint32_t Float32_Bits(double value) {
 }
 
 std::size_t Image_Size(const EtherCAT_Bank& bank) {
-    std::size_t size = Name_Area_Offset;
+    std::size_t size = EtherCAT_Name_Area_Offset;
     for (const TEtherCAT_pd& entry : bank.Entries) {
         if (!entry.name.empty()) {
             size += entry.name.size() + 1;
@@ -162,7 +139,7 @@ Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
     }
 
     std::uint32_t offset = 0;
-    std::uint64_t name_address = std::uint64_t{start_address} + Name_Area_Offset;
+    std::uint64_t name_address = std::uint64_t{start_address} + EtherCAT_Name_Area_Offset;
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const EtherCAT_Variable& row = rows[taken[k]];
         TEtherCAT_pd& entry = bank.Entries[k];
@@ -195,38 +172,40 @@ Result<std::size_t> Put_EtherCAT_Bank(const EtherCAT_Bank& bank, std::size_t pos
     }
     const std::span<std::uint8_t> image = buffer.subspan(position, size);
 
+    const EtherCAT_Header_Fields& h = EtherCAT_Header_Field;
     const EtherCAT_Identity& id = bank.Identity;
     for (std::size_t i = 0; i < id.Config_Bytes.size(); ++i) {
-        Put_U8(image, Header_Config + i, id.Config_Bytes[i]);
+        Put_U8(image, h.Config_Bytes.Offset + i, id.Config_Bytes[i]);
     }
-    Put_U16(image, Header_Node_Address, id.Node_Address);
-    Put_U32(image, Header_Vendor_ID, id.Vendor_ID);
-    Put_U32(image, Header_Product_Code, id.Product_Code);
-    Put_U32(image, Header_Revision_Number, id.Revision_Number);
-    Put_U32(image, Header_Serial_Number, id.Serial_Number);
-    Put_U32(image, Header_Entry_Count, bank.Entry_Count);
-    Put_U32(image, Header_First_Entry, bank.First_Entry_Address);
+    Put_U16(image, h.Node_Address.Offset, id.Node_Address);
+    Put_U32(image, h.Vendor_ID.Offset, id.Vendor_ID);
+    Put_U32(image, h.Product_Code.Offset, id.Product_Code);
+    Put_U32(image, h.Revision_Number.Offset, id.Revision_Number);
+    Put_U32(image, h.Serial_Number.Offset, id.Serial_Number);
+    Put_U32(image, h.Entry_Count.Offset, bank.Entry_Count);
+    Put_U32(image, h.First_Entry.Offset, bank.First_Entry_Address);
 
+    const EtherCAT_Entry_Fields& f = EtherCAT_Entry_Field;
     for (std::size_t k = 0; k < EtherCAT_Bank_Capacity; ++k) {
         const TEtherCAT_pd& entry = bank.Entries[k];
         const std::size_t at = EtherCAT_Header_Size + k * EtherCAT_Entry_Size;
-        Put_U8(image, at + Entry_Data_Type, entry.Data_Type);
-        Put_U8(image, at + Entry_Length, entry.length);
-        Put_U8(image, at + Entry_Access, entry.access);
-        Put_U8(image, at + Entry_Bit_Address, entry.bit_address);
-        Put_U32(image, at + Entry_Position, entry.position);
-        Put_U32(image, at + Entry_Subindex, entry.subindex);
-        Put_U32(image, at + Entry_Index, entry.entry_index);
-        Put_U32(image, at + Entry_Offset, entry.ethercat_offset);
+        Put_U8(image, at + f.Data_Type.Offset, entry.Data_Type);
+        Put_U8(image, at + f.Length.Offset, entry.length);
+        Put_U8(image, at + f.Access.Offset, entry.access);
+        Put_U8(image, at + f.Bit_Address.Offset, entry.bit_address);
+        Put_U32(image, at + f.Position.Offset, entry.position);
+        Put_U32(image, at + f.Subindex.Offset, entry.subindex);
+        Put_U32(image, at + f.Entry_Index.Offset, entry.entry_index);
+        Put_U32(image, at + f.Offset.Offset, entry.ethercat_offset);
         for (std::size_t i = 0; i < entry.init_value.size(); ++i) {
-            Put_U8(image, at + Entry_Init_Value + i, entry.init_value[i]);
+            Put_U8(image, at + f.Init_Value.Offset + i, entry.init_value[i]);
         }
-        Put_U32(image, at + Entry_Name_Length, entry.name_length);
-        Put_U32(image, at + Entry_Name_Address, entry.name_add);
+        Put_U32(image, at + f.Name_Length.Offset, entry.name_length);
+        Put_U32(image, at + f.Name_Address.Offset, entry.name_add);
     }
     Put_U8(image, EtherCAT_Empty_Name_Offset, 0);
 
-    std::size_t at = Name_Area_Offset;
+    std::size_t at = EtherCAT_Name_Area_Offset;
     for (const TEtherCAT_pd& entry : bank.Entries) {
         at = Put_Name(entry.name, at, image);
     }

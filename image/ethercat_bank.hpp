@@ -4,6 +4,7 @@
 #include "ethercat/esi_text.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "image/bank_files.hpp"
+#include "image/bank_layout.hpp"
 #include "image/ethercat_identity.hpp"
 
 #include <array>
@@ -15,12 +16,6 @@
 #include <string_view>
 
 namespace vellicor {
-
-inline constexpr std::size_t EtherCAT_Bank_Capacity = 512;
-inline constexpr std::size_t EtherCAT_Entry_Size = 36;
-inline constexpr std::size_t EtherCAT_Header_Size = 40;
-inline constexpr std::size_t EtherCAT_Empty_Name_Offset =
-    EtherCAT_Header_Size + EtherCAT_Bank_Capacity * EtherCAT_Entry_Size; // 18472
 
 // One process-data variable of bank 3.
 struct TEtherCAT_pd {

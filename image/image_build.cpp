@@ -32,7 +32,7 @@ Status Image_Build::Build_Banks(const Image_Sources& sources, char decimal_separ
         !filled) {
         return filled;
     }
-    Put_U32(r.parameters.Bytes, Parameter_Offset_EtherCAT_Bank_Address, EtherCAT_Bank_Address);
+    Put_U32(r.parameters.Bytes, Parameter_Field.EtherCAT_Bank_Start.Offset, EtherCAT_Bank_Address);
     // Needs the serial-port mask of the parameter bank and stores its count there.
     if (Status compiled = Compile_NMEA_Bank(sources.File_NMEA_Access, r.nmea, r.parameters);
         !compiled) {

@@ -142,7 +142,7 @@ Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Ban
         }
     }
     bank = compiled;
-    Put_U32(parameters.Bytes, Parameter_Offset_NMEA_Count,
+    Put_U32(parameters.Bytes, Parameter_Field.NMEA_Count.Offset,
             static_cast<std::uint32_t>(bank.NMEA_Bank_Count));
     return {};
 }
@@ -152,17 +152,19 @@ std::size_t Write_NMEA_Bank(const NMEA_Bank& bank, std::size_t position,
     if (position > buffer.size() || buffer.size() - position < NMEA_Bank_Size) {
         return position; // no room: writing past the buffer would corrupt memory
     }
+    const NMEA_Record_Fields& f = NMEA_Record_Field;
     std::size_t at = position;
     for (const TNMEA_Bank_Item& item : bank.NMEA_Bank_Items) {
-        Put_U16(buffer, at + 0, item.Sentence_No);
-        Put_U16(buffer, at + 2, item.Position);
-        Put_U8(buffer, at + 4, item.Serial_Code);
-        Put_U8(buffer, at + 5, item.Field_No);
-        Put_U8(buffer, at + 6, item.Post_Ope);
-        Put_U8(buffer, at + 7, item.Swap_Flags);
-        Put_U8(buffer, at + 8, item.Index);
-        Put_U8(buffer, at + 9, 0);
-        Put_U16(buffer, at + 10, 0);
+        Put_U16(buffer, at + f.Sentence_No.Offset, item.Sentence_No);
+        Put_U16(buffer, at + f.Position.Offset, item.Position);
+        Put_U8(buffer, at + f.Serial_Code.Offset, item.Serial_Code);
+        Put_U8(buffer, at + f.Field_No.Offset, item.Field_No);
+        Put_U8(buffer, at + f.Post_Ope.Offset, item.Post_Ope);
+        Put_U8(buffer, at + f.Swap_Flags.Offset, item.Swap_Flags);
+        Put_U8(buffer, at + f.Index.Offset, item.Index);
+        for (std::size_t i = 0; i < f.Reserved.Size; ++i) {
+            Put_U8(buffer, at + f.Reserved.Offset + i, 0);
+        }
         at += NMEA_Bank_Item_Size;
     }
     return at;

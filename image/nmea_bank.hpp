@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "image/bank_layout.hpp"
 #include "image/parameter_bank.hpp"
 #include "nmea/nmea_listener.hpp"
 
@@ -13,10 +14,6 @@
 #include <string_view>
 
 namespace vellicor {
-
-inline constexpr std::size_t NMEA_Bank_Capacity = 128;
-inline constexpr std::size_t NMEA_Bank_Item_Size = 12;
-inline constexpr std::size_t NMEA_Bank_Size = NMEA_Bank_Capacity * NMEA_Bank_Item_Size;
 
 // The bits of a record's Swap_Flags.
 inline constexpr std::uint8_t Swap_All_Bit = 0x01;

@@ -17,26 +17,9 @@
 namespace vellicor {
 namespace {
 
-constexpr std::size_t Offset_Fixed_1 = 0x000;
-constexpr std::size_t Offset_Fixed_2 = 0x004;
-constexpr std::size_t Offset_Fixed_3 = 0x00C;
-constexpr std::size_t Offset_IP = 0x028;
-constexpr std::size_t Offset_Mask = 0x02C;
-constexpr std::size_t Offset_Gateway = 0x030;
-constexpr std::size_t Offset_Application_Port = 0x034;
-constexpr std::size_t Offset_Fixed_Port_1 = 0x036;
-constexpr std::size_t Offset_Fixed_Port_2 = 0x038;
-constexpr std::size_t Offset_RS232_Baud = 0x190;
-constexpr std::size_t Offset_RS232_Parity = 0x1A8;
-constexpr std::size_t Offset_RS232_Stop_Bits = 0x1AE;
-constexpr std::size_t Offset_Fixed_Eights = 0x1B4;
-constexpr std::size_t Offset_DHCP_Flags = 0x4E8;
-constexpr std::size_t Offset_Host_Name = 0x514;
-constexpr std::size_t Offset_Secondary_DNS = 0x53C;
-constexpr std::size_t Offset_Primary_DNS = 0x58C;
-constexpr std::size_t Offset_Serial_Port_Mask = 0x6FC;
+constexpr const Parameter_Bank_Fields& F = Parameter_Field;
 
-constexpr std::size_t Host_Name_Length = 31; // of a 32-byte field that always ends with 0
+constexpr std::size_t Host_Name_Length = F.Host_Name.Size - 1; // always ends with a zero byte
 constexpr std::uint16_t Application_Port = 10000;
 constexpr std::uint8_t Serial_Port_RS232 = 0x01;
 constexpr std::string_view Default_Eeprom_Config = "800F00CC8813ff00000000800000";
@@ -100,7 +83,7 @@ void Put_Host_Name(pugi::xml_node root, std::span<std::uint8_t> bytes) {
         Utf8_To_Utf16(Read_Key(root, ParGen_Key::Eth_Conn_Device_Name).value_or(""));
     const std::size_t length = std::min(name.size(), Host_Name_Length);
     for (std::size_t i = 0; i < length; ++i) {
-        Put_U8(bytes, Offset_Host_Name + i, static_cast<std::uint8_t>(name[i] & 0xFFu));
+        Put_U8(bytes, F.Host_Name.Offset + i, static_cast<std::uint8_t>(name[i] & 0xFFu));
     }
 }
 
@@ -109,21 +92,21 @@ void Put_Host_Name(pugi::xml_node root, std::span<std::uint8_t> bytes) {
 void Init_Parameter_Bank(Parameter_Bank& bank) {
     std::span<std::uint8_t> bytes(bank.Bytes);
     std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
-    Put_U32(bytes, Offset_Fixed_1, 250000);
-    Put_U32(bytes, Offset_Fixed_2, 250000);
-    Put_U32(bytes, Offset_Fixed_3, 9600);
+    Put_U32(bytes, F.Fixed_1.Offset, 250000);
+    Put_U32(bytes, F.Fixed_2.Offset, 250000);
+    Put_U32(bytes, F.Fixed_3.Offset, 9600);
     const std::array<std::uint8_t, 4> ip{192, 168, 2, 205};
     const std::array<std::uint8_t, 4> mask{255, 255, 255, 0};
     for (std::size_t i = 0; i < 4; ++i) {
-        Put_U8(bytes, Offset_IP + i, ip[i]);
-        Put_U8(bytes, Offset_Mask + i, mask[i]);
-        Put_U8(bytes, Offset_Gateway + i, 255);
+        Put_U8(bytes, F.IP.Offset + i, ip[i]);
+        Put_U8(bytes, F.Mask.Offset + i, mask[i]);
+        Put_U8(bytes, F.Gateway.Offset + i, 255);
     }
-    Put_U16(bytes, Offset_Application_Port, Application_Port);
-    Put_U16(bytes, Offset_Fixed_Port_1, 10001);
-    Put_U16(bytes, Offset_Fixed_Port_2, 10001);
-    for (std::size_t i = 0; i < 8; ++i) {
-        Put_U8(bytes, Offset_Fixed_Eights + i, 8);
+    Put_U16(bytes, F.Application_Port.Offset, Application_Port);
+    Put_U16(bytes, F.Fixed_Port_1.Offset, 10001);
+    Put_U16(bytes, F.Fixed_Port_2.Offset, 10001);
+    for (std::size_t i = 0; i < F.Fixed_Eights.Size; ++i) {
+        Put_U8(bytes, F.Fixed_Eights.Offset + i, 8);
     }
     bank.Serial_Port_Mask = 0;
 }
@@ -131,8 +114,8 @@ void Init_Parameter_Bank(Parameter_Bank& bank) {
 Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_Bank& bank,
                            EtherCAT_Identity& identity) {
     std::span<std::uint8_t> bytes(bank.Bytes);
-    Put_U16(bytes, Offset_Application_Port, Application_Port);
-    Put_U32(bytes, Parameter_Offset_NMEA_Bank_Address, NMEA_Bank_Address);
+    Put_U16(bytes, F.Application_Port.Offset, Application_Port);
+    Put_U32(bytes, F.NMEA_Bank_Start.Offset, NMEA_Bank_Address);
     // Nothing of an earlier build may remain in the identity; configuration bytes that no
     // pair reaches must be 0.
     identity = EtherCAT_Identity{};
@@ -150,15 +133,15 @@ Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_B
     // This model has the RS232 port alone, whatever the enable keys say.
     bank.Serial_Port_Mask = Serial_Port_RS232;
 
-    Put_U32(bytes, Offset_RS232_Baud,
+    Put_U32(bytes, F.RS232_Baud.Offset,
             Pattern_32(Integer_Key(root, ParGen_Key::RS232_BAUDRATE, 4800)));
     const std::optional<std::string> parity = Read_Key(root, ParGen_Key::RS232_PARITY);
-    Put_U8(bytes, Offset_RS232_Parity,
+    Put_U8(bytes, F.RS232_Parity.Offset,
            static_cast<std::uint8_t>(parity ? Parity_to_Index(*parity) : 0));
     const std::optional<std::string> stop_bits = Read_Key(root, ParGen_Key::RS232_STOP_BITS);
-    Put_U8(bytes, Offset_RS232_Stop_Bits,
+    Put_U8(bytes, F.RS232_Stop_Bits.Offset,
            static_cast<std::uint8_t>((stop_bits ? StopBits_to_Index(*stop_bits) : 0) + 1));
-    Put_U8(bytes, Offset_Serial_Port_Mask, bank.Serial_Port_Mask);
+    Put_U8(bytes, F.Serial_Port_Mask.Offset, bank.Serial_Port_Mask);
 
     Put_Host_Name(root, bytes);
 
@@ -169,19 +152,19 @@ Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_B
     if (Flag_Key(root, ParGen_Key::Eth_Conn_DHCP_WiFi)) {
         dhcp |= 0x02u;
     }
-    Put_U16(bytes, Offset_DHCP_Flags, dhcp);
+    Put_U16(bytes, F.DHCP_Flags.Offset, dhcp);
 
     if (Flag_Key(root, ParGen_Key::Eth_Conn_Enable_DNS)) {
-        Put_Address(root, Primary_DNS_Keys, bytes, Offset_Primary_DNS);
-        Put_Address(root, Secondary_DNS_Keys, bytes, Offset_Secondary_DNS);
+        Put_Address(root, Primary_DNS_Keys, bytes, F.Primary_DNS.Offset);
+        Put_Address(root, Secondary_DNS_Keys, bytes, F.Secondary_DNS.Offset);
     }
 
-    Put_Address(root, IP_Keys, bytes, Offset_IP);
-    Put_Address(root, Mask_Keys, bytes, Offset_Mask);
+    Put_Address(root, IP_Keys, bytes, F.IP.Offset);
+    Put_Address(root, Mask_Keys, bytes, F.Mask.Offset);
     if (Flag_Key(root, ParGen_Key::Ethernet_EN_GAT)) {
-        Put_Address(root, Gateway_Keys, bytes, Offset_Gateway);
+        Put_Address(root, Gateway_Keys, bytes, F.Gateway.Offset);
     } else {
-        Put_U32(bytes, Offset_Gateway, 0xFFFFFFFFu);
+        Put_U32(bytes, F.Gateway.Offset, 0xFFFFFFFFu);
     }
 
     Parse_Eeprom_Config(Read_Key(root, ParGen_Key::EtherCAT_Slave_Eeprom_Config)
@@ -219,13 +202,17 @@ void Parse_Eeprom_Config(std::string_view text, std::array<std::uint8_t, 14>& co
     // A text of more than 14 pairs: the device area holds 14 bytes, the rest is ignored.
 }
 
+std::uint32_t Parameter_Bank_Checksum(std::span<const std::uint8_t> image) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < F.Checksum.Offset; ++i) {
+        sum += image[i];
+    }
+    return sum;
+}
+
 std::size_t Put_Parameter_Bank(Parameter_Bank& bank, std::size_t position,
                                std::span<std::uint8_t> buffer) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < Parameter_Offset_Checksum; ++i) {
-        sum += bank.Bytes[i];
-    }
-    Put_U32(bank.Bytes, Parameter_Offset_Checksum, sum);
+    Put_U32(bank.Bytes, F.Checksum.Offset, Parameter_Bank_Checksum(bank.Bytes));
     std::copy(bank.Bytes.begin(), bank.Bytes.end(),
               buffer.begin() + static_cast<std::ptrdiff_t>(position));
     return position + Parameter_Bank_Size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "image/bank_layout.hpp"
 #include "image/ethercat_identity.hpp"
 
 #include <array>
@@ -11,12 +12,6 @@
 #include <string_view>
 
 namespace vellicor {
-
-inline constexpr std::size_t Parameter_Bank_Size = 2048;
-inline constexpr std::size_t Parameter_Offset_EtherCAT_Bank_Address = 0x6F0;
-inline constexpr std::size_t Parameter_Offset_NMEA_Bank_Address = 0x6F4;
-inline constexpr std::size_t Parameter_Offset_NMEA_Count = 0x6F8;
-inline constexpr std::size_t Parameter_Offset_Checksum = 0x7FC;
 
 // The general parameter record of the device (bank 1) and the serial-port mask that its
 // compilation hands to the NMEA bank (bit 0 RS232, bit 1 RS485 1, bit 2 RS485 2).
@@ -37,6 +32,10 @@ Status Fill_Parameter_Bank(const std::filesystem::path& file_pargen, Parameter_B
 // Fills the 14 configuration bytes from a text of hexadecimal digit pairs; bytes no pair reaches
 // keep their value.
 void Parse_Eeprom_Config(std::string_view text, std::array<std::uint8_t, 14>& config_bytes);
+
+// The checksum of a parameter bank image of Parameter_Bank_Size bytes: the sum of the bytes
+// before the checksum field, each taken as unsigned, in 32 bits. Never fails.
+std::uint32_t Parameter_Bank_Checksum(std::span<const std::uint8_t> image);
 
 // Computes and stores the checksum, copies the 2048 bytes to `buffer` from `position` on and
 // returns `position` + 2048. The caller provides room for them.

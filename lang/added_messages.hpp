@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 106> Added_Messages{{
+inline constexpr std::array<Added_Message, 113> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -146,6 +146,10 @@ inline constexpr std::array<Added_Message, 106> Added_Messages{{
     {Msg_Report_Finding, "Finding"},
     {Msg_Report_Advice, "Advice"},
     {Msg_Report_Byte_Offset, "Byte offset"},
+    {Msg_Map_Byte, "byte "},
+    {Msg_Map_Bytes, "bytes "},
+    {Msg_Map_Bit, ", bit "},
+    {Msg_Map_Outside, "outside the array"},
     {Msg_Csv_Error, "Error in CSV row "},
     {Msg_Csv_Column, ", column "},
     {Msg_Csv_Not_Csv,
@@ -160,6 +164,12 @@ inline constexpr std::array<Added_Message, 106> Added_Messages{{
     {Msg_Csv_Not_Storable, "the value holds a character that the file cannot hold"},
     {Msg_Check_Fixed_Length, "!! The Length of this Type must be "},
     {Msg_Check_Data_Field, "!! Data Field Must be One of the Fields of the Sentence"},
+    {Msg_Csv_Not_Integer, "the value is not an integer"},
+    {Msg_Csv_Table_Emptied,
+     "Warning! The CSV file holds no rows, so the table is now empty. File: "},
+    {Msg_Csv_Master_To_Slave_Dropped,
+     "Warning! The Master To Slave table is not used by this device: the editor saves it empty, "
+     "and so did the import. Rows dropped: "},
     {Msg_Dump_Damaged, "Error! The bank file is damaged: "},
     {Msg_Dump_Unknown_Bank, "Error! The file is none of the three bank files: "},
     {Msg_Language_Text_Too_Long,

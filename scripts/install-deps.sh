@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ make cmake pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev
           libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
-          fonts-dejavu-core clang-format dpkg-dev)
+          fonts-dejavu-core clang-format dpkg-dev zlib1g-dev chromium)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 // the test, so that each fixture shows what it is about at a glance.
 
 #include "base/tests/temp_folder.hpp"
+#include "nmea/nmea_catalogue.hpp"
 
 #include <filesystem>
 #include <string>
@@ -86,5 +87,45 @@ inline const std::vector<Listener_Row> Clean_Listeners = {
     {"GGA", Lat_Minutes, "0"}, {"GGA", Lon_Minutes, "4"}, {"GGA", Station_Id, "8"}};
 inline const std::vector<Variable_Row> Clean_Variables = {
     {"Float32", "Lat", "", "1.5"}, {"Float32", "Lon"}, {"UInt16", "Station", "", "7"}};
+
+// A full configuration as the editors would make it: 100 listeners on the catalogue's fields of
+// every size, packed by the position rule, and 256 variables that read them (a UInt8 over each
+// byte the rule leaves free, so that some warn), then Bools up to the editor's 256 rows.
+struct Full_Configuration {
+    std::vector<Listener_Row> Listeners;
+    std::vector<Variable_Row> Variables;
+};
+
+inline Full_Configuration Make_Full_Configuration() {
+    Full_Configuration full;
+    std::int64_t end = 0;
+    for (int sentence = 1; sentence <= 67 && full.Listeners.size() < 100; ++sentence) {
+        for (const TFieldSentence& field : Sentence_Fields(sentence)) {
+            const bool odd = field.Dimension == 1 || field.Dimension == 3;
+            if (full.Listeners.size() == 100 || end + odd + field.Dimension > 2000) {
+                break;
+            }
+            if (odd) {
+                full.Variables.push_back({"UInt8", "gap " + std::to_string(end)});
+                ++end;
+            }
+            const std::string name(
+                NMEA_Sentence_Table[static_cast<std::size_t>(sentence - 1)].Name);
+            full.Listeners.push_back({name, field.Field, std::to_string(end), "Y", "1"});
+            const int d = field.Dimension;
+            full.Variables.push_back({d == 1   ? "UInt8"
+                                      : d == 2 ? "Int16"
+                                      : d == 4 ? "Float32"
+                                               : "String",
+                                      name + " " + std::to_string(full.Listeners.size()),
+                                      d == 1 || d == 2 || d == 4 ? "" : std::to_string(d)});
+            end += d;
+        }
+    }
+    while (full.Variables.size() < 256) {
+        full.Variables.push_back({"Bool", "flag " + std::to_string(full.Variables.size())});
+    }
+    return full;
+}
 
 } // namespace vellicor::testing

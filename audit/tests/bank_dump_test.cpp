@@ -1,7 +1,9 @@
 #include "audit/bank_dump.hpp"
 #include "audit/configuration_view.hpp"
 #include "audit/tests/audit_fixtures.hpp"
+#include "image/bank_bytes.hpp"
 #include "image/image_build.hpp"
+#include "image/parameter_bank.hpp"
 #include "lang/lang_strings.hpp"
 
 #include <gtest/gtest.h>
@@ -102,26 +104,50 @@ TEST_F(BankDump, DamagedImagesAreRefusedWithTheirReason) {
     struct Damage {
         std::string name;
         int bank;
-        std::size_t offset;
-        std::uint8_t value;
+        std::vector<std::pair<std::size_t, std::uint8_t>> bytes; // offset, new value
         std::string reason;
     };
+    const std::size_t record_1 = 12;
     const std::size_t entry_1 = 40 + 36;
+    const std::size_t entry_2 = entry_1 + 36;
+    std::vector<std::pair<std::size_t, std::uint8_t>> record_0_cleared;
+    for (std::size_t i = 0; i < 12; ++i) {
+        record_0_cleared.emplace_back(i, 0);
+    }
+    // A changed byte of bank 1 is first refused by its checksum; the other cases of bank 1 have
+    // the checksum made right again, so that the check after it is the one that speaks.
     const std::vector<Damage> damages = {
-        {"a byte of bank 1 changed", 1, 0x100, 0x01, "the checksum at 0x7FC is"},
-        {"sentence number out of the catalogue", 2, 0, 99, "names sentence 99"},
-        {"field number past the sentence's fields", 2, 5, 40, "names field 40"},
-        {"a gap between records", 2, 0, 0, "record 0 is unused (sentence 0) but holds"},
-        {"entry count below the entries", 3, 32, 3, "entry 3 lies beyond"},
-        {"entry count above the entries", 3, 32, 5, "entry 4 is in use, but its access"},
-        {"name address outside its place", 3, entry_1 + 32, 0x00, "entry 1's name"},
-        {"running offset broken", 3, entry_1 + 16, 9, "entry 1 has the offset 9"},
-        {"fixed length changed", 3, entry_1 + 1, 4, "entry 1 has type code 3 with length 4"},
+        {"a byte of bank 1 changed", 1, {{0x100, 0x01}}, "the checksum at 0x7FC is"},
+        {"parity out of its list", 1, {{0x1A8, 3}}, "the RS232 parity 3 is none of 0, 1 and 2"},
+        {"host name without its zero byte", 1, {{0x533, 'x'}}, "has no terminating zero byte"},
+        {"too many NMEA records", 1, {{0x6F8, 129}}, "records exceeds 128"},
+        {"bank address moved", 1, {{0x6F6, 0x09}}, "the bank addresses at 0x6F0 and 0x6F4"},
+        {"sentence number out of the catalogue", 2, {{0, 99}}, "names sentence 99"},
+        {"field number past the sentence's fields", 2, {{5, 40}}, "names field 40"},
+        {"an unused record with bytes", 2, {{0, 0}, {1, 0}}, "record 0 is unused (sentence 0)"},
+        {"a gap between records", 2, record_0_cleared, "record 1 follows an unused record"},
+        {"serial code out of its list", 2, {{record_1 + 4, 7}}, "record 1 holds a serial code"},
+        {"reserved byte set", 2, {{record_1 + 10, 1}}, "record 1 holds a serial code"},
+        {"an Index where the field takes none", 2, {{8, 3}}, "record 0 holds an Index"},
+        {"address of entry 0 moved", 3, {{36, 0x29}}, "the address of entry 0 is not 0xA0028"},
+        {"entry count beyond the bank", 3, {{32, 0x58}, {33, 0x02}}, "claims 600 entries"},
+        {"empty name not empty", 3, {{18472, 1}}, "the empty name at byte 18472 is not"},
+        {"entry count below the entries", 3, {{32, 3}}, "entry 3 lies beyond"},
+        {"entry count above the entries", 3, {{32, 5}}, "entry 4 is in use, but its access"},
+        {"name address outside its place", 3, {{entry_1 + 32, 0x00}}, "entry 1's name"},
+        {"empty name pointing elsewhere", 3, {{entry_2 + 32, 0x00}}, "entry 2 has no name, but"},
+        {"running offset broken", 3, {{entry_1 + 16, 9}}, "entry 1 has the offset 9"},
+        {"fixed length changed", 3, {{entry_1 + 1, 4}}, "entry 1 has type code 3 with length 4"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
         std::vector<std::uint8_t> bytes = Bank(damage.bank);
-        bytes[damage.offset] = damage.value;
+        for (const auto& [offset, value] : damage.bytes) {
+            bytes[offset] = value;
+        }
+        if (damage.bank == 1 && damage.name != damages[0].name) {
+            Put_U32(bytes, 0x7FC, Parameter_Bank_Checksum(bytes));
+        }
         const std::string refusal = Refusal(bytes);
         EXPECT_TRUE(refusal.starts_with("Error! The bank file is damaged: bank.bin: ")) << refusal;
         EXPECT_NE(refusal.find(damage.reason), std::string::npos) << refusal;

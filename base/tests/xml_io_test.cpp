@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/memory_limit.hpp"
 #include "base/tests/not_well_formed.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "base/xml_io.hpp"
@@ -137,6 +138,58 @@ TEST(XmlIo_Errors, RefusalsSayWhatAndWhere) {
         EXPECT_NE(literal.find(c.said), std::string::npos) << literal;
         EXPECT_FALSE(document.first_child());
     }
+}
+
+std::string Repeated(std::string_view unit, std::size_t times) {
+    std::string text;
+    text.reserve(unit.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += unit;
+    }
+    return text;
+}
+
+TEST(XmlIo_Errors, DocumentsFarBeyondAnyFileOfTheSystemAreRefused) {
+    const struct {
+        std::string what;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"100 levels", Repeated("<a>", 100) + Repeated("</a>", 100), true},
+        {"101 levels", Repeated("<a>", 101) + Repeated("</a>", 101), false},
+        {"a million nodes", "<r>" + Repeated("<a x=\"\"/>", 499'999) + "<a/></r>", true},
+        {"a million and one", "<r>" + Repeated("<a x=\"\"/>", 500'000) + "</r>", false},
+        {"comments count", "<r>" + Repeated("<!---->", 1'000'000) + "</r>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pugi::xml_document document;
+        const Status status = Load_Xml_Text(c.text, "big.xml", document);
+        EXPECT_EQ(status.ok(), c.accepted);
+        if (!status) {
+            EXPECT_NE(status.error().pieces[1].literal.find("far "), std::string::npos);
+        }
+    }
+}
+
+// Before the gate took its text in pieces and counted the open elements, this document took
+// 3.2 GB before it was refused.
+TEST(XmlIo_Errors, A64MiBDocumentThatIsNotWellFormedIsRefusedWithinTwiceItsSize) {
+    if (!testing::Memory_Limits_Work) {
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    }
+    testing::Temp_Folder temp;
+    const std::filesystem::path path = temp.path() / "deep.xml";
+    const std::size_t size = Max_Input_File_Size;
+    std::string text = Repeated("<a>", size / 3);
+    ASSERT_TRUE(Write_File_Atomic(path, text));
+    text = std::string();
+    const auto outcome = testing::Run_Within(2 * size + 16 * 1024 * 1024, [&path] {
+        pugi::xml_document document;
+        const Status status = Load_Xml_File(path, document);
+        return !status && status.error().pieces[0].text_index == Msg_Xml_Not_Well_Formed;
+    });
+    EXPECT_EQ(outcome, testing::Limited_Outcome::Done);
 }
 
 TEST(XmlIo_Errors, EveryNotWellFormedDocumentIsRefused) {

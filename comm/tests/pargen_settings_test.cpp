@@ -260,7 +260,8 @@ TEST_F(ParGen, Load_FolderInPlaceOfTheFileFails) {
 }
 
 TEST_F(ParGen, Load_DeepNestingGivesTheDefault) {
-    constexpr int depth = 200000;
+    // As deep as the XML gate takes (100 levels, the root and the key included).
+    constexpr int depth = 98;
     std::string inner = "<Ethernet_IP1>";
     for (int i = 0; i < depth; ++i) {
         inner += "<n>";

@@ -2,6 +2,7 @@
 #include "base/message_ids.hpp"
 #include "base/tests/not_well_formed.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
 #include "ethercat/esi_file.hpp"
 #include "ethercat/esi_text.hpp"
 
@@ -433,6 +434,32 @@ TEST_F(ESIFile, StringsAndEscapedNames) {
                          Entry("6001", 0, "&lt;none&gt;", "STRING(n)"),
                          Entry("6002", 8, "line&#10;break&#9;tab", "SINT"),
                          {"        </TxPdo>"}}));
+}
+
+TEST_F(ESIFile, ATextNoXmlFileCanHoldIsRefusedNamingItAndNothingIsWritten) {
+    Write(esi_, "old");
+    // The message of Save_Xml_File: Msg_File_Not_Writable, then the path and the value's name.
+    const auto refusal = [this](const ESI_Data& data) {
+        const Status status = Write_ESI_Text(data, esi_);
+        if (status || status.error().pieces.size() != 2 ||
+            status.error().pieces[0].text_index != Msg_File_Not_Writable) {
+            return std::string("not refused as a file that cannot be written");
+        }
+        return status.error().pieces[1].literal;
+    };
+    const std::string written_as = Path_Utf8(esi_) + ": ";
+    ESI_Data data;
+    data.Device_Name = "bell\x07";
+    EXPECT_EQ(refusal(data),
+              written_as + "EtherCAT_Slave_Name holds a character that the file cannot store");
+    data.Device_Name = "fine";
+    data.Slave_To_Master = {{"SINT", 8, "a"}, {"SINT", 8, "b\xFF"}};
+    EXPECT_EQ(refusal(data),
+              written_as + "Name of the entry #x6001 holds a character that the file cannot store");
+    data.Slave_To_Master = {};
+    data.Master_To_Slave = {{"SINT", 8, std::string("nul\0", 4)}};
+    EXPECT_NE(refusal(data).find("Name of the entry #x7000 holds"), std::string::npos);
+    EXPECT_EQ(Read_File(esi_).value(), "old");
 }
 
 TEST_F(ESIFile, StringLengthOutsideTheByteIsRefusedNamingTheRow) {

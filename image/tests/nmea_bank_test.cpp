@@ -44,7 +44,7 @@ protected:
         file_ = dir_ / "NMEA_0183_Set_Access.xml";
         parameters_.Serial_Port_Mask = Mask_RS232;
         // A count from an earlier build, so that storing the new one shows.
-        Put_U32(parameters_.Bytes, Parameter_Offset_NMEA_Count, 0xDEADBEEF);
+        Put_U32(parameters_.Bytes, Parameter_Field.NMEA_Count.Offset, 0xDEADBEEF);
     }
 
     // Writes the file, compiles it and writes the image into `image_`.
@@ -65,7 +65,7 @@ protected:
         return Byte(slot, offset) | unsigned{Byte(slot, offset + 1)} << 8;
     }
     std::uint32_t Stored_Count() const {
-        return Get_U32(parameters_.Bytes, Parameter_Offset_NMEA_Count);
+        return Get_U32(parameters_.Bytes, Parameter_Field.NMEA_Count.Offset);
     }
     bool Slots_Zero_From(std::size_t slot) const {
         for (std::size_t i = slot * NMEA_Bank_Item_Size; i < image_.size(); ++i) {
@@ -244,7 +244,7 @@ TEST_F(NmeaBank, MoreThan128CompilableRowsAreRefused) {
     EXPECT_EQ(U16(127, Off_Position), 127u);
     EXPECT_EQ(Stored_Count(), 128u);
 
-    Put_U32(parameters_.Bytes, Parameter_Offset_NMEA_Count, 0xDEADBEEF);
+    Put_U32(parameters_.Bytes, Parameter_Field.NMEA_Count.Offset, 0xDEADBEEF);
     const NMEA_Bank before = bank_;
     ASSERT_TRUE(Write_File_Atomic(file_, Document(rows + Row("GGA", GGA_Lat))));
     const Status status = Compile_NMEA_Bank(file_, bank_, parameters_);

@@ -95,7 +95,7 @@ protected:
         built.identity.Revision_Number = 0xEEEEEEEE;
         const Status filled = Fill_Parameter_Bank(file_, bank_, built.identity);
         EXPECT_TRUE(filled);
-        Put_U32(bank_.Bytes, Parameter_Offset_EtherCAT_Bank_Address, 0xA0000);
+        Put_U32(bank_.Bytes, Parameter_Field.EtherCAT_Bank_Start.Offset, 0xA0000);
         std::vector<std::uint8_t> buffer(Bank_Buffer_Size, 0xCC);
         EXPECT_EQ(Put_Parameter_Bank(bank_, 0, buffer), Parameter_Bank_Size);
         EXPECT_EQ(buffer[Parameter_Bank_Size], 0xCC) << "nothing written past the bank";

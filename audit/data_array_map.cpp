@@ -1,0 +1,195 @@
+#include "audit/data_array_map.hpp"
+
+#include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
+#include "nmea/nmea_listener.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <tuple>
+#include <utility>
+
+namespace vellicor {
+namespace {
+
+constexpr std::int64_t Max_Byte = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Min_Byte = std::numeric_limits<std::int64_t>::min();
+
+// a + b without overflow: hand-edited positions and lengths reach the 64-bit limits.
+std::int64_t Saturated_Sum(std::int64_t a, std::int64_t b) {
+    if (b > 0 && a > Max_Byte - b) {
+        return Max_Byte;
+    }
+    if (b < 0 && a < Min_Byte - b) {
+        return Min_Byte;
+    }
+    return a + b;
+}
+
+// The findings that name each row, by row number.
+std::vector<std::vector<std::size_t>> Findings_By_Row(const std::vector<Finding>& findings,
+                                                      std::size_t rows, bool listeners) {
+    std::vector<std::vector<std::size_t>> by_row(rows + 1);
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        for (const int row : listeners ? findings[i].Listener_Rows : findings[i].Variable_Rows) {
+            if (row >= 1 && static_cast<std::size_t>(row) <= rows) {
+                by_row[static_cast<std::size_t>(row)].push_back(i);
+            }
+        }
+    }
+    return by_row;
+}
+
+std::vector<Map_Box> Boxes_Of(const Configuration_View& view,
+                              const std::vector<Finding>& findings) {
+    std::vector<Map_Box> boxes;
+    const auto listener_findings = Findings_By_Row(findings, view.Listeners.size(), true);
+    for (const Listener_View& l : view.Listeners) {
+        if (!l.Compiled()) {
+            continue;
+        }
+        Map_Box box;
+        box.Table = Map_Table::Listener;
+        box.Row = l.Row;
+        box.Name = l.Attribute(Col_Sentence) + ", " + l.Attribute(Col_DataField);
+        // The true bytes, not the view's clamp: the tooltip names them, and the pieces below
+        // are bounded by the array whatever they are.
+        box.First_Byte = l.Decoded.Position;
+        box.End_Byte = Saturated_Sum(l.Decoded.Position, std::max(l.Dimension, 1));
+        if (static_cast<std::size_t>(l.Row) < listener_findings.size()) {
+            box.Findings = listener_findings[static_cast<std::size_t>(l.Row)];
+        }
+        boxes.push_back(std::move(box));
+    }
+    const auto variable_findings = Findings_By_Row(findings, view.Variables.size(), false);
+    for (const Variable_View& v : view.Variables) {
+        if (!v.Taken() || !v.Placed || v.Size <= 0) {
+            continue;
+        }
+        Map_Box box;
+        box.Table = Map_Table::Variable;
+        box.Row = v.Row;
+        box.Name = v.File.Name + ", " + v.File.Type;
+        box.First_Byte = v.Position;
+        box.End_Byte = Saturated_Sum(v.Position, v.Is_Bool() ? 1 : v.Size);
+        box.Bit = v.Is_Bool() ? v.Start_Bit : -1;
+        if (static_cast<std::size_t>(v.Row) < variable_findings.size()) {
+            box.Findings = variable_findings[static_cast<std::size_t>(v.Row)];
+        }
+        boxes.push_back(std::move(box));
+    }
+    return boxes;
+}
+
+// The pieces of one box: its bytes inside the array band by band, and what lies outside the
+// array as one piece of the outside band.
+void Add_Pieces(std::size_t index, const Map_Box& box, std::int64_t array_end,
+                std::int64_t band_bytes, std::size_t outside_band, std::vector<Map_Piece>& pieces) {
+    const std::int64_t first = std::max<std::int64_t>(box.First_Byte, 0);
+    const std::int64_t end = std::min(box.End_Byte, array_end);
+    for (std::int64_t at = first; at < end;) {
+        const std::int64_t band = at / band_bytes;
+        const std::int64_t band_end = std::min((band + 1) * band_bytes, array_end);
+        const std::int64_t piece_end = std::min(end, band_end);
+        pieces.push_back({index, static_cast<std::size_t>(band), at, piece_end, 0});
+        at = piece_end;
+    }
+    if (box.First_Byte >= 0 && box.End_Byte <= array_end) {
+        return;
+    }
+    // Past the end: from where the box leaves the array, at most to the end of the band; before
+    // byte 0: from the start of the band, as many bytes as lie before 0.
+    std::int64_t offset = 0;
+    std::int64_t outside = 0;
+    if (box.End_Byte > array_end) {
+        const std::int64_t leaves_at = std::max(box.First_Byte, array_end);
+        offset = std::min(leaves_at - array_end, band_bytes - 1);
+        outside = box.End_Byte - leaves_at;
+    } else {
+        outside = box.First_Byte <= -band_bytes ? band_bytes : -box.First_Byte;
+    }
+    const std::int64_t width = std::clamp<std::int64_t>(outside, 1, band_bytes - offset);
+    pieces.push_back({index, outside_band, array_end + offset, array_end + offset + width, 0});
+}
+
+// Gives each piece the lowest lane whose pieces end before it starts; returns the lanes used.
+// `pieces` are of one band and one side, sorted by their first byte.
+int Assign_Lanes(std::vector<Map_Piece*>& pieces) {
+    using Busy = std::pair<std::int64_t, int>; // end byte, lane
+    std::priority_queue<Busy, std::vector<Busy>, std::greater<>> busy;
+    std::priority_queue<int, std::vector<int>, std::greater<>> free;
+    int lanes = 0;
+    for (Map_Piece* piece : pieces) {
+        while (!busy.empty() && busy.top().first <= piece->First_Byte) {
+            free.push(busy.top().second);
+            busy.pop();
+        }
+        if (free.empty()) {
+            free.push(lanes++);
+        }
+        piece->Lane = free.top();
+        free.pop();
+        busy.push({piece->End_Byte, piece->Lane});
+    }
+    return lanes;
+}
+
+} // namespace
+
+Data_Array_Map Lay_Out_Data_Array(const Configuration_View& view,
+                                  const std::vector<Finding>& findings, std::int64_t band_bytes) {
+    Data_Array_Map map;
+    map.Array_End = Internal_Data_Array_Size;
+    map.Band_Bytes = std::max<std::int64_t>(band_bytes, 1);
+    map.Boxes = Boxes_Of(view, findings);
+    for (std::int64_t first = 0; first < map.Array_End; first += map.Band_Bytes) {
+        map.Bands.push_back({first, std::min(first + map.Band_Bytes, map.Array_End), 0, 0, false});
+    }
+    const std::size_t outside_band = map.Bands.size();
+    for (std::size_t i = 0; i < map.Boxes.size(); ++i) {
+        Add_Pieces(i, map.Boxes[i], map.Array_End, map.Band_Bytes, outside_band, map.Pieces);
+    }
+    const bool any_outside =
+        std::any_of(map.Pieces.begin(), map.Pieces.end(),
+                    [&](const Map_Piece& p) { return p.Band == outside_band; });
+    if (any_outside) {
+        map.Bands.push_back({map.Array_End, map.Array_End + map.Band_Bytes, 0, 0, true});
+    }
+    // Band by band, listeners first, each side in the order of its bytes.
+    const auto order = [&map](const Map_Piece& p) {
+        return std::tuple(p.Band, map.Boxes[p.Box].Table != Map_Table::Listener, p.First_Byte);
+    };
+    std::stable_sort(
+        map.Pieces.begin(), map.Pieces.end(),
+        [&order](const Map_Piece& a, const Map_Piece& b) { return order(a) < order(b); });
+    for (std::size_t start = 0; start < map.Pieces.size();) {
+        const Map_Piece& first = map.Pieces[start];
+        const Map_Table table = map.Boxes[first.Box].Table;
+        std::vector<Map_Piece*> side;
+        std::size_t end = start;
+        while (end < map.Pieces.size() && map.Pieces[end].Band == first.Band &&
+               map.Boxes[map.Pieces[end].Box].Table == table) {
+            side.push_back(&map.Pieces[end++]);
+        }
+        Map_Band& band = map.Bands[first.Band];
+        (table == Map_Table::Listener ? band.Listener_Lanes : band.Variable_Lanes) =
+            Assign_Lanes(side);
+        start = end;
+    }
+    return map;
+}
+
+std::string Map_Box_Bytes(const Map_Box& box, const Lang_Strings& strings) {
+    const bool one_byte = box.First_Byte < Max_Byte && box.End_Byte == box.First_Byte + 1;
+    std::string text = one_byte ? strings[Msg_Map_Byte] + Decimal_Text(box.First_Byte)
+                                : strings[Msg_Map_Bytes] + Decimal_Text(box.First_Byte) + "-" +
+                                      Decimal_Text(box.End_Byte - 1);
+    if (box.Bit >= 0) {
+        text += strings[Msg_Map_Bit] + Decimal_Text(box.Bit);
+    }
+    return text;
+}
+
+} // namespace vellicor

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "audit/configuration_view.hpp"
+#include "audit/consistency_check.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellicor {
+
+// The picture of the internal data array as data, without a toolkit, for the report's SVG and
+// the configurator's map: the array in bands of bytes, one box per field a compiled listener
+// writes (above the byte axis) and per variable the EtherCAT bank takes (below it), boxes that
+// share bytes stacked in lanes, each box with what the check finds about its row.
+
+enum class Map_Table { Listener, Variable };
+
+struct Map_Box {
+    Map_Table Table = Map_Table::Listener;
+    int Row = 0;                 // as the editor numbers it
+    std::string Name;            // "GGA, Latitude, Minutes [floating point]" or "Speed, Int32"
+    std::int64_t First_Byte = 0; // as the file places it, also outside the array
+    std::int64_t End_Byte = 0;   // one past the last byte, saturated at the 64-bit limit
+    int Bit = -1;                // the bit a Bool reads, -1 for every other box
+    std::vector<std::size_t> Findings; // indices of the findings that name the box's row
+};
+
+// The part of a box that one band shows, in a lane of its side of the axis.
+struct Map_Piece {
+    std::size_t Box = 0; // index into Data_Array_Map::Boxes
+    std::size_t Band = 0;
+    std::int64_t First_Byte = 0; // the bytes shown, within the band
+    std::int64_t End_Byte = 0;
+    int Lane = 0; // counted from the byte axis outward
+};
+
+struct Map_Band {
+    std::int64_t First_Byte = 0;
+    std::int64_t End_Byte = 0;
+    int Listener_Lanes = 0;
+    int Variable_Lanes = 0;
+    bool Outside = false; // the band after the array, showing what lies outside it
+};
+
+struct Data_Array_Map {
+    std::int64_t Array_End = 0; // the mark: the first byte past the array (2000)
+    std::int64_t Band_Bytes = 0;
+    std::vector<Map_Band> Bands;
+    std::vector<Map_Box> Boxes;    // listeners in row order, then variables in row order
+    std::vector<Map_Piece> Pieces; // band by band, each band's listeners before its variables
+};
+
+// Lays out the compiled listeners and the taken, placed variables of `view` with `findings`
+// in bands of `band_bytes` bytes (at least 1) over the array. A box whose bytes lie outside the
+// array (past byte 1999, or before byte 0) also gets a piece of at least one byte in one more
+// band after the array, clipped to it; its true range stays in the box. A Bool's box spans its
+// byte, so the Bools of one byte stack in lanes. Time and size grow with the rows and the bands
+// alone, whatever positions and lengths the files hold. Never fails.
+Data_Array_Map Lay_Out_Data_Array(const Configuration_View& view,
+                                  const std::vector<Finding>& findings,
+                                  std::int64_t band_bytes = 50);
+
+// "bytes 2-5", "byte 7", "byte 3, bit 5": the box's true range in `strings`' words.
+std::string Map_Box_Bytes(const Map_Box& box, const Lang_Strings& strings);
+
+} // namespace vellicor
