@@ -144,6 +144,15 @@ bool Is_Configuration_File(const App_State& state, const std::filesystem::path& 
     return false;
 }
 
+std::filesystem::path Offered_ESI_File(const App_State& state) {
+    const std::filesystem::path plain =
+        Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + ".xml");
+    if (!Is_Configuration_File(state, plain)) {
+        return plain;
+    }
+    return Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + "_ESI.xml");
+}
+
 void Restore_Last_Configuration(App_State& state) {
     const std::string& name = state.Active_Conf_Name;
     if (!name.empty() && Is_Plain_Folder_Name(name) &&

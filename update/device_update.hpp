@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,10 +42,33 @@ enum class Update_Result {
 
 struct Update_Outcome {
     Update_Result Result = Update_Result::Updater_Ran;
-    vellicor::Failure Failure;    // for Script_Not_Written and Updater_Not_Started
-    std::string Echo_Reason;      // the echo's failure for Address_Error when it had one
-    std::optional<int> Exit_Code; // the updater's code when it ended within the limit
+    vellicor::Failure Failure;       // for Script_Not_Written and Updater_Not_Started
+    std::string Echo_Reason;         // the echo's failure for Address_Error when it had one
+    bool Echo_Not_Permitted = false; // that failure says this user may send no echo at all
+    std::optional<int> Exit_Code;    // the updater's code when it ended within the limit
 };
+
+// What the configurator tells the user after an update step: a warning or an error box.
+struct Update_Message {
+    bool Warning = false;
+    vellicor::Failure Text;
+};
+
+// The message for `outcome`: none when the updater ran (it reports to the user itself; its exit
+// code is not read); 836 as a warning; 837 for an address or echo failure, followed by ": ", the
+// echo's reason and Msg_Echo_Not_Permitted when the system lets this user send no echo; 930
+// while an earlier updater runs; the failure of the script or of the start.
+std::optional<Update_Message> Update_Outcome_Message(const Update_Outcome& outcome);
+
+// Whether `option` writes the firmware image (0 and 1).
+bool Option_Writes_Firmware(int option);
+
+// The question before an update with `option` that writes the firmware while "Img4512A.sim" is
+// no file in `master_dir` (the updater would be handed a script naming nothing):
+// Msg_Firmware_Missing, the image's path, Msg_Firmware_Missing_Choice, the option text
+// "Configuration", Msg_Firmware_Missing_End. Nothing when the image is there or not written.
+std::optional<Failure> Missing_Firmware_Question(const std::filesystem::path& master_dir,
+                                                 int option);
 
 // How an update step waits and where its updater writes; tests shorten the times.
 struct Update_Settings {
