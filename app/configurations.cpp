@@ -150,6 +150,15 @@ Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
     return {};
 }
 
+std::filesystem::path Offered_ESI_File(const App_State& state) {
+    const std::filesystem::path plain =
+        Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + ".xml");
+    if (Refuse_Configuration_File(state.Active_Conf_Dir, plain)) {
+        return plain;
+    }
+    return Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + "_ESI.xml");
+}
+
 void Restore_Last_Configuration(App_State& state) {
     const std::string& name = state.Active_Conf_Name;
     if (!name.empty() && Is_Plain_Folder_Name(name) &&

@@ -48,6 +48,11 @@ Status Open_Project(App_State& state, std::string_view name_conf);
 Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
                                  const std::filesystem::path& file);
 
+// The ESI file the save dialog offers: "<name>.xml" in the active configuration's folder, or
+// "<name>_ESI.xml" where the first is one of its own files (a configuration named "ParGen"), so
+// that the offer is never refused.
+std::filesystem::path Offered_ESI_File(const App_State& state);
+
 // Start-up: the remembered Active_Conf_Name becomes active when it is a plain folder name whose
 // folder exists in Projects_Dir; otherwise none is active. The name is kept in both cases.
 void Restore_Last_Configuration(App_State& state);

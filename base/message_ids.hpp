@@ -59,10 +59,20 @@ inline constexpr int Msg_Node_Address_Range = 1157;
 // Messages of the communication dialog and the NMEA listener editor added at blank indices.
 inline constexpr int Msg_Host_Name_Not_Ascii = 915;
 inline constexpr int Msg_Nmea_Field_Past_Array = 916; // follows 1033 and the row; + "2000"
+inline constexpr int Msg_Host_Name_Too_Long = 917;
+inline constexpr int Msg_Slave_Name_Too_Long = 918;
 
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
 inline constexpr int Msg_Insert_Row_Table_Full = 904;
 inline constexpr int Msg_Updater_Still_Running = 930;
+// The update step: what to do when the system lets the user send no echo (follows 837, ": " and
+// the echo's reason), and the question before a firmware update without the image
+// (Msg_Firmware_Missing + path + Msg_Firmware_Missing_Choice + text 817 +
+// Msg_Firmware_Missing_End).
+inline constexpr int Msg_Echo_Not_Permitted = 838;
+inline constexpr int Msg_Firmware_Missing = 839;
+inline constexpr int Msg_Firmware_Missing_Choice = 840;
+inline constexpr int Msg_Firmware_Missing_End = 841;
 inline constexpr int Msg_Program_Not_Started = 931;    // + path + ": " + reason
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560;   // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;     // + path + ": " + reason

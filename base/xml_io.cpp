@@ -184,9 +184,14 @@ std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) 
             reason += " \"" + gate.unknown_encoding + "\"";
         }
     }
+    // Expat knows no byte index where it found no element at all (an empty or blank text):
+    // it stopped at the end.
+    const XML_Index stopped = XML_GetCurrentByteIndex(parser.get());
+    const std::string offset =
+        std::to_string(stopped >= 0 ? static_cast<unsigned long long>(stopped) : text.size());
     return reason + " (line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
            ", column " + std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1) +
-           ", offset " + std::to_string(XML_GetCurrentByteIndex(parser.get())) + ")";
+           ", offset " + offset + ")";
 }
 
 // Hands a copy of `text` to the document to parse in place, and empties `source` (the string

@@ -200,7 +200,8 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
         row.Succeeded = outcome.Result == Update_Result::Updater_Ran && outcome.Exit_Code == 0;
         row.Seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::optional<Update_Message> message = Update_Outcome_Message(outcome);
+        const std::optional<Update_Message> message =
+            Update_Outcome_Message(outcome, Update_Audience::Command_Line);
         io.err << address.Text() << ": " << row.Result
                << (message ? " - " + Compose_Message(message->Text, io.strings) : "") << "\n"
                << std::flush;

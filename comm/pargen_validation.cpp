@@ -76,11 +76,21 @@ bool Printable_Ascii(std::string_view text) {
     return true;
 }
 
+// Characters, not bytes: a character of several UTF-8 bytes counts once.
+std::size_t Character_Count(std::string_view text) {
+    std::size_t count = 0;
+    For_Each_Utf8_Character(text, [&count](std::optional<char32_t>, std::string_view) { ++count; });
+    return count;
+}
+
 } // namespace
 
 std::optional<int> Controllo_Dati(const TParGen_Settings& settings) {
     if (!Printable_Ascii(settings.Eth_Conn_Device_Name)) {
         return Msg_Host_Name_Not_Ascii;
+    }
+    if (Character_Count(settings.Eth_Conn_Device_Name) > Host_Name_Max_Characters) {
+        return Msg_Host_Name_Too_Long;
     }
     if (settings.Eth_Conn_Enable_DNS) {
         if (auto message = First_Bad_Octet(settings, Dns_Checks)) {
@@ -92,6 +102,9 @@ std::optional<int> Controllo_Dati(const TParGen_Settings& settings) {
     }
     if (Trim_Blanks_And_Controls(settings.EtherCAT_Slave_Name).empty()) {
         return Msg_Slave_Name_Empty;
+    }
+    if (Character_Count(settings.EtherCAT_Slave_Name) > Slave_Name_Max_Characters) {
+        return Msg_Slave_Name_Too_Long;
     }
     if (!In_Range(settings.EtherCAT_Slave_Node_Address, 1, 192)) {
         return Msg_Node_Address_Range;

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 113> Added_Messages{{
+inline constexpr std::array<Added_Message, 119> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -55,6 +55,17 @@ inline constexpr std::array<Added_Message, 113> Added_Messages{{
                               "digits and the printable ASCII signs"},
     {Msg_Nmea_Field_Past_Array, "!! The Data Field must end within the data array: Position "
                                 "plus its size must not exceed "},
+    {Msg_Host_Name_Too_Long,
+     "Error Ethernet Connection!! Device Name may hold at most 31 characters"},
+    {Msg_Slave_Name_Too_Long, "Error EtherCAT Slave!! Slave Name may hold at most 15 characters"},
+    {Msg_Echo_Not_Permitted,
+     ". The system does not let this user send ICMP echo requests (ping), so the device cannot "
+     "be checked: admit the user's group in the setting net.ipv4.ping_group_range, or give the "
+     "program the capability CAP_NET_RAW, then start the update again."},
+    {Msg_Firmware_Missing, "Warning! The firmware image to write into the device is missing: "},
+    {Msg_Firmware_Missing_Choice,
+     ". Update anyway? Answer No to put the image there first, or choose the update option \""},
+    {Msg_Firmware_Missing_End, "\" to write only the configuration."},
     {Msg_Own_File_Not_Replaced,
      "Error! This file belongs to the configuration and cannot be replaced: "},
     {Msg_Updater_Exit_Code, "Error! The updater ended with exit code "},

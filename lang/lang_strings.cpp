@@ -87,18 +87,6 @@ std::optional<int> Entry_Index(std::string_view text) {
     return *value;
 }
 
-// `text` without its last character (a whole UTF-8 sequence).
-std::string_view Without_Last_Character(std::string_view text) {
-    if (text.empty()) {
-        return text;
-    }
-    std::size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
-}
-
 } // namespace
 
 Lang_Strings::Lang_Strings() {
@@ -149,9 +137,9 @@ Line_Effect Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings
     if (equals == std::string::npos) {
         return Line_Effect::Ignored;
     }
-    // The index stands between "STR" and the one character (a blank) before "=".
-    const std::string_view before_equals = std::string_view(line).substr(3, equals - 3);
-    const auto index = Entry_Index(Trim_Blanks(Without_Last_Character(before_equals)));
+    // The index is everything between "STR" and "=", blanks around it aside: a line without
+    // the blank before "=" ("STR18=x") names entry 18, never a shorter number.
+    const auto index = Entry_Index(Trim_Blanks(std::string_view(line).substr(3, equals - 3)));
     if (!index) {
         return Line_Effect::Ignored;
     }

@@ -73,7 +73,9 @@ enum class Line_Effect {
     Text_Too_Long, // skipped: the text exceeds Max_Language_Text_Size
 };
 
-// Applies one line of a language file. Only an Applied line changes an entry.
+// Applies one line of a language file: "STR", the entry's decimal index (blanks around it are
+// dropped, so "STR18=x" and "STR18 = x" both name entry 18), "=", the text. Only an Applied line
+// changes an entry.
 Line_Effect Apply_Language_Line(std::string_view line, Lang_Strings& strings);
 
 // Applies every line of a UTF-8 text, split at CR LF, LF and lone CR; later lines win. Returns

@@ -18,7 +18,7 @@ bool Needs_Pilcrows(std::string_view text) {
 constexpr std::string_view Title_Line = "; Vellicor language file: ";
 constexpr std::string_view Header_Lines[] = {
     "; Each line STR<index> = <text> replaces the built-in text number <index> (0 to 1599).",
-    "; Write one blank between the number and \"=\"; blanks around the text are removed.",
+    "; Blanks around the number and around the text are removed.",
     "; To keep blanks at the start or end of a text, enclose it in pilcrows, as in "
     "STR9 = \xC2\xB6None Configuration Opened \xC2\xB6",
     "; Anything after /#/ in a line is a comment. Lines that do not begin with STR are ignored.",

@@ -4,10 +4,24 @@
 #include "lang/language_template.hpp"
 
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr const char* Usage = "usage: vellicor-lng-template OUTPUT.lng\n"
+                              "Writes the built-in English texts as a language file.\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vellicor-lng-template OUTPUT.lng\n");
+    const std::string_view output = argc == 2 ? argv[1] : "";
+    if (output == "--help" || output == "-h") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    // An option it does not know is never taken for a file name ("./-x" names such a file).
+    if (argc != 2 || output.empty() || output.starts_with('-')) {
+        std::fputs(Usage, stderr);
         return 2;
     }
     const vellicor::Lang_Strings english;

@@ -1,6 +1,7 @@
 #include "options/soft_options.hpp"
 
 #include "base/text_rules.hpp"
+#include "options/soft_options_texts.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -106,11 +107,15 @@ std::optional<std::filesystem::path> Flag_Picture(const std::filesystem::path& l
 
 std::string Language_Change_Question(const Lang_Strings& strings, std::string_view in_use,
                                      std::string_view chosen) {
-    return strings[316] + std::string(in_use) + strings[317] + std::string(chosen) + strings[318];
+    using namespace soft_options_text;
+    return strings[Language_Change_From] + std::string(in_use) + strings[Language_Change_To] +
+           std::string(chosen) + strings[Language_Change_End];
 }
 
 std::string Lang_Page_Text(const Lang_Strings& strings, const Lang_Page& page) {
-    return strings[305] + Decimal_Text(page.page) + strings[306] + Decimal_Text(page.page_count);
+    using namespace soft_options_text;
+    return strings[Page_Label] + Decimal_Text(page.page) + strings[Page_Of] +
+           Decimal_Text(page.page_count);
 }
 
 void Load_Language_For(App_State& state, std::string_view language) {

@@ -79,7 +79,6 @@ TFAbout::TFAbout(std::function<void(const QUrl&)> open_url, QWidget* parent)
     LbButton1 =
         Make_Dialog_Button(*this, "LbButton1", {335, 90, 80, 30}, QStyle::SP_DialogOkButton);
     LbButton1->setText("OK");
-    LbButton1->setDefault(true);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
 }
 

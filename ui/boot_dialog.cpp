@@ -1,11 +1,13 @@
 #include "ui/boot_dialog.hpp"
 
-#include "base/message_ids.hpp"
 #include "lang/lang_strings.hpp"
 #include "tables/split_ip_address.hpp"
+#include "ui/busy_input.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "update/boot_texts.hpp"
 #include "update/icmp_echo.hpp"
+#include "update/update_outcome.hpp"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -72,8 +74,6 @@ TFBoot::TFBoot(App_State& state, Message_Service& messages, QWidget* parent)
                                     QStyle::SP_DialogCancelButton);
     Btn_Update =
         Make_Dialog_Button(*P_Buttons, "Btn_Update", {132, 6, 228, 28}, QStyle::SP_ArrowUp);
-    // Enter in an address field starts the update, as the dialog's default button.
-    Btn_Update->setDefault(true);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
@@ -91,26 +91,29 @@ TFBoot::TFBoot(App_State& state, Message_Service& messages, QWidget* parent)
 TFBoot::~TFBoot() = default;
 
 void TFBoot::Set_Lang() {
+    namespace text = boot_text;
     const Lang_Strings& t = state_.Lang_Strings;
-    setWindowTitle(To_Q(t[802]));
+    setWindowTitle(To_Q(t[text::Caption]));
     Set_Label_Text(*L_SW_Code, To_Q(state_.SW_Code));
-    Set_Label_Text(*L_SW_Desc, To_Q(t[803]));
-    Set_Label_Text(*L_IP_Address, To_Q(t[806]));
+    Set_Label_Text(*L_SW_Desc, To_Q(t[text::L_SW_Desc]));
+    Set_Label_Text(*L_IP_Address, To_Q(t[text::L_IP_Address]));
     for (std::size_t i = 0; i < E_IP.size(); ++i) {
-        E_IP[i]->setToolTip(To_Q(t[821 + static_cast<int>(i)]));
+        E_IP[i]->setToolTip(To_Q(t[text::E_IP1_Hint + static_cast<int>(i)]));
     }
-    Set_Label_Text(*L_Update_Option, To_Q(t[814]));
+    Set_Label_Text(*L_Update_Option, To_Q(t[text::L_Update_Option]));
     CB_Update_Options->clear();
-    CB_Update_Options->addItems({To_Q(t[815]), To_Q(t[816]), To_Q(t[817])});
+    CB_Update_Options->addItems({To_Q(t[text::Option_Firmware_And_Configuration]),
+                                 To_Q(t[text::Option_Firmware]),
+                                 To_Q(t[text::Option_Configuration])});
     CB_Update_Options->setCurrentIndex(0);
-    CB_Update_Options->setToolTip(To_Q(t[832]));
-    CB_Update_Option_Read_Back->setText(To_Q(t[818]));
+    CB_Update_Options->setToolTip(To_Q(t[text::CB_Update_Options_Hint]));
+    CB_Update_Option_Read_Back->setText(To_Q(t[text::CB_Update_Option_Read_Back]));
     CB_Update_Option_Read_Back->adjustSize();
-    CB_Update_Option_Read_Back->setToolTip(To_Q(t[833]));
-    Btn_Cancel->setText(To_Q(t[819]));
-    Btn_Cancel->setToolTip(To_Q(t[834]));
-    Btn_Update->setText(To_Q(t[820]));
-    Btn_Update->setToolTip(To_Q(t[835]));
+    CB_Update_Option_Read_Back->setToolTip(To_Q(t[text::CB_Update_Option_Read_Back_Hint]));
+    Btn_Cancel->setText(To_Q(t[text::Btn_Cancel]));
+    Btn_Cancel->setToolTip(To_Q(t[text::Btn_Cancel_Hint]));
+    Btn_Update->setText(To_Q(t[text::Btn_Update]));
+    Btn_Update->setToolTip(To_Q(t[text::Btn_Update_Hint]));
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
@@ -159,6 +162,11 @@ void TFBoot::Set_Busy(bool busy) {
     busy_ = busy;
     Btn_Update->setEnabled(!busy);
     Btn_Cancel->setEnabled(!busy);
+    for (QLineEdit* field : E_IP) {
+        field->setReadOnly(busy);
+    }
+    CB_Update_Options->setEnabled(!busy);
+    CB_Update_Option_Read_Back->setEnabled(!busy);
 }
 
 void TFBoot::closeEvent(QCloseEvent* event) {
@@ -185,29 +193,34 @@ void TFBoot::Btn_UpdateClick() {
     }
     choice.Option = CB_Update_Options->currentIndex();
     choice.Read_Back = CB_Update_Option_Read_Back->isChecked();
+    const Lang_Strings& t = state_.Lang_Strings;
+    // Asked only when an update can start; a running updater is refused below.
+    if (!updater_.Updater_Running()) {
+        if (const std::optional<Failure> question =
+                Missing_Firmware_Question(state_.Master_Dir, choice.Option);
+            question && !messages_.Confirm(this, To_Q(Compose_Message(*question, t)))) {
+            return;
+        }
+    }
 
+    Update_Outcome outcome;
     Set_Busy(true);
-    const Update_Outcome outcome = updater_.Execute_Update(
-        state_, choice, *echo_, [] { QCoreApplication::processEvents(); }, settings_);
+    {
+        // Clicks and keys during the echo and the updater's run are dropped, never replayed.
+        const Busy_Input_Guard guard;
+        outcome = updater_.Execute_Update(
+            state_, choice, *echo_, [] { QCoreApplication::processEvents(); }, settings_);
+    }
     Set_Busy(false);
 
-    const Lang_Strings& t = state_.Lang_Strings;
-    switch (outcome.Result) {
-    case Update_Result::Updater_Ran:
-        break;
-    case Update_Result::Updater_Busy:
-        messages_.Error(this, To_Q(t[Msg_Updater_Still_Running]));
-        break;
-    case Update_Result::Device_Not_Found:
-        messages_.Warning(this, To_Q(t[Msg_Device_Not_Found]));
-        break;
-    case Update_Result::Address_Error:
-        messages_.Error(this, To_Q(t[Msg_Check_Ip_Address]));
-        break;
-    case Update_Result::Script_Not_Written:
-    case Update_Result::Updater_Not_Started:
-        messages_.Error(this, To_Q(Compose_Message(outcome.Failure, t)));
-        break;
+    if (const std::optional<Update_Message> message =
+            Update_Outcome_Message(outcome, Update_Audience::Configurator)) {
+        const QString text = To_Q(Compose_Message(message->Text, t));
+        if (message->Warning) {
+            messages_.Warning(this, text);
+        } else {
+            messages_.Error(this, text);
+        }
     }
 }
 

@@ -33,8 +33,9 @@ public:
     // Re-reads every text and hint from the string table and refills the update options.
     void Set_Lang();
 
-    // True while the device check runs: Update, Cancel and the close box do nothing then, and
-    // other windows' timed work should wait.
+    // True while an update runs (the device check, the updater's wait): Update, Cancel, the
+    // close box and the address fields take nothing then, and other windows' timed work should
+    // wait.
     bool Busy() const { return busy_; }
 
     // True while the updater started last still runs; no update and no new build of the banks

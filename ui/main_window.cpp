@@ -1,6 +1,7 @@
 #include "ui/main_window.hpp"
 
 #include "app/configurations.hpp"
+#include "app/main_window_texts.hpp"
 #include "app/settings.hpp"
 #include "app/start_up.hpp"
 #include "audit/consistency_check.hpp"
@@ -10,6 +11,7 @@
 #include "lang/lang_strings.hpp"
 #include "ui/about_dialog.hpp"
 #include "ui/boot_dialog.hpp"
+#include "ui/busy_input.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/nmea_access_dialog.hpp"
@@ -31,12 +33,12 @@
 namespace vellicor {
 namespace {
 
+namespace text = main_window_text;
+
 constexpr int First_Check_Interval_Ms = 60000;
-constexpr int Text_ESI_Button = 36;
 constexpr int Next_Check_Interval_Ms = 7200000;
 // How soon a tick that found the update dialog waiting for an echo comes again.
 constexpr int Check_Retry_While_Busy_Ms = 1000;
-constexpr int Text_New_Version = 19;
 
 // The room of the texts that share the window with other controls.
 constexpr int Step_Label_Width = 80 - 16 - 4;    // up to the step buttons
@@ -71,19 +73,68 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
         std::cerr << "vellicor: the settings file was ignored: "
                   << Compose_Message(settings.error(), state_.Lang_Strings) << '\n';
     }
-    // The dialogs in the order of the start-up; each lives until the window goes.
-    const auto open_url = [this](const QUrl& url) { Open_Url(url); };
-    FNew_Project = new TFNew_Project(state_, messages_, this);
-    FOpenConf = new TFOpenConf(state_, this);
-    FParGen = new TFParGen(state_, messages_, this);
-    FNMEA_0183_Set_Access2 = new TFNMEA_0183_Set_Access2(state_, messages_, this);
-    FBoot = new TFBoot(state_, messages_, this);
-    FEtherCATSlave = new TFEtherCATSlave(state_, messages_, this);
-    FSoftOptions = new TFSoftOptions(
-        state_, messages_, [this] { Change_Language(); }, version_server_, open_url, this);
-    FAbout = new TFAbout(open_url, this);
+    // The dialogs are made when first used: most runs open few of them, and the editors with
+    // their grids would cost every start.
     Btn_New->setFocus(); // the first step takes the keyboard first
     Centre_On_Screen(*this);
+}
+
+TFNew_Project& TFVarirerazFirmWare::New_Project_Dialog() {
+    if (FNew_Project == nullptr) {
+        FNew_Project = new TFNew_Project(state_, messages_, this);
+    }
+    return *FNew_Project;
+}
+
+TFOpenConf& TFVarirerazFirmWare::Open_Conf_Dialog() {
+    if (FOpenConf == nullptr) {
+        FOpenConf = new TFOpenConf(state_, this);
+    }
+    return *FOpenConf;
+}
+
+TFParGen& TFVarirerazFirmWare::ParGen_Dialog() {
+    if (FParGen == nullptr) {
+        FParGen = new TFParGen(state_, messages_, this);
+    }
+    return *FParGen;
+}
+
+TFNMEA_0183_Set_Access2& TFVarirerazFirmWare::NMEA_Dialog() {
+    if (FNMEA_0183_Set_Access2 == nullptr) {
+        FNMEA_0183_Set_Access2 = new TFNMEA_0183_Set_Access2(state_, messages_, this);
+    }
+    return *FNMEA_0183_Set_Access2;
+}
+
+TFBoot& TFVarirerazFirmWare::Boot_Dialog() {
+    if (FBoot == nullptr) {
+        FBoot = new TFBoot(state_, messages_, this);
+    }
+    return *FBoot;
+}
+
+TFEtherCATSlave& TFVarirerazFirmWare::EtherCAT_Slave_Dialog() {
+    if (FEtherCATSlave == nullptr) {
+        FEtherCATSlave = new TFEtherCATSlave(state_, messages_, this);
+    }
+    return *FEtherCATSlave;
+}
+
+TFSoftOptions& TFVarirerazFirmWare::Soft_Options_Dialog() {
+    if (FSoftOptions == nullptr) {
+        FSoftOptions = new TFSoftOptions(
+            state_, messages_, [this] { Change_Language(); }, version_server_,
+            [this](const QUrl& url) { Open_Url(url); }, this);
+    }
+    return *FSoftOptions;
+}
+
+TFAbout& TFVarirerazFirmWare::About_Dialog() {
+    if (FAbout == nullptr) {
+        FAbout = new TFAbout([this](const QUrl& url) { Open_Url(url); }, this);
+    }
+    return *FAbout;
 }
 
 void TFVarirerazFirmWare::Lay_Out() {
@@ -147,7 +198,8 @@ void TFVarirerazFirmWare::Lay_Out() {
     Btn_Opz = icon_button("Btn_Opz", 574, QStyle::SP_FileDialogDetailedView);
     Btn_Close = icon_button("Btn_Close", 632, QStyle::SP_DialogCloseButton);
 
-    LL_Update = Make_Link_Label(*this, "LL_Update", {208, 19});
+    // In the regular weight, so that the English text fits whole beside the icon buttons.
+    LL_Update = Make_Link_Label(*this, "LL_Update", {208, 19}, Link_Look::Link);
     LL_Update->hide();
     connect(LL_Update, &QLabel::linkActivated, this, [this] { LL_UpdateLinkClick(); });
     Timer_Update = new QTimer(this);
@@ -185,22 +237,24 @@ void TFVarirerazFirmWare::Show_Product_Texts() {
 
 void TFVarirerazFirmWare::Set_Lang() {
     const Lang_Strings& t = state_.Lang_Strings;
-    Set_Fitted_Text(*L_Begin, To_Q(t[0]), Step_Label_Width);
+    Set_Fitted_Text(*L_Begin, To_Q(t[text::L_Begin]), Step_Label_Width);
     QLabel* const step_labels[] = {L_Step_1, L_Step_2, L_Step_3, L_Step_4, L_Step_5, L_Step_6};
     for (int i = 0; i < 6; ++i) {
-        Set_Fitted_Text(*step_labels[i], To_Q(t[i + 1]), Step_Label_Width);
+        Set_Fitted_Text(*step_labels[i], To_Q(t[text::L_Step_1 + i]), Step_Label_Width);
     }
+    using W = TFVarirerazFirmWare;
     const Button_Text buttons[] = {
-        {&TFVarirerazFirmWare::Btn_New, 15, 22},
-        {&TFVarirerazFirmWare::Btn_Open, 16, 23},
-        {&TFVarirerazFirmWare::Btn_Prm_Gen, 20, 24},
-        {&TFVarirerazFirmWare::Btn_NMEA0183_Access, 21, 25},
-        {&TFVarirerazFirmWare::Btn_EtherCAT_Set_Access, 34, 35},
-        {&TFVarirerazFirmWare::Btn_EtherCAT_ESI_File, 36, 37},
-        {&TFVarirerazFirmWare::Btn_CreateBin, 17, 26},
-        {&TFVarirerazFirmWare::Btn_Info, -1, 12},
-        {&TFVarirerazFirmWare::Btn_Opz, -1, 13},
-        {&TFVarirerazFirmWare::Btn_Close, -1, 14},
+        {&W::Btn_New, text::Btn_New, text::Btn_New_Hint},
+        {&W::Btn_Open, text::Btn_Open, text::Btn_Open_Hint},
+        {&W::Btn_Prm_Gen, text::Btn_Prm_Gen, text::Btn_Prm_Gen_Hint},
+        {&W::Btn_NMEA0183_Access, text::Btn_NMEA0183_Access, text::Btn_NMEA0183_Access_Hint},
+        {&W::Btn_EtherCAT_Set_Access, text::Btn_EtherCAT_Set_Access,
+         text::Btn_EtherCAT_Set_Access_Hint},
+        {&W::Btn_EtherCAT_ESI_File, text::Btn_EtherCAT_ESI_File, text::Btn_EtherCAT_ESI_File_Hint},
+        {&W::Btn_CreateBin, text::Btn_CreateBin, text::Btn_CreateBin_Hint},
+        {&W::Btn_Info, -1, text::Btn_Info_Hint},
+        {&W::Btn_Opz, -1, text::Btn_Opz_Hint},
+        {&W::Btn_Close, -1, text::Btn_Close_Hint},
     };
     for (const Button_Text& b : buttons) {
         QPushButton* button = this->*b.button;
@@ -217,11 +271,11 @@ void TFVarirerazFirmWare::Set_Lang() {
 void TFVarirerazFirmWare::Show_Conf_Line() {
     const Lang_Strings& t = state_.Lang_Strings;
     if (state_.Conf_Active()) {
-        Set_Fitted_Text(*L_Name_Conf, To_Q(t[11]), Conf_Line_Width);
+        Set_Fitted_Text(*L_Name_Conf, To_Q(t[text::L_Name_Conf_Opened]), Conf_Line_Width);
         Set_Fitted_Text(*L_Name_Conf_L2, To_Q(state_.Active_Conf_Name), Conf_Line_Width);
     } else {
-        Set_Fitted_Text(*L_Name_Conf, To_Q(t[9]), Conf_Line_Width);
-        Set_Fitted_Text(*L_Name_Conf_L2, To_Q(t[10]), Conf_Line_Width);
+        Set_Fitted_Text(*L_Name_Conf, To_Q(t[text::L_Name_Conf_None]), Conf_Line_Width);
+        Set_Fitted_Text(*L_Name_Conf_L2, To_Q(t[text::L_Name_Conf_L2_None]), Conf_Line_Width);
     }
 }
 
@@ -261,7 +315,7 @@ void TFVarirerazFirmWare::Set_Update_Timer(bool enabled) {
 void TFVarirerazFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
     // While the update dialog waits for the device's echo, the check waits too.
-    if (FBoot->Busy()) {
+    if (FBoot != nullptr && FBoot->Busy()) {
         Timer_Update->start(Check_Retry_While_Busy_Ms);
         return;
     }
@@ -283,7 +337,8 @@ void TFVarirerazFirmWare::Timer_UpdateTimer() {
 void TFVarirerazFirmWare::Show_Update_Link() {
     if (newer_version_found_) {
         Set_Link_Text(*LL_Update, To_Q(Download_Page_Url()),
-                      To_Q(state_.Lang_Strings[Text_New_Version]), Update_Link_Width);
+                      To_Q(state_.Lang_Strings[text::LL_Update]), Update_Link_Width,
+                      Link_Look::Link);
     }
     LL_Update->setVisible(newer_version_found_);
 }
@@ -311,7 +366,7 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
         return;
     }
     if (Sender == Btn_Info) {
-        FAbout->exec();
+        About_Dialog().exec();
         return;
     }
     if (Sender == Btn_Opz) {
@@ -323,15 +378,15 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
         return;
     }
     if (Sender == Btn_Prm_Gen) {
-        FParGen->Execute(); // the file is the only outcome
+        ParGen_Dialog().Execute(); // the file is the only outcome
         return;
     }
     if (Sender == Btn_NMEA0183_Access) {
-        FNMEA_0183_Set_Access2->Execute();
+        NMEA_Dialog().Execute();
         return;
     }
     if (Sender == Btn_EtherCAT_Set_Access) {
-        FEtherCATSlave->exec();
+        EtherCAT_Slave_Dialog().exec();
         return;
     }
     if (Sender == Btn_EtherCAT_ESI_File) {
@@ -346,7 +401,7 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
 
 void TFVarirerazFirmWare::Update_Device() {
     // The running updater may still be reading the bank files.
-    if (FBoot->Updater_Running()) {
+    if (FBoot != nullptr && FBoot->Updater_Running()) {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Updater_Still_Running]));
         return;
     }
@@ -364,16 +419,26 @@ void TFVarirerazFirmWare::Update_Device() {
             return;
         }
     }
-    if (const Status built = Build_Update_Banks(image_build_, state_); !built) {
+    Status built;
+    {
+        // A click while the banks are built is dropped, never replayed.
+        const Busy_Input_Guard guard;
+        if (!image_build_) {
+            image_build_ = std::make_unique<Image_Build>();
+        }
+        built = Build_Update_Banks(*image_build_, state_);
+    }
+    if (!built) {
         messages_.Error(this, To_Q(Compose_Message(built.error(), state_.Lang_Strings)));
         return;
     }
-    FBoot->Form_Type = 1;
-    FBoot->exec();
+    TFBoot& boot = Boot_Dialog();
+    boot.Form_Type = 1;
+    boot.exec();
 }
 
 void TFVarirerazFirmWare::Show_Soft_Options() {
-    if (FSoftOptions->exec() != QDialog::Accepted) {
+    if (Soft_Options_Dialog().exec() != QDialog::Accepted) {
         return;
     }
     const Status saved = Save_Setting(state_);
@@ -389,11 +454,9 @@ void TFVarirerazFirmWare::Show_Soft_Options() {
 }
 
 void TFVarirerazFirmWare::Export_ESI_File() {
-    // The dialog offers "<configuration name>.xml" in the configuration's folder.
     const std::optional<std::filesystem::path> chosen =
-        save_dialogs_.Ask(this, To_Q(state_.Lang_Strings[Text_ESI_Button]),
-                          Join_Path(state_.Active_Conf_Dir, state_.Active_Conf_Name + ".xml"),
-                          QString::fromLatin1(ESI_File_Filter));
+        save_dialogs_.Ask(this, To_Q(state_.Lang_Strings[text::Btn_EtherCAT_ESI_File]),
+                          Offered_ESI_File(state_), QString::fromLatin1(ESI_File_Filter));
     if (!chosen) {
         return;
     }
@@ -406,23 +469,28 @@ void TFVarirerazFirmWare::Export_ESI_File() {
         !messages_.Confirm(this, To_Q(state_.Lang_Strings[Msg_File_Exists_Overwrite]))) {
         return;
     }
-    const Status created = Create_ESI_File(state_.File_ParGen, state_.File_EtherCAT_Slave, file);
+    Status created;
+    {
+        const Busy_Input_Guard guard; // a click while the file is written is dropped
+        created = Create_ESI_File(state_.File_ParGen, state_.File_EtherCAT_Slave, file);
+    }
     if (!created) {
         messages_.Error(this, To_Q(Compose_Message(created.error(), state_.Lang_Strings)));
     }
 }
 
 void TFVarirerazFirmWare::Create_New_Project() {
-    if (FNew_Project->exec() == QDialog::Accepted) {
+    if (New_Project_Dialog().exec() == QDialog::Accepted) {
         Show_Conf_Line();
     }
 }
 
 void TFVarirerazFirmWare::Open_Project() {
-    if (FOpenConf->exec() != QDialog::Accepted) {
+    TFOpenConf& dialog = Open_Conf_Dialog();
+    if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    const Status opened = vellicor::Open_Project(state_, FOpenConf->Name_Conf());
+    const Status opened = vellicor::Open_Project(state_, dialog.Name_Conf());
     if (!opened) {
         messages_.Error(this, To_Q(Compose_Message(opened.error(), state_.Lang_Strings)));
     }

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QFrame;
@@ -56,15 +57,16 @@ public:
     // unless a test points it at its own).
     void Set_Version_Server(Version_Server server) { version_server_ = std::move(server); }
 
-    // The dialogs, created once with the window and reused.
-    TFNew_Project& New_Project_Dialog() { return *FNew_Project; }
-    TFOpenConf& Open_Conf_Dialog() { return *FOpenConf; }
-    TFParGen& ParGen_Dialog() { return *FParGen; }
-    TFBoot& Boot_Dialog() { return *FBoot; }
-    TFEtherCATSlave& EtherCAT_Slave_Dialog() { return *FEtherCATSlave; }
-    TFSoftOptions& Soft_Options_Dialog() { return *FSoftOptions; }
-    TFAbout& About_Dialog() { return *FAbout; }
-    TFNMEA_0183_Set_Access2& NMEA_Dialog() { return *FNMEA_0183_Set_Access2; }
+    // The dialogs, each created on its first use in the current language and then kept until
+    // the window goes.
+    TFNew_Project& New_Project_Dialog();
+    TFOpenConf& Open_Conf_Dialog();
+    TFParGen& ParGen_Dialog();
+    TFBoot& Boot_Dialog();
+    TFEtherCATSlave& EtherCAT_Slave_Dialog();
+    TFSoftOptions& Soft_Options_Dialog();
+    TFAbout& About_Dialog();
+    TFNMEA_0183_Set_Access2& NMEA_Dialog();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,7 +123,7 @@ private:
     QLabel* LL_Update = nullptr;
     QTimer* Timer_Update = nullptr;
 
-    TFNew_Project* FNew_Project = nullptr; // children of the window, created once
+    TFNew_Project* FNew_Project = nullptr; // children of the window, created on first use
     TFOpenConf* FOpenConf = nullptr;
     TFParGen* FParGen = nullptr;
     TFNMEA_0183_Set_Access2* FNMEA_0183_Set_Access2 = nullptr;
@@ -130,7 +132,8 @@ private:
     TFSoftOptions* FSoftOptions = nullptr;
     TFAbout* FAbout = nullptr;
 
-    Image_Build image_build_; // the bank records, kept for the whole run
+    // The bank records (half a megabyte), made at the first build and kept for the whole run.
+    std::unique_ptr<Image_Build> image_build_;
 };
 
 } // namespace vellicor

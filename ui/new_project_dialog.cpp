@@ -1,6 +1,7 @@
 #include "ui/new_project_dialog.hpp"
 
 #include "app/configurations.hpp"
+#include "app/project_dialog_texts.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
@@ -26,7 +27,8 @@ TFNew_Project::TFNew_Project(App_State& state, Message_Service& messages, QWidge
     Btn_OK = Make_Dialog_Button(*this, "Btn_OK", {139, 122, 85, 30}, QStyle::SP_DialogOkButton);
     Btn_Cancel =
         Make_Dialog_Button(*this, "Btn_Cancel", {230, 122, 85, 30}, QStyle::SP_DialogCancelButton);
-    // Enter in the name field presses OK: the dialog's default button takes it.
+    // Enter in the name field presses OK, the only default button of the program: creating a
+    // folder under the typed name is what the dialog is for, and it overwrites nothing.
     Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -34,16 +36,17 @@ TFNew_Project::TFNew_Project(App_State& state, Message_Service& messages, QWidge
 }
 
 void TFNew_Project::Set_Lang() {
+    namespace text = new_project_text;
     const Lang_Strings& t = state_.Lang_Strings;
-    setWindowTitle(To_Q(t[100]));
+    setWindowTitle(To_Q(t[text::Caption]));
     Set_Label_Text(*L_SW_Code, To_Q(state_.SW_Code));
-    Set_Label_Text(*L_SW_Desc, To_Q(t[101]));
-    Set_Label_Text(*Label1, To_Q(t[102]));
-    E_New_Proj->setToolTip(To_Q(t[108]));
-    Btn_OK->setText(To_Q(t[103]));
-    Btn_OK->setToolTip(To_Q(t[109]));
-    Btn_Cancel->setText(To_Q(t[104]));
-    Btn_Cancel->setToolTip(To_Q(t[110]));
+    Set_Label_Text(*L_SW_Desc, To_Q(t[text::L_SW_Desc]));
+    Set_Label_Text(*Label1, To_Q(t[text::Label1]));
+    E_New_Proj->setToolTip(To_Q(t[text::E_New_Proj_Hint]));
+    Btn_OK->setText(To_Q(t[text::Btn_OK]));
+    Btn_OK->setToolTip(To_Q(t[text::Btn_OK_Hint]));
+    Btn_Cancel->setText(To_Q(t[text::Btn_Cancel]));
+    Btn_Cancel->setToolTip(To_Q(t[text::Btn_Cancel_Hint]));
 }
 
 void TFNew_Project::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "ui/open_conf_dialog.hpp"
 
 #include "app/configurations.hpp"
+#include "app/project_dialog_texts.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
@@ -27,7 +28,6 @@ TFOpenConf::TFOpenConf(App_State& state, QWidget* parent)
     Btn_OK = Make_Dialog_Button(*this, "Btn_OK", {185, 311, 85, 30}, QStyle::SP_DialogOkButton);
     Btn_Cancel =
         Make_Dialog_Button(*this, "Btn_Cancel", {276, 311, 85, 30}, QStyle::SP_DialogCancelButton);
-    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
@@ -37,16 +37,17 @@ TFOpenConf::TFOpenConf(App_State& state, QWidget* parent)
 }
 
 void TFOpenConf::Set_Lang() {
+    namespace text = open_conf_text;
     const Lang_Strings& t = state_.Lang_Strings;
-    setWindowTitle(To_Q(t[200]));
+    setWindowTitle(To_Q(t[text::Caption]));
     Set_Label_Text(*L_SW_Code, To_Q(state_.SW_Code));
-    Set_Label_Text(*L_SW_Desc, To_Q(t[201]));
-    Set_Label_Text(*Label1, To_Q(t[202]));
-    ListBox1->setToolTip(To_Q(t[205]));
-    Btn_OK->setText(To_Q(t[203]));
-    Btn_OK->setToolTip(To_Q(t[206]));
-    Btn_Cancel->setText(To_Q(t[204]));
-    Btn_Cancel->setToolTip(To_Q(t[207]));
+    Set_Label_Text(*L_SW_Desc, To_Q(t[text::L_SW_Desc]));
+    Set_Label_Text(*Label1, To_Q(t[text::Label1]));
+    ListBox1->setToolTip(To_Q(t[text::ListBox1_Hint]));
+    Btn_OK->setText(To_Q(t[text::Btn_OK]));
+    Btn_OK->setToolTip(To_Q(t[text::Btn_OK_Hint]));
+    Btn_Cancel->setText(To_Q(t[text::Btn_Cancel]));
+    Btn_Cancel->setToolTip(To_Q(t[text::Btn_Cancel_Hint]));
 }
 
 void TFOpenConf::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "ui/pargen_dialog.hpp"
 
+#include "comm/pargen_texts.hpp"
 #include "comm/pargen_validation.hpp"
 #include "lang/lang_strings.hpp"
 #include "ui/qt_text.hpp"
@@ -24,6 +25,8 @@
 
 namespace vellicor {
 namespace {
+
+namespace text = pargen_text;
 
 constexpr int Client_Width = 460;
 constexpr int Client_Height = 700;
@@ -69,12 +72,11 @@ Built_Panel Make_Panel(QWidget& parent, const char* name) {
     return {panel, header, rows};
 }
 
-QLineEdit* Make_Edit(QWidget& parent, const char* name, int max_length) {
+// An edit without a length limit: a limit would cut a longer text read from the file when it is
+// shown, and OK would then write the cut text. The check on OK refuses what is too long.
+QLineEdit* Make_Edit(QWidget& parent, const char* name) {
     auto* edit = new QLineEdit(&parent);
     edit->setObjectName(name);
-    if (max_length > 0) {
-        edit->setMaxLength(max_length);
-    }
     return edit;
 }
 
@@ -103,7 +105,7 @@ QWidget* Make_Octet_Row(QWidget& parent, const char* const (&names)[4], QLineEdi
         if (i > 0) {
             line->addWidget(new QLabel(".", row));
         }
-        edits[i] = Make_Edit(*row, names[i], 0);
+        edits[i] = Make_Edit(*row, names[i]);
         edits[i]->setFixedWidth(Octet_Width);
         edits[i]->setAlignment(Qt::AlignRight);
         line->addWidget(edits[i]);
@@ -183,52 +185,59 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     // 1. Ethernet Connection
     Built_Panel p1 = Make_Panel(*column_widget, "CP_Ethernet_Connection");
     QWidget& b1 = *p1.rows->parentWidget();
-    E_EthConn_Device_Name = Make_Edit(b1, "E_EthConn_Device_Name", 31);
+    E_EthConn_Device_Name = Make_Edit(b1, "E_EthConn_Device_Name");
     CB_EthConn_En_DHCP_Cable = Make_Check(b1, "CB_EthConn_En_DHCP_Cable");
     CB_EthConn_En_DHCP_WiFi = Make_Check(b1, "CB_EthConn_En_DHCP_WiFi");
     CB_EthConn_Enable_DNS = Make_Check(b1, "CB_EthConn_Enable_DNS");
-    row(p1, 0, "L_EthConn_Device_Name", 1122, E_EthConn_Device_Name, 1123);
+    row(p1, 0, "L_EthConn_Device_Name", text::L_EthConn_Device_Name, E_EthConn_Device_Name,
+        text::E_EthConn_Device_Name_Hint);
     p1.rows->addWidget(CB_EthConn_En_DHCP_Cable, 1, 0, 1, 2);
     p1.rows->addWidget(CB_EthConn_En_DHCP_WiFi, 2, 0, 1, 2);
     p1.rows->addWidget(CB_EthConn_Enable_DNS, 3, 0, 1, 2);
-    p1.rows->addWidget(label(b1, "L_EthConn_Pri_DNS", 1130), 4, 0);
+    p1.rows->addWidget(label(b1, "L_EthConn_Pri_DNS", text::L_EthConn_Pri_DNS), 4, 0);
     p1.rows->addWidget(Make_Octet_Row(b1, Pri_DNS_Names, E_EthConn_Pri_DNS_IP), 4, 1);
-    p1.rows->addWidget(label(b1, "L_EthConn_Sec_DNS", 1135), 5, 0);
+    p1.rows->addWidget(label(b1, "L_EthConn_Sec_DNS", text::L_EthConn_Sec_DNS), 5, 0);
     p1.rows->addWidget(Make_Octet_Row(b1, Sec_DNS_Names, E_EthConn_Sec_DNS_IP), 5, 1);
-    texts(CB_EthConn_En_DHCP_Cable, 1124, 1125);
-    texts(CB_EthConn_En_DHCP_WiFi, 1126, 1127);
-    texts(CB_EthConn_Enable_DNS, 1128, 1129);
+    texts(CB_EthConn_En_DHCP_Cable, text::CB_EthConn_En_DHCP_Cable,
+          text::CB_EthConn_En_DHCP_Cable_Hint);
+    texts(CB_EthConn_En_DHCP_WiFi, text::CB_EthConn_En_DHCP_WiFi,
+          text::CB_EthConn_En_DHCP_WiFi_Hint);
+    texts(CB_EthConn_Enable_DNS, text::CB_EthConn_Enable_DNS, text::CB_EthConn_Enable_DNS_Hint);
     for (int i = 0; i < 4; ++i) {
-        texts(E_EthConn_Pri_DNS_IP[i], -1, 1131 + i);
-        texts(E_EthConn_Sec_DNS_IP[i], -1, 1136 + i);
+        texts(E_EthConn_Pri_DNS_IP[i], -1, text::E_EthConn_Pri_DNS_IP1_Hint + i);
+        texts(E_EthConn_Sec_DNS_IP[i], -1, text::E_EthConn_Sec_DNS_IP1_Hint + i);
     }
 
     // 2. EtherCAT Slave
     Built_Panel p2 = Make_Panel(*column_widget, "CP_EtherCAT_Slave");
     QWidget& b2 = *p2.rows->parentWidget();
-    E_EtherCAT_Slave_Revision_Number = Make_Edit(b2, "E_EtherCAT_Slave_Revision_Number", 0);
-    E_EtherCAT_Slave_Name = Make_Edit(b2, "E_EtherCAT_Slave_Name", 15);
-    E_EtherCAT_Slave_Node_Address = Make_Edit(b2, "E_EtherCAT_Slave_Node_Address", 0);
-    row(p2, 0, "L_EtherCAT_Slave_Revision_Number", 1141, E_EtherCAT_Slave_Revision_Number, 1142);
-    row(p2, 1, "L_EtherCAT_Slave_Name", 1143, E_EtherCAT_Slave_Name, 1144);
-    row(p2, 2, "L_EtherCAT_Slave_Node_Address", 1145, E_EtherCAT_Slave_Node_Address, 1146);
+    E_EtherCAT_Slave_Revision_Number = Make_Edit(b2, "E_EtherCAT_Slave_Revision_Number");
+    E_EtherCAT_Slave_Name = Make_Edit(b2, "E_EtherCAT_Slave_Name");
+    E_EtherCAT_Slave_Node_Address = Make_Edit(b2, "E_EtherCAT_Slave_Node_Address");
+    row(p2, 0, "L_EtherCAT_Slave_Revision_Number", text::L_EtherCAT_Slave_Revision_Number,
+        E_EtherCAT_Slave_Revision_Number, text::E_EtherCAT_Slave_Revision_Number_Hint);
+    row(p2, 1, "L_EtherCAT_Slave_Name", text::L_EtherCAT_Slave_Name, E_EtherCAT_Slave_Name,
+        text::E_EtherCAT_Slave_Name_Hint);
+    row(p2, 2, "L_EtherCAT_Slave_Node_Address", text::L_EtherCAT_Slave_Node_Address,
+        E_EtherCAT_Slave_Node_Address, text::E_EtherCAT_Slave_Node_Address_Hint);
     digit_edits_ = {E_EtherCAT_Slave_Revision_Number, E_EtherCAT_Slave_Node_Address};
 
-    // 3. Ethernet
+    // 3. Ethernet, made row by row so that Tab follows the rows: address, mask, the gateway's
+    // check box, then its octets.
     Built_Panel p3 = Make_Panel(*column_widget, "CP_Ethernet");
     QWidget& b3 = *p3.rows->parentWidget();
-    CB_Ethernet_En_GAT = Make_Check(b3, "CB_Ethernet_En_GAT");
-    p3.rows->addWidget(label(b3, "L_Ethernet_IP", 518), 0, 0);
+    p3.rows->addWidget(label(b3, "L_Ethernet_IP", text::L_Ethernet_IP), 0, 0);
     p3.rows->addWidget(Make_Octet_Row(b3, IP_Names, E_Ethernet_IP), 0, 1);
-    p3.rows->addWidget(label(b3, "L_Ethernet_SM", 523), 1, 0);
+    p3.rows->addWidget(label(b3, "L_Ethernet_SM", text::L_Ethernet_SM), 1, 0);
     p3.rows->addWidget(Make_Octet_Row(b3, SM_Names, E_Ethernet_SM), 1, 1);
+    CB_Ethernet_En_GAT = Make_Check(b3, "CB_Ethernet_En_GAT");
     p3.rows->addWidget(CB_Ethernet_En_GAT, 2, 0);
     p3.rows->addWidget(Make_Octet_Row(b3, GAT_Names, E_Ethernet_GAT), 2, 1);
-    texts(CB_Ethernet_En_GAT, 528, 529);
+    texts(CB_Ethernet_En_GAT, text::CB_Ethernet_En_GAT, text::CB_Ethernet_En_GAT_Hint);
     for (int i = 0; i < 4; ++i) {
-        texts(E_Ethernet_IP[i], -1, 519 + i);
-        texts(E_Ethernet_SM[i], -1, 524 + i);
-        texts(E_Ethernet_GAT[i], -1, 530 + i);
+        texts(E_Ethernet_IP[i], -1, text::E_Ethernet_IP1_Hint + i);
+        texts(E_Ethernet_SM[i], -1, text::E_Ethernet_SM1_Hint + i);
+        texts(E_Ethernet_GAT[i], -1, text::E_Ethernet_GAT1_Hint + i);
     }
 
     // 4. Serial
@@ -237,14 +246,15 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     CB_RS232_Baud = Make_List(b4, "CB_RS232_Baud", Baud_List);
     CB_RS232_Parity = Make_List(b4, "CB_RS232_Parity", Parity_List);
     CB_RS232_Stop_Bits = Make_List(b4, "CB_RS232_Stop_Bits", Stop_Bits_List);
-    row(p4, 0, "L_RS232_Baud", 429, CB_RS232_Baud, 433);
-    row(p4, 1, "L_RS232_Parity", 430, CB_RS232_Parity, 434);
-    row(p4, 2, "L_RS232_Stop_Bits", 431, CB_RS232_Stop_Bits, 435);
+    row(p4, 0, "L_RS232_Baud", text::L_RS232_Baud, CB_RS232_Baud, text::CB_RS232_Baud_Hint);
+    row(p4, 1, "L_RS232_Parity", text::L_RS232_Parity, CB_RS232_Parity, text::CB_RS232_Parity_Hint);
+    row(p4, 2, "L_RS232_Stop_Bits", text::L_RS232_Stop_Bits, CB_RS232_Stop_Bits,
+        text::CB_RS232_Stop_Bits_Hint);
 
-    panels_ = {{p1.panel, p1.header, "1. ", 1121},
-               {p2.panel, p2.header, "2. ", 1140},
-               {p3.panel, p3.header, "3. ", 517},
-               {p4.panel, p4.header, "4. ", 589}};
+    panels_ = {{p1.panel, p1.header, "1. ", text::CP_Ethernet_Connection},
+               {p2.panel, p2.header, "2. ", text::CP_EtherCAT_Slave},
+               {p3.panel, p3.header, "3. ", text::CP_Ethernet},
+               {p4.panel, p4.header, "4. ", text::CP_RS232}};
     for (const Panel& panel : panels_) {
         panel.panel->hide();
         column->addWidget(panel.panel);
@@ -314,9 +324,9 @@ void TFParGen::Move_GroupBoxs() {
 
 void TFParGen::Set_Lang() {
     const Lang_Strings& t = state_.Lang_Strings;
-    setWindowTitle(To_Q(t[400]));
+    setWindowTitle(To_Q(t[text::Caption]));
     Set_Label_Text(*L_SW_Code, To_Q(state_.SW_Code));
-    Set_Label_Text(*L_SW_Desc, To_Q(t[401]));
+    Set_Label_Text(*L_SW_Desc, To_Q(t[text::L_SW_Desc]));
     // Composed here, not once at creation, so that a change of language reaches them too.
     for (const Panel& panel : panels_) {
         panel.header->setText(QString::fromLatin1(panel.number) + To_Q(t[panel.text]));
@@ -334,10 +344,10 @@ void TFParGen::Set_Lang() {
             item.control->setToolTip(To_Q(t[item.hint]));
         }
     }
-    Btn_OK->setText(To_Q(t[402]));
-    Btn_OK->setToolTip(To_Q(t[404]));
-    Btn_Cancel->setText(To_Q(t[403]));
-    Btn_Cancel->setToolTip(To_Q(t[405]));
+    Btn_OK->setText(To_Q(t[text::Btn_OK]));
+    Btn_OK->setToolTip(To_Q(t[text::Btn_OK_Hint]));
+    Btn_Cancel->setText(To_Q(t[text::Btn_Cancel]));
+    Btn_Cancel->setToolTip(To_Q(t[text::Btn_Cancel_Hint]));
 }
 
 int TFParGen::Execute() {
@@ -349,6 +359,7 @@ int TFParGen::Execute() {
     loaded_ = loaded.value().Settings;
     Put_Settings(loaded_);
     Move_GroupBoxs();
+    Centre_On_Screen(*this); // not over the main window
     if (loaded.value().Warning) {
         // Before the user can edit: OK would replace the file's settings with these defaults.
         messages_.Warning(parentWidget(),

@@ -1,6 +1,7 @@
 #include "ui/soft_options_dialog.hpp"
 
 #include "options/soft_options.hpp"
+#include "options/soft_options_texts.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
 
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -37,6 +39,11 @@ QCheckBox* Make_Check_Box(QWidget& page, const char* name, QPoint position) {
     box->setObjectName(name);
     box->setGeometry(position.x(), position.y(), 460, 20);
     return box;
+}
+
+bool Same_Choice(const Soft_Options_Choice& a, const Soft_Options_Choice& b) {
+    return a.Language_In_Use == b.Language_In_Use && a.En_Con == b.En_Con && a.Update == b.Update &&
+           a.Jump_Table == b.Jump_Table && a.DoubleClick_Auto_Size == b.DoubleClick_Auto_Size;
 }
 
 QWidget* Make_Page(QTabWidget& pages, const char* name) {
@@ -94,7 +101,8 @@ TFSoftOptions::TFSoftOptions(App_State& state, Message_Service& messages,
     CB_Update = Make_Check_Box(*TS_Con_Options, "CB_Update", {32, 42});
     Btn_Check_Update = Make_Dialog_Button(*TS_Con_Options, "Btn_Check_Update", {12, 80, 200, 30},
                                           QStyle::SP_BrowserReload);
-    LL_Check_Update = Make_Link_Label(*TS_Con_Options, "LL_Check_Update", {12, 124});
+    LL_Check_Update =
+        Make_Link_Label(*TS_Con_Options, "LL_Check_Update", {12, 124}, Link_Look::Link);
     LL_Check_Update->hide();
     connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
     // The link always opens the fixed download page, whatever the label holds.
@@ -113,29 +121,29 @@ TFSoftOptions::TFSoftOptions(App_State& state, Message_Service& messages,
     Btn_OK = Make_Dialog_Button(*this, "Btn_OK", {310, 337, 92, 30}, QStyle::SP_DialogOkButton);
     Btn_Cancel =
         Make_Dialog_Button(*this, "Btn_Cancel", {409, 337, 92, 30}, QStyle::SP_DialogCancelButton);
-    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFSoftOptions::reject);
     Set_Lang();
 }
 
 void TFSoftOptions::Set_Lang() {
+    namespace text = soft_options_text;
     const Lang_Strings& t = state_.Lang_Strings;
-    setWindowTitle(To_Q(t[300]));
+    setWindowTitle(To_Q(t[text::Caption]));
     Set_Label_Text(*L_SW_Code, To_Q(state_.SW_Code));
-    Set_Label_Text(*L_SW_Desc, To_Q(t[301]));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), To_Q(t[302]));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), To_Q(t[303]));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), To_Q(t[319]));
-    Btn_Prev->setText(To_Q(t[307]));
-    Btn_Next->setText(To_Q(t[308]));
-    CB_En_Con->setText(To_Q(t[309]));
-    CB_Update->setText(To_Q(t[310]));
-    Btn_Check_Update->setText(To_Q(t[311]));
-    CB_Soft_Set_Jump_Table->setText(To_Q(t[320]));
-    CB_DoubleClick_Auto_Size->setText(To_Q(t[321]));
-    Btn_OK->setText(To_Q(t[312]));
-    Btn_Cancel->setText(To_Q(t[313]));
+    Set_Label_Text(*L_SW_Desc, To_Q(t[text::L_SW_Desc]));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), To_Q(t[text::TS_Language]));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), To_Q(t[text::TS_Con_Options]));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), To_Q(t[text::TS_Soft_Settings]));
+    Btn_Prev->setText(To_Q(t[text::Btn_Prev]));
+    Btn_Next->setText(To_Q(t[text::Btn_Next]));
+    CB_En_Con->setText(To_Q(t[text::CB_En_Con]));
+    CB_Update->setText(To_Q(t[text::CB_Update]));
+    Btn_Check_Update->setText(To_Q(t[text::Btn_Check_Update]));
+    CB_Soft_Set_Jump_Table->setText(To_Q(t[text::CB_Soft_Set_Jump_Table]));
+    CB_DoubleClick_Auto_Size->setText(To_Q(t[text::CB_DoubleClick_Auto_Size]));
+    Btn_OK->setText(To_Q(t[text::Btn_OK]));
+    Btn_Cancel->setText(To_Q(t[text::Btn_Cancel]));
     Update_Lang_Page(Show_Page);
 }
 
@@ -162,12 +170,13 @@ void TFSoftOptions::FormShow() {
     CB_Soft_Set_Jump_Table->setChecked(state_.Enable_Jump_Table);
     CB_DoubleClick_Auto_Size->setChecked(state_.Double_Click_Auto_Size);
     Update_CheckBox();
+    opened_with_ = Choice();
 }
 
 void TFSoftOptions::Update_Lang_Page(int Num_Page) {
     const Lang_Strings& t = state_.Lang_Strings;
     const Lang_Page page = vellicor::Update_Lang_Page(SL_Languages, Num_Page);
-    Set_Fitted_Text(*L_Sel_Lang, To_Q(t[304] + Language_In_Use), 460);
+    Set_Fitted_Text(*L_Sel_Lang, To_Q(t[soft_options_text::L_Sel_Lang] + Language_In_Use), 460);
     Set_Label_Text(*L_Page_Lang, To_Q(Lang_Page_Text(t, page)));
     Btn_Prev->setVisible(page.prev_visible);
     Btn_Next->setVisible(page.next_visible);
@@ -223,35 +232,47 @@ void TFSoftOptions::Update_CheckBox() {
     const Connection_Controls controls =
         vellicor::Update_CheckBox(CB_En_Con->isChecked(), CB_Update->isChecked());
     CB_Update->setEnabled(controls.update_enabled);
-    Btn_Check_Update->setEnabled(controls.check_enabled && !version_check_.Running());
+    Btn_Check_Update->setEnabled(controls.check_enabled);
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-    const int showing = showing_;
-    if (!version_check_.Start(version_server_, [this, showing](bool newer) {
-            if (showing != showing_) {
-                return; // the answer to an earlier opening
-            }
-            const Lang_Strings& t = state_.Lang_Strings;
-            if (newer) {
-                Set_Link_Text(*LL_Check_Update, To_Q(Download_Page_Url()), To_Q(t[314]), 460);
-            } else {
-                Set_Link_Label_Plain(*LL_Check_Update, To_Q(t[315]));
-            }
-            LL_Check_Update->show();
-            Update_CheckBox();
-        })) {
+    // The answer goes to this opening, also when it comes from a query that a cancelled
+    // opening started and that still runs: a click shows one answer and asks at most once.
+    answer_for_ = showing_;
+    if (version_check_.Running()) {
         return;
     }
-    Update_CheckBox(); // the button waits for the answer
+    version_check_.Start(version_server_, [this](bool newer) {
+        if (answer_for_ != showing_) {
+            return; // asked in an opening that was closed before the answer came
+        }
+        const Lang_Strings& t = state_.Lang_Strings;
+        if (newer) {
+            Set_Link_Text(*LL_Check_Update, To_Q(Download_Page_Url()),
+                          To_Q(t[soft_options_text::Newer_Version_Link]), 460, Link_Look::Link);
+        } else {
+            Set_Link_Label_Plain(*LL_Check_Update, To_Q(t[soft_options_text::No_Update]));
+        }
+        LL_Check_Update->show();
+    });
+}
+
+Soft_Options_Choice TFSoftOptions::Choice() const {
+    return {Language_In_Use, CB_En_Con->isChecked(), CB_Update->isChecked(),
+            CB_Soft_Set_Jump_Table->isChecked(), CB_DoubleClick_Auto_Size->isChecked()};
 }
 
 void TFSoftOptions::Btn_OKClick() {
-    Apply_Soft_Options(state_, Soft_Options_Choice{Language_In_Use, CB_En_Con->isChecked(),
-                                                   CB_Update->isChecked(),
-                                                   CB_Soft_Set_Jump_Table->isChecked(),
-                                                   CB_DoubleClick_Auto_Size->isChecked()});
+    Apply_Soft_Options(state_, Choice());
     accept();
+}
+
+void TFSoftOptions::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && !Same_Choice(Choice(), opened_with_)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFSoftOptions::reject() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.hpp"
+#include "options/soft_options.hpp"
 #include "options/version_check.hpp"
 #include "ui/message_service.hpp"
 #include "ui/version_check_runner.hpp"
@@ -41,6 +42,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape cancels only while nothing was changed since the opening; after a change it does
+    // nothing, so that no choice is dropped unseen (Cancel still drops them).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();
@@ -50,6 +54,7 @@ private:
     void Update_CheckBox();
     void Btn_Check_UpdateClick();
     void Btn_OKClick();
+    Soft_Options_Choice Choice() const;
 
     App_State& state_;
     Message_Service& messages_;
@@ -57,13 +62,14 @@ private:
     const Version_Server& version_server_;
     std::function<void(const QUrl&)> open_url_;
     Version_Check_Runner version_check_;
-    int showing_ =
-        0; // counts the openings, so that a late check result of an earlier one is dropped
+    int showing_ = 0;    // counts the openings
+    int answer_for_ = 0; // the opening whose click waits for the version check's answer
 
     int Show_Page = 1;
     std::vector<std::string> SL_Languages;
     std::string Language_In_Use;
     bool language_changed_ = false;
+    Soft_Options_Choice opened_with_; // what the dialog showed when it opened
 
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -156,6 +157,26 @@ protected:
     }
 };
 
+// A dialog's button: it is never the dialog's default, so Enter in a field presses nothing, and
+// Enter presses it only while it has the focus (as Space does). A held Enter presses it once.
+class Dialog_Button : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat()) {
+                click();
+            }
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 // The style's icon of `kind`, asked for only when it is first drawn: the style decodes its
 // pictures when asked, and most dialogs are not shown in a run.
 class Deferred_Style_Icon : public QIconEngine {
@@ -226,8 +247,9 @@ QLabel* Make_Label(QWidget& parent, const char* name, QPoint position) {
     return label;
 }
 
-QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position) {
-    QLabel* label = Make_Grey_Bold_Label(parent, name, position);
+QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position, Link_Look look) {
+    QLabel* label = look == Link_Look::Grey ? Make_Grey_Bold_Label(parent, name, position)
+                                            : Make_Label(parent, name, position);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     label->setOpenExternalLinks(false);
@@ -246,14 +268,18 @@ QString Fitted(const QFontMetrics& metrics, const QString& text, int max_width, 
 
 } // namespace
 
-void Set_Link_Text(QLabel& label, const QString& target, const QString& text, int max_width) {
-    const QString colour = label.palette().color(QPalette::WindowText).name();
+void Set_Link_Text(QLabel& label, const QString& target, const QString& text, int max_width,
+                   Link_Look look) {
+    const bool link = look == Link_Look::Link;
+    const QString colour =
+        label.palette().color(link ? QPalette::Link : QPalette::WindowText).name();
     bool cut = false;
     const QString shown = Fitted(label.fontMetrics(), text, max_width, cut);
     label.setToolTip(cut ? text : QString());
     Set_Label_Text(label,
-                   QString("<a href=\"%1\" style=\"color: %2; text-decoration: none\">%3</a>")
-                       .arg(target.toHtmlEscaped(), colour, shown.toHtmlEscaped()));
+                   QString("<a href=\"%1\" style=\"color: %2; text-decoration: %3\">%4</a>")
+                       .arg(target.toHtmlEscaped(), colour,
+                            link ? QString("underline") : QString("none"), shown.toHtmlEscaped()));
 }
 
 void Set_Link_Label_Plain(QLabel& label, const QString& text) {
@@ -314,8 +340,8 @@ QPushButton* Make_Button(QWidget& parent, const char* name, QRect geometry,
 
 QPushButton* Make_Dialog_Button(QWidget& parent, const char* name, QRect geometry,
                                 QStyle::StandardPixmap icon) {
-    QPushButton* button = Make_Button(parent, name, geometry, icon);
-    button->setAutoDefault(true);
+    auto* button = new Dialog_Button(&parent); // owned by the parent
+    Set_Up_Button(*button, name, geometry, Button_Icon(icon));
     return button;
 }
 

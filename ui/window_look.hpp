@@ -43,14 +43,20 @@ void Set_Fitted_Text(QLabel& label, const QString& text, int max_width);
 // caption heads the tooltip whole.
 void Set_Fitted_Caption(QPushButton& button, const QString& caption, const QString& hint);
 
-// A grey bold label named `name` at `position` that shows one link with a hand cursor; a click
-// emits the label's linkActivated with the link's target.
-QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position);
+// How a link label shows its link: grey bold, as the maker's address does, or as a link (the
+// style's link colour, underlined, regular weight) where it offers something to do.
+enum class Link_Look { Grey, Link };
 
-// Shows `text` (as it stands) as the link to `target` and fits the label's size, cut with "…"
-// to `max_width` pixels (shown whole in the tooltip) when it is wider.
+// A label named `name` at `position` that shows one link with a hand cursor, grey bold or (for
+// Link_Look::Link) in the regular weight; a click emits the label's linkActivated with the
+// link's target.
+QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position,
+                        Link_Look look = Link_Look::Grey);
+
+// Shows `text` (as it stands) as the link to `target`, drawn as `look` says, and fits the
+// label's size, cut with "…" to `max_width` pixels (shown whole in the tooltip) when it is wider.
 void Set_Link_Text(QLabel& label, const QString& target, const QString& text,
-                   int max_width = QWIDGETSIZE_MAX);
+                   int max_width = QWIDGETSIZE_MAX, Link_Look look = Link_Look::Grey);
 
 // Shows `text` (as it stands, no link) in a link label and fits the label's size.
 void Set_Link_Label_Plain(QLabel& label, const QString& text);
@@ -60,8 +66,9 @@ void Set_Link_Label_Plain(QLabel& label, const QString& text);
 QPushButton* Make_Button(QWidget& parent, const char* name, QRect geometry,
                          QStyle::StandardPixmap icon);
 
-// A dialog's button: as Make_Button, but Enter presses it while it has the focus, so that Enter
-// on Cancel cancels rather than pressing the dialog's default button.
+// A dialog's button: as Make_Button, never an automatic default button, so that Enter in a
+// field presses nothing; Enter presses it while it has the focus (a held Enter once), also where
+// the dialog has a default button, so that Enter on Cancel cancels.
 QPushButton* Make_Dialog_Button(QWidget& parent, const char* name, QRect geometry,
                                 QStyle::StandardPixmap icon);
 

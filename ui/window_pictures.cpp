@@ -1,4 +1,4 @@
-// Renders the main window and every dialog it creates offscreen to PNG files, for the README:
+// Renders the main window and every dialog it opens offscreen to PNG files, for the README:
 //
 //   vellicor-window-pictures OUT_DIR
 //
@@ -7,8 +7,16 @@
 #include "app/app_state.hpp"
 #include "app/configurations.hpp"
 #include "base/program_folder.hpp"
+#include "ui/about_dialog.hpp"
+#include "ui/boot_dialog.hpp"
+#include "ui/ethercat_slave_dialog.hpp"
 #include "ui/main_window.hpp"
+#include "ui/new_project_dialog.hpp"
+#include "ui/nmea_access_dialog.hpp"
+#include "ui/open_conf_dialog.hpp"
+#include "ui/pargen_dialog.hpp"
 #include "ui/qt_text.hpp"
+#include "ui/soft_options_dialog.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -63,8 +71,12 @@ int main(int argc, char* argv[]) {
     window.Set_Lang();
 
     bool all_saved = Save_Picture(window, out);
-    // Every dialog the main window made at its start, whoever added it.
-    for (QDialog* dialog : window.findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+    // Every dialog the main window opens; each is made on its first use.
+    QDialog* const dialogs[] = {&window.New_Project_Dialog(),    &window.Open_Conf_Dialog(),
+                                &window.ParGen_Dialog(),         &window.NMEA_Dialog(),
+                                &window.EtherCAT_Slave_Dialog(), &window.Boot_Dialog(),
+                                &window.Soft_Options_Dialog(),   &window.About_Dialog()};
+    for (QDialog* dialog : dialogs) {
         all_saved = Save_Picture(*dialog, out) && all_saved;
     }
     // Closing would write the settings file into the temporary workspace only.

@@ -1,6 +1,9 @@
 #include "update/device_update.hpp"
 
+#include "base/file_io.hpp"
+#include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
+#include "update/boot_texts.hpp"
 #include "update/update_script.hpp"
 
 namespace vellicor {
@@ -20,14 +23,14 @@ Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Cho
                                               const std::function<void()>& process_events,
                                               const Update_Settings& settings) {
     if (Updater_Running()) {
-        return {Update_Result::Updater_Busy, {}, {}, {}};
+        return {Update_Result::Updater_Busy, {}, {}, false, {}};
     }
     const Ping_Outcome ping = Send_Ping(choice.IP_Fields, echo, process_events, settings.Timing);
     if (ping.Result == Ping_Result::Not_Found) {
-        return {Update_Result::Device_Not_Found, {}, {}, {}};
+        return {Update_Result::Device_Not_Found, {}, {}, false, {}};
     }
     if (ping.Result == Ping_Result::Address_Error) {
-        return {Update_Result::Address_Error, {}, ping.Reason, {}};
+        return {Update_Result::Address_Error, {}, ping.Reason, ping.Not_Permitted, {}};
     }
     // Answered, so the fields form an address; every later step uses its canonical text.
     const Ipv4_Address address = *Parse_Ipv4_Fields(choice.IP_Fields);
@@ -44,16 +47,34 @@ Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Cho
     if (Status written =
             Compile_XML_Parameter_New_Boot(script, Join_Path(state.Exe_Dir, Update_Script_Name));
         !written) {
-        return {Update_Result::Script_Not_Written, written.error(), {}, {}};
+        return {Update_Result::Script_Not_Written, written.error(), {}, false, {}};
     }
     Result<Program_Run> run =
         Start_Program(Join_Path(state.Exe_Dir, Updater_Program_Name), {}, 0, state.Exe_Dir,
                       settings.Updater_Limit, settings.Updater_Output);
     if (!run) {
-        return {Update_Result::Updater_Not_Started, run.error(), {}, {}};
+        return {Update_Result::Updater_Not_Started, run.error(), {}, false, {}};
     }
     updater_ = std::move(run.value());
-    return {Update_Result::Updater_Ran, {}, {}, updater_.Exit_Code()};
+    return {Update_Result::Updater_Ran, {}, {}, false, updater_.Exit_Code()};
+}
+
+bool Option_Writes_Firmware(int option) {
+    return option == static_cast<int>(Update_Option::Firmware_And_Configuration) ||
+           option == static_cast<int>(Update_Option::Firmware);
+}
+
+std::optional<Failure> Missing_Firmware_Question(const std::filesystem::path& master_dir,
+                                                 int option) {
+    const std::filesystem::path image = Join_Path(master_dir, Firmware_Image_Name);
+    if (!Option_Writes_Firmware(option) || File_Exists(image)) {
+        return std::nullopt;
+    }
+    return Failure::Text(Msg_Firmware_Missing)
+        .literal(Path_Utf8(image))
+        .text(Msg_Firmware_Missing_Choice)
+        .text(boot_text::Option_Configuration)
+        .text(Msg_Firmware_Missing_End);
 }
 
 } // namespace vellicor

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,10 +42,21 @@ enum class Update_Result {
 
 struct Update_Outcome {
     Update_Result Result = Update_Result::Updater_Ran;
-    vellicor::Failure Failure;    // for Script_Not_Written and Updater_Not_Started
-    std::string Echo_Reason;      // the echo's failure for Address_Error when it had one
-    std::optional<int> Exit_Code; // the updater's code when it ended within the limit
+    vellicor::Failure Failure;       // for Script_Not_Written and Updater_Not_Started
+    std::string Echo_Reason;         // the echo's failure for Address_Error when it had one
+    bool Echo_Not_Permitted = false; // that failure says this user may send no echo at all
+    std::optional<int> Exit_Code;    // the updater's code when it ended within the limit
 };
+
+// Whether `option` writes the firmware image (0 and 1).
+bool Option_Writes_Firmware(int option);
+
+// The question before an update with `option` that writes the firmware while "Img4512A.sim" is
+// no file in `master_dir` (the updater would be handed a script naming nothing):
+// Msg_Firmware_Missing, the image's path, Msg_Firmware_Missing_Choice, the option text
+// "Configuration", Msg_Firmware_Missing_End. Nothing when the image is there or not written.
+std::optional<Failure> Missing_Firmware_Question(const std::filesystem::path& master_dir,
+                                                 int option);
 
 // How an update step waits and where its updater writes; tests shorten the times.
 struct Update_Settings {

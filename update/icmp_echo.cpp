@@ -183,7 +183,7 @@ Status Icmp_Echo::Open() {
         return {};
     }
     return System_Failure(datagram_error == EACCES || datagram_error == EPERM
-                              ? "ICMP socket (not allowed to this user)"
+                              ? Echo_Not_Permitted_Reason
                               : "ICMP socket",
                           errno);
 }

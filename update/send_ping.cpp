@@ -6,8 +6,9 @@ namespace vellicor {
 namespace {
 
 Ping_Outcome Echo_Failed(const Failure& failure) {
-    return {Ping_Result::Address_Error,
-            failure.pieces.empty() ? std::string{} : failure.pieces.back().literal};
+    std::string reason = failure.pieces.empty() ? std::string{} : failure.pieces.back().literal;
+    const bool not_permitted = reason.starts_with(Echo_Not_Permitted_Reason);
+    return {Ping_Result::Address_Error, std::move(reason), not_permitted};
 }
 
 } // namespace
@@ -17,7 +18,7 @@ Ping_Outcome Send_Ping(const std::array<std::string, 4>& fields, Echo_Client& ec
     using Clock = std::chrono::steady_clock;
     const std::optional<Ipv4_Address> target = Parse_Ipv4_Fields(fields);
     if (!target) {
-        return {Ping_Result::Address_Error, {}};
+        return {Ping_Result::Address_Error, {}, false};
     }
     const Clock::time_point t0 = Clock::now();
     const Clock::time_point end = t0 + timing.Limit;
@@ -47,7 +48,8 @@ Ping_Outcome Send_Ping(const std::array<std::string, 4>& fields, Echo_Client& ec
             ++replies;
         }
     }
-    return {last == Echo_Reply::With_Data ? Ping_Result::Answered : Ping_Result::Not_Found, {}};
+    return {
+        last == Echo_Reply::With_Data ? Ping_Result::Answered : Ping_Result::Not_Found, {}, false};
 }
 
 } // namespace vellicor

@@ -21,6 +21,10 @@ enum class Echo_Reply {
     Without_Data // such a reply that carried no data
 };
 
+// The first words of an echo failure when the system lets this user open no ICMP socket (on
+// Linux: no datagram socket admitted by net.ipv4.ping_group_range and no right to a raw one).
+inline constexpr char Echo_Not_Permitted_Reason[] = "ICMP socket (not allowed to this user)";
+
 // One way of sending ICMP echo requests, so that the update step can be tried without a
 // device. Replies to earlier requests, from other hosts, or of other kinds (a router's
 // "unreachable") are never reported as replies.
@@ -45,7 +49,8 @@ enum class Ping_Result {
 
 struct Ping_Outcome {
     Ping_Result Result = Ping_Result::Not_Found;
-    std::string Reason; // the echo's failure for Address_Error when it had one, else empty
+    std::string Reason;         // the echo's failure for Address_Error when it had one, else empty
+    bool Not_Permitted = false; // that failure says this user may send no echo at all
 };
 
 // The times of the device check; tests shorten them.
@@ -60,7 +65,7 @@ struct Ping_Timing {
 // `process_events`, until two requests were answered or Limit has passed (the check never runs
 // longer). Answered when the last request got a reply with data. Address_Error at once for
 // fields that are not a dotted decimal IPv4 address (nothing is sent or looked up) and on any
-// failure of the echo.
+// failure of the echo (Not_Permitted when its reason begins with Echo_Not_Permitted_Reason).
 Ping_Outcome Send_Ping(const std::array<std::string, 4>& fields, Echo_Client& echo,
                        const std::function<void()>& process_events, const Ping_Timing& timing = {});
 

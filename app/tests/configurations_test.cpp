@@ -217,5 +217,21 @@ TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFiles) {
     EXPECT_TRUE(Refuse_Configuration_File({}, conf / "ParGen.xml")) << "no configuration active";
 }
 
+TEST_F(Configurations, Offered_ESI_File_IsNeverAnOwnFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Line1", "Line1.xml"},
+        {"ParGen", "ParGen_ESI.xml"},
+        {"ethercat_slave", "ethercat_slave_ESI.xml"},
+        {"NMEA_0183_Set_Access", "NMEA_0183_Set_Access_ESI.xml"},
+        {"bin", "bin.xml"},
+    };
+    for (const auto& [name, offered] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Create_Configuration(state, name).ok());
+        EXPECT_EQ(Offered_ESI_File(state), state.Active_Conf_Dir / offered);
+        EXPECT_TRUE(Refuse_Configuration_File(state.Active_Conf_Dir, Offered_ESI_File(state)));
+    }
+}
+
 } // namespace
 } // namespace vellicor

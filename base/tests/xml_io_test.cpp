@@ -121,6 +121,8 @@ TEST(XmlIo_Errors, RefusalsSayWhatAndWhere) {
     const std::vector<Case> cases = {
         {"<R>\n<A></R>", "mismatched tag (line 2, column 6, offset 9)"},
         {"<R/>\n<S/>", "junk after document element (line 2, column 1, offset 5)"},
+        {"", "no element found (line 1, column 1, offset 0)"},
+        {" \n ", "no element found (line 2, column 2, offset 3)"},
         {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><R/>", "unknown encoding \"KOI8-R\""},
         {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?><R>\xE9</R>", "not well-formed"},
         {"<!DOCTYPE R [<!ENTITY big \"x\">]><R/>", "declares the entity \"big\""},

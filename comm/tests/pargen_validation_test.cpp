@@ -143,14 +143,40 @@ TEST(ParGen_Controllo_Dati, FirstFailingStepGivesItsMessage) {
         // Fields without a check.
         {"unchecked fields",
          [](S& s) {
-             s.Eth_Conn_Device_Name = std::string(100, 'n');
              s.RS232_BAUDRATE = 99;
              s.RS485_1_PARITY = -4;
          },
          std::nullopt},
-        // The host name: printable ASCII, any length the check is given, also empty.
+        // The host name: printable ASCII, at most 31 characters, also empty.
         {"host name of every printable sign", [](S& s) { s.Eth_Conn_Device_Name = " !~az09-._"; },
          std::nullopt},
+        {"host name empty", [](S& s) { s.Eth_Conn_Device_Name = ""; }, std::nullopt},
+        {"host name of 31", [](S& s) { s.Eth_Conn_Device_Name = std::string(31, 'n'); },
+         std::nullopt},
+        {"host name of 32", [](S& s) { s.Eth_Conn_Device_Name = std::string(32, 'n'); }, 917},
+        {"host name of 100", [](S& s) { s.Eth_Conn_Device_Name = std::string(100, 'n'); }, 917},
+        {"host name of 40 with 'é'",
+         [](S& s) { s.Eth_Conn_Device_Name = std::string(39, 'n') + "\xC3\xA9"; }, 915},
+        // The slave name: at most 15 characters, counted as characters, not bytes.
+        {"slave name of 15", [](S& s) { s.EtherCAT_Slave_Name = std::string(15, 's'); },
+         std::nullopt},
+        {"slave name of 16", [](S& s) { s.EtherCAT_Slave_Name = std::string(16, 's'); }, 918},
+        {"slave name of 15 'ü' (30 bytes)",
+         [](S& s) {
+             s.EtherCAT_Slave_Name.clear();
+             for (int i = 0; i < 15; ++i) {
+                 s.EtherCAT_Slave_Name += "\xC3\xBC";
+             }
+         },
+         std::nullopt},
+        {"slave name of 16 with blanks around",
+         [](S& s) { s.EtherCAT_Slave_Name = " Slave Name 16  "; }, 918},
+        {"slave name too long and node wrong",
+         [](S& s) {
+             s.EtherCAT_Slave_Name = std::string(20, 's');
+             s.EtherCAT_Slave_Node_Address = "0";
+         },
+         918},
         {"host name with 'é'", [](S& s) { s.Eth_Conn_Device_Name = "caf\xC3\xA9"; }, 915},
         {"host name with a tab", [](S& s) { s.Eth_Conn_Device_Name = "a\tb"; }, 915},
         {"host name with DEL", [](S& s) { s.Eth_Conn_Device_Name = "a\x7F"; }, 915},

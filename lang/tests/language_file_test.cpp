@@ -49,9 +49,13 @@ const Line_Case Line_Cases[] = {
     {"STR-1 = x", ""},
     {"str5 = x", ""},
     {"xSTR5 = x", ""},
-    {"STR12=x", "1=x\n"},
-    {"STR5=x", ""},
+    {"STR12=x", "12=x\n"}, // the index reaches up to "=", with or without the blank
+    {"STR5=x", "5=x\n"},
+    {"STR18  =  two blanks", "18=two blanks\n"},
+    {"STR 7= blank before the index only", "7=blank before the index only\n"},
+    {"STR1 2 = x", ""},
     {"STR=x", ""},
+    {"STR = x", ""},
     {"STR5 x", ""},
     {"STRx = y", ""},
     {"STR99999999999 = x", ""},
@@ -69,7 +73,7 @@ const Line_Case Line_Cases[] = {
     {"STR$10 = hexadecimal", ""}, // entries are named by decimal numbers only
     {"STR0x10 = hexadecimal", ""},
     {"STR+7 = signed", "7=signed\n"},
-    {"STR5\xC3\xA9= accent", "5=accent\n"}, // the character before "=" is dropped whole
+    {"STR5\xC3\xA9= accent", ""}, // no character before "=" is dropped unread
     {"STR5 = Gr\u00F6\u00DFe", "5=Gr\u00F6\u00DFe\n"},
     {"; STR5 = header", ""},
     {"", ""},

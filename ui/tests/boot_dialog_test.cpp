@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -31,6 +32,7 @@ using vellicor::TFVarirerazFirmWare;
 using vellicor::testing::Loopback;
 using vellicor::testing::Scripted_Echo;
 using vellicor::ui_testing::Child;
+using vellicor::ui_testing::Queued_Click;
 
 namespace {
 
@@ -76,8 +78,13 @@ private:
         echo.Hosts = {{Loopback(1), Echo_Reply::With_Data}};
         Boot().Set_Echo(echo);
         Boot().Set_Ping_Timing({20ms, 300ms, 10ms});
+        // The firmware image the update options 0 and 1 write.
+        QFile image(vellicor::Path_To_Q(Exe_Dir() / "MASTER" / "Img4512A.sim"));
+        QVERIFY(image.open(QIODevice::WriteOnly));
         window->show();
     }
+    // The runs of the stand-in updater, one line each.
+    int Runs() { return static_cast<int>(Read(Exe_Dir() / "ran.txt").count("ran\n")); }
     // The stand-in updater: notes each run and keeps the script it finds in its folder.
     void Install_Updater(const QByteArray& tail = "exit 0\n") {
         const QString path = vellicor::Path_To_Q(Exe_Dir() / "Ethernet_Update.exe");
@@ -180,7 +187,9 @@ private slots:
         Child<QComboBox>(Boot(), "CB_Update_Options").setCurrentIndex(1);
         Child<QCheckBox>(Boot(), "CB_Update_Option_Read_Back").setChecked(false);
         Type_Address("127.0.0.001");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter starts the update
+        QPushButton& update = Child<QPushButton>(Boot(), "Btn_Update");
+        update.setFocus();
+        QTest::keyClick(&update, Qt::Key_Return); // Enter on the focused button starts it
         QCOMPARE(Messages().shownCount(), 0);
         QCOMPARE(Read(Exe_Dir() / "ran.txt"), QString("ran\n"));
         const QString seen = Read(Exe_Dir() / "seen.xml");
@@ -242,6 +251,9 @@ private slots:
             QVERIFY(Boot().Busy());
             QVERIFY(!Child<QPushButton>(Boot(), "Btn_Update").isEnabled());
             QVERIFY(!Child<QPushButton>(Boot(), "Btn_Cancel").isEnabled());
+            QVERIFY(!Child<QComboBox>(Boot(), "CB_Update_Options").isEnabled());
+            QVERIFY(Field(1).isReadOnly() && Field(4).isReadOnly());
+            QTest::keyClick(&Field(4), '9'); // typing while busy is dropped
             Boot().close();
             QTest::keyClick(&Boot(), Qt::Key_Escape);
             QVERIFY(Boot().isVisible());
@@ -251,7 +263,132 @@ private slots:
         QVERIFY(checked);
         QVERIFY(!Boot().Busy());
         QVERIFY(Child<QPushButton>(Boot(), "Btn_Update").isEnabled());
+        QVERIFY(!Field(4).isReadOnly());
+        QCOMPARE(Field(4).text(), QString("3"));
         QVERIFY(Boot().isVisible());
+    }
+
+    // Enter presses only the focused button: in a field, the list or the box it starts nothing.
+    void Keys_EnterPressesOnlyTheFocusedButton() {
+        Start();
+        Install_Updater();
+        Show_Boot();
+        Type_Address("127.0.0.1");
+        struct Case {
+            const char* focus;
+            int runs; // of the updater afterwards
+            bool open;
+        };
+        const Case cases[] = {
+            {"E_IP1", 0, true},
+            {"E_IP4", 0, true},
+            {"CB_Update_Options", 0, true},
+            {"CB_Update_Option_Read_Back", 0, true},
+            {"Btn_Update", 1, true},
+            {"Btn_Cancel", 1, false},
+        };
+        for (const Case& c : cases) {
+            QWidget& target = Child<QWidget>(Boot(), c.focus);
+            target.setFocus();
+            QTRY_VERIFY2(target.hasFocus(), c.focus);
+            QTest::keyClick(&target, Qt::Key_Return);
+            QCOMPARE(Runs(), c.runs);
+            QCOMPARE(Boot().isVisible(), c.open);
+        }
+        QCOMPARE(Messages().shownCount(), 0);
+    }
+
+    // One press is one update: the second click of a double click comes during the echo, a
+    // third during the updater's run (while the window is blocked); neither starts another.
+    void Clicks_WhileBusyAreDroppedNotReplayed() {
+        Start();
+        Install_Updater("sleep 0.4\n");
+        Show_Boot();
+        Type_Address("127.0.0.1");
+        QPushButton& update = Child<QPushButton>(Boot(), "Btn_Update");
+        Queued_Click during_echo(update, true);
+        Queued_Click during_updater(update, false);
+        // The click during the updater's run comes from beside the blocked thread.
+        std::thread late([&during_updater] {
+            std::this_thread::sleep_for(250ms);
+            during_updater.Post();
+        });
+        during_echo.Post();
+        QTRY_COMPARE_WITH_TIMEOUT(Runs(), 1, 5000);
+        late.join();
+        QTest::qWait(300); // whatever was still queued has had its turn
+        QCOMPARE(Runs(), 1);
+        QCOMPARE(echo.Targets.size(), std::size_t{2}); // one device check of two requests
+        QVERIFY(!Boot().Busy());
+        QVERIFY(update.isEnabled());
+        QCOMPARE(Messages().shownCount(), 0);
+        // The dialog takes clicks again.
+        Click_Update();
+        QCOMPARE(Runs(), 2);
+    }
+
+    // An option that writes the firmware asks first when the image is missing from "MASTER".
+    void MissingFirmware_IsNamedBeforeTheUpdate() {
+        Start();
+        Install_Updater();
+        fs::remove(Exe_Dir() / "MASTER" / "Img4512A.sim");
+        Show_Boot();
+        Type_Address("127.0.0.1");
+        struct Case {
+            int option;
+            Message_Service::Answer answer; // to the question, when one is asked
+            bool asked;
+            int runs; // of the updater afterwards
+        };
+        const Case cases[] = {
+            {0, Message_Service::Answer::No, true, 0},
+            {1, Message_Service::Answer::No, true, 0},
+            {1, Message_Service::Answer::Yes, true, 1},
+            {2, Message_Service::Answer::No, false, 2},
+        };
+        for (const Case& c : cases) {
+            Child<QComboBox>(Boot(), "CB_Update_Options").setCurrentIndex(c.option);
+            const int shown = Messages().shownCount();
+            const std::size_t requests = echo.Targets.size();
+            if (c.asked) {
+                Messages().setNextAnswer(c.answer);
+            }
+            Click_Update();
+            QCOMPARE(Messages().shownCount() > shown, c.asked);
+            if (c.asked) {
+                QCOMPARE(Messages().lastShown()->kind, Message_Service::Kind::Confirmation);
+                const QString text = Messages().lastShown()->text;
+                QVERIFY(text.startsWith(T(vellicor::Msg_Firmware_Missing)));
+                QVERIFY(text.contains(vellicor::Path_To_Q(Exe_Dir() / "MASTER" / "Img4512A.sim")));
+                QVERIFY(text.contains("\"Configuration\""));
+            }
+            // Stopping sends nothing to the device.
+            QCOMPARE(echo.Targets.size() > requests,
+                     c.answer == Message_Service::Answer::Yes || !c.asked);
+            QCOMPARE(Runs(), c.runs);
+        }
+    }
+
+    // A refused ICMP socket says why and what to do; other echo failures stay message 837.
+    void EchoFailures_SayWhatStopsTheUpdate() {
+        Start();
+        Install_Updater();
+        Show_Boot();
+        Type_Address("127.0.0.1");
+        const std::string refused =
+            std::string(vellicor::Echo_Not_Permitted_Reason) + ": Operation not permitted";
+        const std::pair<std::string, QString> cases[] = {
+            {refused,
+             T(837) + ": " + vellicor::To_Q(refused) + T(vellicor::Msg_Echo_Not_Permitted)},
+            {"ICMP echo request: Network is unreachable", T(837)},
+        };
+        for (const auto& [failure, shown] : cases) {
+            echo.Send_Failure = vellicor::Failure::Literal(failure);
+            Click_Update();
+            QCOMPARE(Messages().lastShown()->kind, Message_Service::Kind::Error);
+            QCOMPARE(Messages().lastShown()->text, shown);
+        }
+        QCOMPARE(Runs(), 0);
     }
 
     void UpdateDevice_BuildsTheBanksThenOpensTheDialog() {

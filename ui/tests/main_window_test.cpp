@@ -33,6 +33,7 @@ using vellicor::Message_Service;
 using vellicor::TFVarirerazFirmWare;
 using vellicor::testing::Loopback_Http_Server;
 using vellicor::ui_testing::Child;
+using vellicor::ui_testing::Queued_Click;
 
 namespace {
 
@@ -183,6 +184,8 @@ private slots:
 
     void Window_ChangeLanguageReachesEveryWindow() {
         Start();
+        // The dialogs are made on first use, each in the language of that moment.
+        QVERIFY(window->findChildren<QDialog*>().isEmpty());
         state->Lang_Strings.Set(1, "Passo 1");
         state->Lang_Strings.Set(10, "Usa il passo 1");
         state->Lang_Strings.Set(100, "Nuova");
@@ -747,6 +750,175 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.front().path(), QString("/Home/download/download.asp"));
         QCOMPARE(opened.front().fragment(), QString("DV4512A"));
+    }
+
+    // A check still running when the dialog is cancelled leaves the next opening its button,
+    // and a click there shows that check's answer without asking the server again.
+    void Options_CancelledCheckLeavesTheButtonToTheNextOpening() {
+        Write_Settings("<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                       "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+        Loopback_Http_Server silent(Loopback_Http_Server::Mode::Silent, "");
+        Start();
+        window->Set_Version_Server({"127.0.0.1", silent.port(), std::chrono::milliseconds(800)});
+        When_Modal([](QDialog& dialog) {
+            Show_Page(dialog, "TS_Con_Options");
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Check_Update"), Qt::LeftButton);
+            dialog.reject(); // while the server is still asked
+        });
+        Click("Btn_Opz");
+        bool enabled_at_once = false, shown_at_once = true;
+        QString answer;
+        When_Modal([&](QDialog& dialog) {
+            Show_Page(dialog, "TS_Con_Options");
+            QPushButton& check = Child<QPushButton>(dialog, "Btn_Check_Update");
+            QLabel& result = Child<QLabel>(dialog, "LL_Check_Update");
+            enabled_at_once = check.isEnabled();
+            QTest::qWait(1200); // the earlier opening's answer comes and is not shown
+            shown_at_once = result.isVisible();
+            QVERIFY(check.isEnabled());
+            QTest::mouseClick(&check, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(result.isVisible(), 2500);
+            answer = result.text();
+            // Turning the check off disables the button, turning it on enables it again.
+            QTest::mouseClick(&Child<QCheckBox>(dialog, "CB_Update"), Qt::LeftButton, {},
+                              QPoint(6, 10));
+            QVERIFY(!check.isEnabled());
+            QTest::mouseClick(&Child<QCheckBox>(dialog, "CB_Update"), Qt::LeftButton, {},
+                              QPoint(6, 10));
+            QVERIFY(check.isEnabled());
+            dialog.reject();
+        });
+        Click("Btn_Opz");
+        QVERIFY(enabled_at_once);
+        QVERIFY(!shown_at_once);
+        QCOMPARE(answer, T(315));
+        QCOMPARE(silent.requests().size(), std::size_t{2});
+    }
+
+    // Enter presses only the focused button: in a field, a list or a box it does nothing.
+    void Keyboard_EnterInDialogsPressesOnlyTheFocusedButton() {
+        fs::create_directories(Projects() / "Line1");
+        Start();
+        struct Case {
+            const char* step;
+            const char* focus;
+            bool closes;
+        };
+        const Case cases[] = {
+            {"Btn_Open", "ListBox1", false}, {"Btn_Open", "Btn_Cancel", true},
+            {"Btn_Open", "Btn_OK", true},    {"Btn_Opz", "PC_Options", false},
+            {"Btn_Opz", "CB_En_Con", false}, {"Btn_Opz", "CB_Soft_Set_Jump_Table", false},
+            {"Btn_Opz", "Btn_Cancel", true}, {"Btn_Info", "LbButton1", true},
+            {"Btn_New", "Btn_Cancel", true},
+        };
+        for (const Case& c : cases) {
+            bool closed = false;
+            When_Modal([&](QDialog& dialog) {
+                QWidget& target = Child<QWidget>(dialog, c.focus);
+                if (auto* pages = dialog.findChild<QTabWidget*>("PC_Options")) {
+                    for (int i = 0; i < pages->count(); ++i) {
+                        if (pages->widget(i)->isAncestorOf(&target)) {
+                            pages->setCurrentIndex(i);
+                        }
+                    }
+                }
+                target.setFocus();
+                QTRY_VERIFY2(target.hasFocus(), c.focus);
+                QTest::keyClick(&target, Qt::Key_Return);
+                closed = !dialog.isVisible();
+                if (!closed) {
+                    dialog.reject();
+                }
+            });
+            Click(c.step);
+            QVERIFY2(closed == c.closes, c.focus);
+        }
+        // Only Open's OK took the configuration; nothing wrote the settings.
+        QCOMPARE(state->Active_Conf_Name, std::string("Line1"));
+        QVERIFY(!fs::exists(Exe_Dir() / "Vellicor.xml"));
+        QCOMPARE(window->Messages().shownCount(), 0);
+    }
+
+    // Escape closes the options only while nothing was changed there; Cancel always does.
+    void Options_EscapeDropsNoChangeUnseen() {
+        Start();
+        bool closed_unchanged = false, closed_changed = true;
+        When_Modal([&](QDialog& dialog) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            closed_unchanged = !dialog.isVisible();
+            if (!closed_unchanged) {
+                dialog.reject();
+            }
+        });
+        Click("Btn_Opz");
+        When_Modal([&](QDialog& dialog) {
+            Show_Page(dialog, "TS_Soft_Settings");
+            QCheckBox& jump = Child<QCheckBox>(dialog, "CB_Soft_Set_Jump_Table");
+            QTest::mouseClick(&jump, Qt::LeftButton, {}, QPoint(6, 10));
+            QTest::keyClick(&jump, Qt::Key_Escape);
+            closed_changed = !dialog.isVisible();
+            QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+        });
+        Click("Btn_Opz");
+        QVERIFY(closed_unchanged);
+        QVERIFY(!closed_changed);
+        QVERIFY(!state->Enable_Jump_Table);
+        QVERIFY(!fs::exists(Exe_Dir() / "Vellicor.xml"));
+    }
+
+    // A click that arrives while a step builds the banks or writes the ESI file is dropped.
+    void Steps_ClicksWhileBusyAreDropped() {
+        fs::create_directories(Projects() / "Line1" / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        QPushButton& esi = Child<QPushButton>(*window, "Btn_EtherCAT_ESI_File");
+        auto& dialogs = window->Save_Dialogs();
+        Queued_Click(esi, false).Post(); // waits while the banks are built
+        When_Modal([](QDialog& dialog) { dialog.reject(); });
+        Click("Btn_CreateBin");
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.shownCount(), 0);
+
+        dialogs.setNextFileName(Projects() / "Line1" / "device.xml");
+        Queued_Click(esi, false).Post(); // waits while the ESI file is written
+        Click("Btn_EtherCAT_ESI_File");
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.shownCount(), 1);
+        QVERIFY(fs::exists(Projects() / "Line1" / "device.xml"));
+        QCOMPARE(window->Messages().shownCount(), 0);
+    }
+
+    void EsiFile_OffersANameItTakes() {
+        fs::create_directories(Projects() / "ParGen" / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "ParGen").ok());
+        auto& dialogs = window->Save_Dialogs();
+        dialogs.setNextFileName(std::nullopt);
+        Click("Btn_EtherCAT_ESI_File");
+        const fs::path offered = dialogs.lastShown()->start;
+        QCOMPARE(offered, Projects() / "ParGen" / "ParGen_ESI.xml");
+        dialogs.setNextFileName(offered); // taken as offered
+        Click("Btn_EtherCAT_ESI_File");
+        QCOMPARE(window->Messages().shownCount(), 0);
+        QVERIFY(fs::exists(offered));
+        QVERIFY(!fs::exists(Projects() / "ParGen" / "ParGen.xml"));
+    }
+
+    void Timer_UpdateLinkShowsItsWholeTextAsALink() {
+        Write_Settings("<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                       "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+        Loopback_Http_Server newer(Loopback_Http_Server::Mode::Reply, Version_Reply("VER. 2.000"));
+        Start();
+        Serve_Version(newer);
+        window->findChild<QTimer*>("Timer_Update")->start(1);
+        QLabel& link = Child<QLabel>(*window, "LL_Update");
+        QTRY_VERIFY_WITH_TIMEOUT(link.isVisible(), 2500);
+        QVERIFY(link.text().contains(">New Version Available. Click Here for more Details</a>"));
+        QCOMPARE(link.toolTip(), QString()); // not cut
+        QVERIFY(link.text().contains("underline"));
+        QVERIFY(link.text().contains(link.palette().color(QPalette::Link).name()));
+        QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(link.geometry().right() < Child<QPushButton>(*window, "Btn_Info").x());
     }
 
     void Timer_ShowsTheUpdateLinkAndChecksEveryTwoHours() {

@@ -12,14 +12,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 using vellicor::App_State;
@@ -167,8 +171,6 @@ private slots:
                 QCOMPARE(Child<QLabel>(d, name).text(), T(text));
             }
             QVERIFY(!Child<QCheckBox>(d, "CB_EthConn_En_DHCP_WiFi").isEnabled());
-            QCOMPARE(Edit(d, "E_EthConn_Device_Name").maxLength(), 31);
-            QCOMPARE(Edit(d, "E_EtherCAT_Slave_Name").maxLength(), 15);
             QComboBox& baud = Child<QComboBox>(d, "CB_RS232_Baud");
             QVERIFY(!baud.isEditable());
             QCOMPARE(baud.count(), 8);
@@ -406,6 +408,107 @@ private slots:
         QVERIFY(!fs::exists(state->File_ParGen));
     }
 
+    // A name longer than the editor takes is shown whole and refused at OK; the file keeps it.
+    void Ok_LongNamesAreRefusedNeverCut() {
+        struct Case {
+            const char* key;
+            const char* edit;
+            int length;
+            std::optional<int> message; // nothing: OK writes the name unchanged
+        };
+        const Case cases[] = {
+            {"Eth_Conn_Device_Name", "E_EthConn_Device_Name", 40, vellicor::Msg_Host_Name_Too_Long},
+            {"Eth_Conn_Device_Name", "E_EthConn_Device_Name", 31, std::nullopt},
+            {"EtherCAT_Slave_Name", "E_EtherCAT_Slave_Name", 20, vellicor::Msg_Slave_Name_Too_Long},
+            {"EtherCAT_Slave_Name", "E_EtherCAT_Slave_Name", 15, std::nullopt},
+        };
+        for (const Case& c : cases) {
+            const std::string name(static_cast<std::size_t>(c.length), 'n');
+            const std::string file =
+                std::string("<Par_Gen><") + c.key + ">" + name + "</" + c.key + "></Par_Gen>";
+            Write(file);
+            QString shown;
+            When_Open([&](TFParGen& d) {
+                shown = Edit(d, c.edit).text();
+                Click("Btn_OK");
+                if (d.isVisible()) {
+                    d.reject();
+                }
+            });
+            const int before = messages->shownCount();
+            const int result = dialog->Execute();
+            QCOMPARE(shown, To_Q(name));
+            if (c.message) {
+                QCOMPARE(result, int(QDialog::Rejected));
+                QCOMPARE(messages->shownCount(), before + 1);
+                QCOMPARE(messages->lastShown()->text, T(*c.message));
+                QCOMPARE(Saved(), file);
+            } else {
+                QCOMPARE(result, int(QDialog::Accepted));
+                QCOMPARE(messages->shownCount(), before);
+                QVERIFY(Saved().find(">" + name + "</" + c.key) != std::string::npos);
+            }
+        }
+    }
+
+    // Enter presses only the focused button: in a field or a list it does nothing.
+    void Keys_EnterPressesOnlyTheFocusedButton() {
+        struct Case {
+            const char* focus;
+            int result; // -1: the dialog stays open
+        };
+        const Case cases[] = {
+            {"E_Ethernet_IP1", -1},
+            {"E_EthConn_Device_Name", -1},
+            {"CB_EthConn_Enable_DNS", -1},
+            {"CB_RS232_Baud", -1},
+            {"Btn_Cancel", QDialog::Rejected},
+            {"Btn_OK", QDialog::Accepted},
+        };
+        for (const Case& c : cases) {
+            bool open_after_enter = false;
+            When_Open([&](TFParGen& d) {
+                QWidget& target = Child<QWidget>(d, c.focus);
+                target.setFocus();
+                QTRY_VERIFY2(target.hasFocus(), c.focus);
+                QTest::keyClick(&target, Qt::Key_Return);
+                QTest::keyClick(&target, Qt::Key_Enter, Qt::KeypadModifier);
+                open_after_enter = d.isVisible();
+                if (d.isVisible()) {
+                    d.reject();
+                }
+            });
+            const int result = dialog->Execute();
+            QVERIFY2(open_after_enter == (c.result < 0), c.focus);
+            if (c.result >= 0) {
+                QCOMPARE(result, c.result);
+            }
+            QVERIFY2(fs::exists(state->File_ParGen) == (c.result == QDialog::Accepted), c.focus);
+            fs::remove(state->File_ParGen);
+        }
+        QCOMPARE(messages->shownCount(), 0);
+    }
+
+    void Keys_TabFollowsTheRowsOfTheEthernetPanel() {
+        When_Open([this](TFParGen& d) {
+            QStringList chain;
+            QWidget* at = &Edit(d, "E_Ethernet_IP1");
+            for (int i = 0; i < 13; ++i) {
+                chain << at->objectName();
+                do {
+                    at = at->nextInFocusChain();
+                } while (!(at->focusPolicy() & Qt::TabFocus));
+            }
+            QCOMPARE(chain, (QStringList{"E_Ethernet_IP1", "E_Ethernet_IP2", "E_Ethernet_IP3",
+                                         "E_Ethernet_IP4", "E_Ethernet_SM1", "E_Ethernet_SM2",
+                                         "E_Ethernet_SM3", "E_Ethernet_SM4", "CB_Ethernet_En_GAT",
+                                         "E_Ethernet_GAT1", "E_Ethernet_GAT2", "E_Ethernet_GAT3",
+                                         "E_Ethernet_GAT4"}));
+            d.reject();
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Rejected));
+    }
+
     void Window_WheelOverTheColumnScrollsItWidthAndTopEdgeKept() {
         dialog->move(40, -60);
         When_Open([this](TFParGen& d) {
@@ -441,6 +544,14 @@ private slots:
     void MainWindow_Step2OpensTheDialogOnlyWithAConfiguration() {
         App_State app;
         vellicor::TFVarirerazFirmWare window(app, Dir());
+        window.move(0, 0); // the dialog is centred on the screen, not over the window
+        modals.When_Open(window.ParGen_Dialog(), [&window] {
+            TFParGen& d = window.ParGen_Dialog();
+            const QRect screen = d.screen()->availableGeometry();
+            // Within the window frame's width, which is known only once the dialog is shown.
+            QVERIFY(std::abs(d.frameGeometry().center().x() - screen.center().x()) <= 4);
+            QVERIFY(d.frameGeometry().top() >= screen.top());
+        });
         vellicor::ui_testing::Step_Opens_Dialog(window, app, "Btn_Prm_Gen", window.ParGen_Dialog(),
                                                 modals);
         QVERIFY(fs::exists(app.File_ParGen));

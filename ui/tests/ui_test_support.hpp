@@ -13,13 +13,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace vellicor::ui_testing {
 
@@ -54,12 +57,10 @@ public:
     }
 
     // Runs `act` on the modal dialog shown next, once its event loop runs; arms the watch.
+    // Events may be processed before the dialog opens (a busy window drops the input queued
+    // meanwhile), so the dialog is waited for, up to the watch's three seconds.
     void When_Modal(QObject* context, std::function<void(QDialog&)> act) {
-        QTimer::singleShot(0, context, [act = std::move(act)] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY2(dialog != nullptr, "no modal dialog is shown");
-            act(*dialog);
-        });
+        Act_On_Modal(context, std::move(act), 0, 300);
         Arm();
     }
 
@@ -77,7 +78,57 @@ public:
     void Stop() { watchdog_.stop(); }
 
 private:
+    // Runs `act` on the active modal dialog after `delay_ms`, looking again every 10 ms while
+    // there is none, `tries` times at most.
+    static void Act_On_Modal(QObject* context, std::function<void(QDialog&)> act, int delay_ms,
+                             int tries) {
+        QTimer::singleShot(delay_ms, context, [context, act = std::move(act), tries] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr && tries > 0) {
+                Act_On_Modal(context, act, 10, tries - 1);
+                return;
+            }
+            QVERIFY2(dialog != nullptr, "no modal dialog is shown");
+            act(*dialog);
+        });
+    }
+
     QTimer watchdog_;
+};
+
+// The mouse events of one click on the middle of `widget`, or of a double click (two clicks
+// with the double-click event between them), made on the windows' thread and queued later, from
+// any thread, as the window system queues a click that comes while a window is busy: they reach
+// the widget only when events are next processed.
+class Queued_Click {
+public:
+    Queued_Click(QWidget& widget, bool double_click) : widget_(&widget) {
+        const QPointF at = widget.rect().center();
+        const QPointF global = widget.mapToGlobal(at);
+        const auto add = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            events_.push_back(std::make_unique<QMouseEvent>(type, at, global, Qt::LeftButton,
+                                                            buttons, Qt::NoModifier));
+        };
+        add(QEvent::MouseButtonPress, Qt::LeftButton);
+        add(QEvent::MouseButtonRelease, Qt::NoButton);
+        if (double_click) {
+            add(QEvent::MouseButtonPress, Qt::LeftButton);
+            add(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            add(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+    }
+
+    // Queues the events; the event queue owns them from then on. Once only.
+    void Post() {
+        for (std::unique_ptr<QMouseEvent>& event : events_) {
+            QCoreApplication::postEvent(widget_, event.release());
+        }
+        events_.clear();
+    }
+
+private:
+    QWidget* widget_;
+    std::vector<std::unique_ptr<QMouseEvent>> events_;
 };
 
 // A fresh configuration folder that is the active one, with the configuration's files set, and

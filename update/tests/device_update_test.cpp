@@ -1,9 +1,12 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
+#include "lang/lang_strings.hpp"
 #include "update/device_update.hpp"
 #include "update/tests/scripted_echo.hpp"
 #include "update/tests/stand_in_updater.hpp"
+#include "update/update_outcome.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,121 @@ TEST_F(Device_Update, WhileTheUpdaterStillRunsNoSecondUpdateStarts) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Ran);
+}
+
+// What the dialog says after each outcome; the updater reports its own result.
+TEST(Update_Outcome_Message, EachOutcomeItsBox) {
+    const std::string refused = std::string(Echo_Not_Permitted_Reason) + ": Permission denied";
+    const Lang_Strings strings;
+    struct Case {
+        const char* what;
+        Update_Outcome outcome;
+        std::optional<bool> warning; // nothing: no box
+        std::string text;
+    };
+    const Case cases[] = {
+        {"updater ran and failed", {Update_Result::Updater_Ran, {}, {}, false, 3}, {}, {}},
+        {"updater still running", {Update_Result::Updater_Ran, {}, {}, false, {}}, {}, {}},
+        {"busy",
+         {Update_Result::Updater_Busy, {}, {}, false, {}},
+         false,
+         strings[Msg_Updater_Still_Running]},
+        {"no answer",
+         {Update_Result::Device_Not_Found, {}, {}, false, {}},
+         true,
+         strings[Msg_Device_Not_Found]},
+        {"no address",
+         {Update_Result::Address_Error, {}, {}, false, {}},
+         false,
+         strings[Msg_Check_Ip_Address]},
+        {"echo failed",
+         {Update_Result::Address_Error, {}, "ICMP echo reply: I/O error", false, {}},
+         false,
+         strings[Msg_Check_Ip_Address]},
+        {"echo not permitted",
+         {Update_Result::Address_Error, {}, refused, true, {}},
+         false,
+         strings[Msg_Check_Ip_Address] + ": " + refused + strings[Msg_Echo_Not_Permitted]},
+        {"script",
+         {Update_Result::Script_Not_Written, Failure::Literal("s"), {}, false, {}},
+         false,
+         "s"},
+        {"start",
+         {Update_Result::Updater_Not_Started, Failure::Literal("p"), {}, false, {}},
+         false,
+         "p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Update_Message> message =
+            Update_Outcome_Message(c.outcome, Update_Audience::Configurator);
+        ASSERT_EQ(message.has_value(), c.warning.has_value());
+        if (message) {
+            EXPECT_EQ(message->Warning, *c.warning);
+            EXPECT_EQ(Compose_Message(message->Text, strings), c.text);
+        }
+    }
+}
+
+// The command line, run by scripts, also hears how the updater ended and every echo's reason.
+TEST(Update_Outcome_Message, TheCommandLineAlsoHearsTheUpdatersEndAndEveryReason) {
+    const Lang_Strings strings;
+    const struct {
+        const char* what;
+        Update_Outcome outcome;
+        std::string text; // empty: no message
+    } cases[] = {
+        {"updater ended with 0", {Update_Result::Updater_Ran, {}, {}, false, 0}, {}},
+        {"updater ended with 3",
+         {Update_Result::Updater_Ran, {}, {}, false, 3},
+         strings[Msg_Updater_Exit_Code] + "3"},
+        {"updater still running",
+         {Update_Result::Updater_Ran, {}, {}, false, {}},
+         strings[Msg_Updater_Left_Running]},
+        {"echo failed",
+         {Update_Result::Address_Error, {}, "ICMP echo reply: I/O error", false, {}},
+         strings[Msg_Check_Ip_Address] + ": ICMP echo reply: I/O error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Update_Message> message =
+            Update_Outcome_Message(c.outcome, Update_Audience::Command_Line);
+        EXPECT_EQ(message ? Compose_Message(message->Text, strings) : std::string(), c.text);
+    }
+}
+
+TEST_F(Device_Update, ARefusedEchoSocketIsToldApart) {
+    echo_.Send_Failure =
+        Failure::Literal(std::string(Echo_Not_Permitted_Reason) + ": Operation not permitted");
+    const Update_Outcome refused = Run({"127", "0", "0", "1"});
+    EXPECT_EQ(refused.Result, Update_Result::Address_Error);
+    EXPECT_TRUE(refused.Echo_Not_Permitted);
+    echo_.Send_Failure = Failure::Literal("ICMP socket: Too many open files");
+    EXPECT_FALSE(Run({"127", "0", "0", "1"}).Echo_Not_Permitted);
+}
+
+TEST(Missing_Firmware_Question, AskedOnlyWhenTheImageToWriteIsMissing) {
+    Temp_Folder master;
+    const Lang_Strings strings;
+    const std::string image = Path_Utf8(master.path() / "Img4512A.sim");
+    const std::string question = strings[Msg_Firmware_Missing] + image +
+                                 strings[Msg_Firmware_Missing_Choice] + "Configuration" +
+                                 strings[Msg_Firmware_Missing_End];
+    for (const int option : {0, 1, 2}) {
+        SCOPED_TRACE(option);
+        const std::optional<Failure> asked = Missing_Firmware_Question(master.path(), option);
+        ASSERT_EQ(asked.has_value(), option != 2);
+        if (asked) {
+            EXPECT_EQ(Compose_Message(*asked, strings), question);
+        }
+    }
+    // A folder of the image's name is no image.
+    std::filesystem::create_directory(master.path() / "Img4512A.sim");
+    EXPECT_TRUE(Missing_Firmware_Question(master.path(), 0));
+    std::filesystem::remove(master.path() / "Img4512A.sim");
+    testing::Write_Text(master.path() / "Img4512A.sim", "image");
+    EXPECT_FALSE(Missing_Firmware_Question(master.path(), 0));
+    EXPECT_FALSE(Missing_Firmware_Question(master.path(), 1));
 }
 
 } // namespace
