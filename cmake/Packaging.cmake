@@ -39,8 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/deb/postinst ${CMAKE_
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
-# The installed folder, started from where it lies.
-add_test(NAME install_and_start
-         COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install_test
-                 -DUI=${VELLICOR_BUILD_UI} -P ${CMAKE_CURRENT_LIST_DIR}/InstallTest.cmake)
-set_tests_properties(install_and_start PROPERTIES TIMEOUT 60)
+# The installed folder, started from where it lies (on the build's own platform).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME install_and_start
+           COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install_test
+                   -DUI=${VELLICOR_BUILD_UI} -P ${CMAKE_CURRENT_LIST_DIR}/InstallTest.cmake)
+  set_tests_properties(install_and_start PROPERTIES TIMEOUT 60)
+endif()

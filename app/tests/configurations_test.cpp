@@ -70,8 +70,10 @@ TEST_F(Configurations, Create_RefusesBadNamesCreatingNothing) {
         {"tab\there", 105},
         {"del\x7F", 105},
         {"next\xC2\x85line", 105}, // U+0085, a C1 control
-        {".hidden", 105},          // would never be listed for opening
-        {"notes.txt", 105},        // a plain file of that name: the folder cannot be created
+#if !defined(_WIN32)
+        {".hidden", 105}, // would never be listed for opening (on Windows attributes decide)
+#endif
+        {"notes.txt", 105}, // a plain file of that name: the folder cannot be created
         {std::string(300, 'n'), 105},
         // Names Windows refuses, so that a configuration can move there.
         {"a<b", 105},
@@ -199,8 +201,10 @@ TEST_F(Configurations, Is_Configuration_File_GuardsTheOwnFiles) {
     for (const auto& [file, own] : cases) {
         EXPECT_EQ(Is_Configuration_File(state, file), own) << file;
     }
+#if !defined(_WIN32) // Wine makes no symbolic links
     fs::create_directory_symlink(conf / "bin", state.Projects_Dir / "elsewhere");
     EXPECT_TRUE(Is_Configuration_File(state, state.Projects_Dir / "elsewhere" / "x.xml"));
+#endif
 
     ASSERT_TRUE(Open_Project(state, "").ok());
     EXPECT_FALSE(Is_Configuration_File(state, conf / "ParGen.xml"));
