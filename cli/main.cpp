@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     // Real numbers in the settings files follow the user's number format, as in the configurator.
     std::setlocale(LC_NUMERIC, "");
     try {
-        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const std::vector<std::string> args = vellicor::Program_Arguments(argc, argv);
         const vellicor::Result<std::filesystem::path> program_dir = vellicor::Program_Folder();
         return vellicor::Run_Cli(args, program_dir ? program_dir.value() : std::filesystem::path{},
                                  std::cout, std::cerr);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace vellicor {
@@ -146,7 +145,7 @@ TEST_F(Cli, SpecialFilesAsSettings_AreRefusedWithoutWaiting) {
     const std::filesystem::path line1 = root_ / "line1";
     std::filesystem::remove(line1 / "ParGen.xml");
     std::filesystem::create_symlink("/dev/zero", line1 / "ParGen.xml");
-    ASSERT_EQ(::mkfifo((line1 / "NMEA_0183_Set_Access.xml").c_str(), 0600), 0);
+    ASSERT_TRUE(testing::Make_Fifo(line1 / "NMEA_0183_Set_Access.xml"));
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"build", conf_},
           std::vector<std::string>{"esi", conf_, (root_ / "esi.xml").string()}}) {
@@ -192,7 +191,7 @@ TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
 
 TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
     std::filesystem::create_directory(root_ / "taken.xml");
-    ASSERT_EQ(::mkfifo((root_ / "fifo.xml").c_str(), 0600), 0);
+    ASSERT_TRUE(testing::Make_Fifo(root_ / "fifo.xml"));
     for (const std::filesystem::path& out :
          {root_ / "missing" / "out.xml", root_ / "taken.xml", root_ / "fifo.xml"}) {
         for (const std::string subcommand : {"esi", "script"}) {
@@ -219,14 +218,20 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
     ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
     const std::filesystem::path line1 = root_ / "line1";
     std::filesystem::create_directory(line1 / "bin" / "sub");
-    std::filesystem::create_symlink(line1 / "bin", root_ / "bin_link");
     const std::string bank1 = Bank("bank1.bin");
     const Result<std::string> pargen = Read_File(line1 / "ParGen.xml");
-    for (const std::filesystem::path& out :
-         {line1 / "ParGen.xml", line1 / "EtherCAT_Slave.xml", line1 / "NMEA_0183_Set_Access.xml",
-          line1 / "bin" / ".." / "ParGen.xml", line1 / "bin" / "bank1.bin",
-          line1 / "bin" / "new.xml", line1 / "bin" / "sub" / "new.xml",
-          root_ / "bin_link" / "bank1.bin"}) {
+    std::vector<std::filesystem::path> outs{line1 / "ParGen.xml",
+                                            line1 / "EtherCAT_Slave.xml",
+                                            line1 / "NMEA_0183_Set_Access.xml",
+                                            line1 / "bin" / ".." / "ParGen.xml",
+                                            line1 / "bin" / "bank1.bin",
+                                            line1 / "bin" / "new.xml",
+                                            line1 / "bin" / "sub" / "new.xml"};
+#if !defined(_WIN32) // Wine makes no symbolic links
+    std::filesystem::create_symlink(line1 / "bin", root_ / "bin_link");
+    outs.push_back(root_ / "bin_link" / "bank1.bin");
+#endif
+    for (const std::filesystem::path& out : outs) {
         for (const std::string subcommand : {"esi", "script"}) {
             SCOPED_TRACE(subcommand + " to " + out.string());
             const Run_Output run = Run(Writing_To(subcommand, out));
@@ -274,10 +279,11 @@ TEST_F(Cli, Script_NamesFirmwareBesideProgramAndConfigurationBanks) {
         files.push_back(operation.child("Ope_FileName").text().get());
         EXPECT_STREQ(operation.child("Ope_Read_Back").text().get(), "1");
     }
-    const std::string bin = (root_ / "line1" / "bin").string() + "/";
+    const std::filesystem::path bin = root_ / "line1" / "bin";
     EXPECT_EQ(files,
               (std::vector<std::string>{(root_ / "program" / "MASTER" / "Img4512A.sim").string(),
-                                        bin + "bank1.bin", bin + "bank2.bin", bin + "bank3.bin"}));
+                                        (bin / "bank1.bin").string(), (bin / "bank2.bin").string(),
+                                        (bin / "bank3.bin").string()}));
 }
 
 TEST_F(Cli, Script_TakesRelativeConfigFolderAsFullPath) {
