@@ -211,6 +211,13 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     return {};
 }
 
+Status Create_Folder(const fs::path& folder) {
+    if (std::string reason = platform::Create_Folder(folder); !reason.empty()) {
+        return Folder_Not_Made(folder, reason);
+    }
+    return {};
+}
+
 Status Complete_File_Set(const fs::path& named) {
     // The set folder lies beside the folder a link names, not beside the link.
     const Resolved target = Follow_Links(named);
@@ -292,10 +299,10 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
         }
     }
     const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);
-    std::error_code ec;
-    if (!fs::create_directory(staging, ec) || ec) {
-        return missing ? Folder_Not_Made(named, ec.message()) : Not_Writable(staging, ec.message());
+    if (std::string reason = platform::Create_Folder(staging); !reason.empty()) {
+        return missing ? Folder_Not_Made(named, reason) : Not_Writable(staging, reason);
     }
+    std::error_code ec;
     for (const Named_Content& file : files) {
         const fs::path old = real / Utf8_Path(file.name);
         const fs::path like = !missing && File_Exists(old) ? old : fs::path{};
