@@ -50,7 +50,7 @@ protected:
 TEST_F(Start_Program_Test, ReturnsSoonAfterTheProgramEndsWithItsExitCode) {
     const auto program = Stand_In("sleep 300 exit 259");
     const auto start = Clock::now();
-    Result<Program_Run> run = Start_Program(program, {}, 0, {}, 10s);
+    Result<Program_Run> run = Start_Program(program, {}, 0, folder_.path(), 10s);
     const auto waited = Clock::now() - start;
     ASSERT_TRUE(run);
     EXPECT_GE(waited, 300ms);
@@ -68,7 +68,7 @@ TEST_F(Start_Program_Test, ReturnsSoonAfterTheProgramEndsWithItsExitCode) {
 TEST_F(Start_Program_Test, LeavesAProgramThatOutlivesTheLimitRunningAndSeesItEndLater) {
     const auto program = Stand_In("sleep 1500 exit 7");
     const auto start = Clock::now();
-    Result<Program_Run> run = Start_Program(program, {}, 1, {}, 200ms);
+    Result<Program_Run> run = Start_Program(program, {}, 1, folder_.path(), 200ms);
     const auto waited = Clock::now() - start;
     ASSERT_TRUE(run);
     EXPECT_GE(waited, 200ms);
@@ -160,7 +160,7 @@ TEST_F(Start_Program_Test, AProgramEndedByASignalNeverCountsAsSuccess) {
          {std::pair{"kill exit 0", std::chrono::milliseconds(10s)},
           std::pair{"sleep 200 kill", std::chrono::milliseconds(10ms)}}) {
         SCOPED_TRACE(steps);
-        Result<Program_Run> run = Start_Program(Stand_In(steps), {}, 0, {}, limit);
+        Result<Program_Run> run = Start_Program(Stand_In(steps), {}, 0, folder_.path(), limit);
         ASSERT_TRUE(run);
         const auto start = Clock::now();
         while (run.value().Running() && Clock::now() - start < 10s) {
