@@ -239,7 +239,11 @@ TEST_F(UpdateScript, Script_RefusesTextsThatXmlCannotHold) {
                                   "b";
          }},
     };
-#if !defined(_WIN32) // only a POSIX name is bytes
+#if defined(_WIN32) // a Windows name may hold a surrogate without its pair
+    cases.emplace_back("lone surrogate in the firmware folder", [](auto& in) {
+        in.Master_Dir = std::filesystem::path(std::wstring{L'C', L':', L'\\', L'\xD800'});
+    });
+#else // a POSIX name is bytes
     cases.emplace_back("ill-formed byte in the firmware folder",
                        [](auto& in) { in.Master_Dir = "/tmp/\xFF"; });
 #endif
