@@ -1,13 +1,19 @@
-# Installs the build into a fresh PREFIX and starts both programs from there:
-#   cmake -DBUILD=<build dir> -DPREFIX=<folder> -DUI=ON|OFF -P InstallTest.cmake
+# Installs the build into a fresh PREFIX and starts both programs from there, then (as root)
+# checks the package's setup for a team:
+#   cmake -DBUILD=<build dir> -DPREFIX=<folder> -DUI=ON|OFF -DPOSTINST=<postinst>
+#         -DPING_SYSCTL_FILE=<drop-in name> -DFIXTURE=<configuration> -P InstallTest.cmake
 # The configurator runs offscreen for a few seconds: it must still be running then (it started
 # and waits for the user) and have laid out its workspace beside itself.
+function(install_into folder)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${folder}"
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${errors}")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
-                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${errors}")
-endif()
+install_into("${PREFIX}")
 
 set(expected vellicor-cli LANGUAGE/English.lng LANGUAGE/English.bmp LANGUAGE/DefaultFlag.bmp)
 if(UI)
@@ -66,11 +72,7 @@ set(second 65530)
 set(system "${PREFIX}-system")
 set(folder "${system}/opt/vellicor")
 file(REMOVE_RECURSE "${system}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${folder}"
-                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${errors}")
-endif()
+install_into("${folder}")
 file(WRITE "${system}/etc/group" "vellicor:x:${team}:\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DPKG_ROOT=${system} sh "${POSTINST}" configure
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -92,7 +94,6 @@ function(as_member member)
   set(command ${tool_setpriv} --reuid=${member} --regid=${member} --groups=${team}
               sh -c "umask 022 && exec \"$@\"" member ${M_COMMAND})
   if(M_BEFORE)
-    string(REPLACE ";" " " quoted "${command}")
     set(command ${tool_unshare} --net sh -c "${tool_ip} link set lo up && ${M_BEFORE} && exec \"$@\""
                 namespace ${command})
   endif()
