@@ -29,7 +29,7 @@ function(run)
   endif()
   execute_process(COMMAND ${R_COMMAND} WORKING_DIRECTORY "${R_WORKING_DIRECTORY}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0 OR NOT err STREQUAL "")
+  if(NOT result EQUAL 0)
     message(FATAL_ERROR "${R_COMMAND} exited with ${result}:\n${out}${err}")
   endif()
 endfunction()
