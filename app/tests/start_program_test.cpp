@@ -139,10 +139,6 @@ TEST_F(Start_Program_Test, AProgramThatCannotStartFailsAtOnce) {
     EXPECT_FALSE(Start_Program(program, {}, 0, folder_.path() / "no such folder", 10s));
 }
 
-TEST_F(Start_Program_Test, TheDefaultLimitIs150Seconds) {
-    EXPECT_EQ(Start_Program_Limit, 150s);
-}
-
 #if !defined(_WIN32)
 
 // An executable shell script in the temporary folder.

@@ -154,6 +154,21 @@ TEST_F(Cli_Update, AnUpdaterThatOutlivesTheLimitHoldsBackTheNextDevices) {
     EXPECT_EQ(ran, "127.0.0.1\n");
 }
 
+#if !defined(_WIN32)
+TEST_F(Cli_Update, AnUpdaterEndedByASignalFailsTheUpdate) {
+    Install_Updater("kill");
+    const Run_Output run = Run({"--ip", "127.0.0.1"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.out.find("updater failed (exit 137)"), std::string::npos) << run.out;
+}
+#endif
+
+TEST(Update_Limit, TheUpdaterIsAwaitedFor150SecondsUnlessToldOtherwise) {
+    EXPECT_EQ(Start_Program_Limit, 150s);
+    EXPECT_EQ(Update_Settings{}.Updater_Limit, 150s); // the configurator's Update Device
+    EXPECT_EQ(Cli_Update_Seams{}.Updater_Limit, 150s);
+}
+
 // The system's echo, to two addresses of this machine's loopback network only.
 TEST_F(Cli_Update, TheSystemEchoReachesTheLoopbackDevices) {
     if (Status opened = Icmp_Echo{}.Open(); !opened) {
