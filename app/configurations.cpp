@@ -62,14 +62,15 @@ Status Create_Configuration(App_State& state, std::string_view name) {
     if (Folder_Exists(folder)) {
         return Failure::Text(Msg_Name_Folder_Exists);
     }
-    std::error_code ec;
     // A "PROJECTS" folder removed while the program runs is made again (one level, as at
     // start-up), so that the name is not blamed for it.
-    std::filesystem::create_directory(state.Projects_Dir, ec);
-    if (!std::filesystem::create_directory(folder, ec) || ec) {
+    if (!Folder_Exists(state.Projects_Dir)) {
+        static_cast<void>(Create_Folder(state.Projects_Dir));
+    }
+    if (!Create_Folder(folder)) {
         return Failure::Text(Msg_Name_Not_Valid);
     }
-    std::filesystem::create_directory(Join_Path(folder, Bin_Folder_Name), ec);
+    static_cast<void>(Create_Folder(Join_Path(folder, Bin_Folder_Name)));
     state.Active_Conf_Name = std::string(name);
     state.Active_Conf_Dir = folder;
     Set_Files(state);

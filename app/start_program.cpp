@@ -120,6 +120,11 @@ Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
     for (const std::string& argument : Parameter) {
         parameters += (parameters.empty() ? L"" : L" ") + Quoted_Argument(argument);
     }
+    // The shell starts a program in a folder that does not exist as if none had been named.
+    std::error_code error;
+    if (!working_dir.empty() && !std::filesystem::is_directory(working_dir, error)) {
+        return Not_Started(NomeSW, ERROR_DIRECTORY);
+    }
     const std::wstring file = NomeSW.wstring();
     const std::wstring folder = working_dir.wstring();
     SHELLEXECUTEINFOW request{};

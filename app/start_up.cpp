@@ -2,11 +2,10 @@
 
 #include "app/configurations.hpp"
 #include "app/settings.hpp"
+#include "base/file_io.hpp"
 #include "base/text_rules.hpp"
 #include "lang/lang_strings.hpp"
 #include "nmea/nmea_catalogue.hpp"
-
-#include <system_error>
 
 namespace vellicor {
 
@@ -15,9 +14,11 @@ void Set_Workspace_Folders(App_State& state, const std::filesystem::path& exe_di
     state.Master_Dir = Join_Path(exe_dir, Master_Folder_Name);
     state.Projects_Dir = Join_Path(exe_dir, Projects_Folder_Name);
     state.Language_Dir = Join_Path(exe_dir, Language_Folder_Name);
+    // A folder that cannot be made is not reported here: what uses it reports its own failure.
     for (const auto* folder : {&state.Master_Dir, &state.Projects_Dir, &state.Language_Dir}) {
-        std::error_code ec;
-        std::filesystem::create_directory(*folder, ec);
+        if (!Folder_Exists(*folder)) {
+            static_cast<void>(Create_Folder(*folder));
+        }
     }
 }
 

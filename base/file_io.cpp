@@ -318,6 +318,13 @@ fs::path File_Set_Lock_Path(const fs::path& folder) {
     return Parent_Of(Follow_Links(named).path) / Utf8_Path(Set_Lock_Name);
 }
 
+Status Create_Folder(const fs::path& folder) {
+    if (std::string reason = platform::Create_Folder(folder); !reason.empty()) {
+        return Folder_Not_Made(folder, reason);
+    }
+    return {};
+}
+
 Status Complete_File_Set(const fs::path& named, std::chrono::milliseconds lock_wait) {
     // The set folder lies beside the folder a link names, not beside the link.
     const Resolved target = Follow_Links(named);
@@ -404,11 +411,10 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
         }
     }
     const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);
-    std::error_code ec;
-    if (!fs::create_directory(staging, ec)) {
-        return parent_not_writable(ec ? ec.message()
-                                      : std::make_error_code(std::errc::file_exists).message());
+    if (std::string reason = platform::Create_Folder(staging); !reason.empty()) {
+        return parent_not_writable(reason);
     }
+    std::error_code ec;
     for (const Named_Content& file : files) {
         const fs::path old = real / Utf8_Path(file.name);
         const fs::path like = !missing && File_Exists(old) ? old : fs::path{};

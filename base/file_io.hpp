@@ -80,6 +80,13 @@ std::filesystem::path File_Set_Lock_Path(const std::filesystem::path& folder);
 // How long a set replacement waits for another one in the same folder before it gives up.
 inline constexpr std::chrono::milliseconds File_Set_Lock_Wait{20000};
 
+// Creates the folder `folder`, one level (its parent must exist). Inside a folder that its group
+// shares on POSIX (set-group-ID and writable by the group, as the package makes the workspace),
+// the new folder gives the group the rights of its owner whatever the umask, as every file the
+// writers below make there does: what one member of the group made, another may replace. Fails
+// with Msg_Folder_Not_Created (path and reason) when it cannot be made or something is there.
+Status Create_Folder(const std::filesystem::path& folder);
+
 struct Named_Content {
     std::string name; // a plain file name (UTF-8) inside the set's folder
     std::string content;

@@ -36,9 +36,15 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
 
 // Creates `path`, which must not exist, writes `content` and flushes it to the disk. The file
 // gets the permission bits (and, where allowed, the owner) of `like` when `like` is not empty.
-// On failure nothing is left at `path`.
+// Otherwise, on POSIX, inside a folder that its group shares (set-group-ID and writable by the
+// group, as the package makes the workspace) the group gets the rights of the owner, whatever the
+// umask, so that what one member made another may replace. On failure nothing is left at `path`.
 std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
                            const std::filesystem::path& like);
+
+// Creates the folder `path` (one level): empty on success, else the reason ("it exists" when
+// anything is there already). The new folder is shared as Write_New_File's files are.
+std::string Create_Folder(const std::filesystem::path& path);
 
 // Renames `from` to `to` in one step, replacing a file at `to`; the new name is on the disk
 // when this returns (Windows: write-through; POSIX: see Flush_Folder).

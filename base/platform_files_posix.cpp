@@ -30,6 +30,18 @@ std::filesystem::file_type Type_Of(mode_t mode) {
                             : file_type::unknown;
 }
 
+// The mode that a new entry with `mode` gets in the folder `parent`: in a folder its group shares
+// (set-group-ID and writable by the group), the group's bits become the owner's.
+mode_t Shared_Mode(const std::filesystem::path& parent, mode_t mode) {
+    struct stat folder {};
+    const std::filesystem::path name = parent.empty() ? std::filesystem::path(".") : parent;
+    if (::stat(name.c_str(), &folder) != 0 || (folder.st_mode & S_ISGID) == 0 ||
+        (folder.st_mode & S_IWGRP) == 0) {
+        return mode;
+    }
+    return (mode & ~static_cast<mode_t>(S_IRWXG)) | ((mode & S_IRWXU) >> 3);
+}
+
 // Closes `fd` keeping errno of the call that failed before.
 void Close_Quietly(int fd) {
     const int saved = errno;
@@ -123,6 +135,14 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
         if (::fchmod(fd, old.st_mode & 07777) != 0) {
             return fail();
         }
+    } else if (struct stat made{}; ::fstat(fd, &made) == 0) {
+        const mode_t mode = made.st_mode & 07777;
+        const mode_t shared = Shared_Mode(path.parent_path(), mode);
+        if (shared != mode && ::fchmod(fd, shared) != 0) {
+            return fail();
+        }
+    } else {
+        return fail();
     }
     if (::fsync(fd) != 0) {
         return fail();
@@ -130,6 +150,24 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     if (::close(fd) != 0) {
         const std::string reason = Errno_Text();
         ::unlink(path.c_str());
+        return reason;
+    }
+    return {};
+}
+
+std::string Create_Folder(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        return Errno_Text();
+    }
+    struct stat made {};
+    if (::stat(path.c_str(), &made) != 0) {
+        return Errno_Text();
+    }
+    const mode_t mode = made.st_mode & 07777;
+    const mode_t shared = Shared_Mode(path.parent_path(), mode);
+    if (shared != mode && ::chmod(path.c_str(), shared) != 0) {
+        const std::string reason = Errno_Text();
+        ::rmdir(path.c_str());
         return reason;
     }
     return {};
@@ -206,7 +244,19 @@ Lock_File::~Lock_File() {
 }
 
 std::string Lock_File::Open(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        // Made here: in a folder its group shares, the other members take the lock as well.
+        struct stat made {};
+        if (::fstat(fd, &made) == 0) {
+            const mode_t mode = made.st_mode & 07777;
+            if (const mode_t shared = Shared_Mode(path.parent_path(), mode); shared != mode) {
+                static_cast<void>(::fchmod(fd, shared)); // the read-only open below still serves
+            }
+        }
+    } else if (errno == EEXIST) {
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         const std::string reason = Errno_Text();
         // A lock needs no right to write: a lock file made earlier serves a read-only folder.

@@ -150,6 +150,10 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     return {};
 }
 
+std::string Create_Folder(const std::filesystem::path& path) {
+    return ::CreateDirectoryW(path.c_str(), nullptr) ? std::string{} : Last_Error_Text();
+}
+
 std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Replacing is for files only: the system refuses the flag for a folder.
     const DWORD attributes = ::GetFileAttributesW(from.c_str());

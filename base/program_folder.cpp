@@ -1,11 +1,15 @@
 #include "base/program_folder.hpp"
 
 #include "base/message_ids.hpp"
+#include "base/text_rules.hpp"
 
 #include <system_error>
 
 #if defined(_WIN32)
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #elif defined(__APPLE__)
 #include <cstdint>
 #include <mach-o/dyld.h>
@@ -59,6 +63,23 @@ Result<std::filesystem::path> Program_Folder() {
         return file.error();
     }
     return file.value().parent_path();
+}
+
+std::vector<std::string> Program_Arguments(int argc, char** argv) {
+#if defined(_WIN32)
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        arguments.push_back(Path_Utf8(std::filesystem::path(wide[i])));
+    }
+    ::LocalFree(wide);
+    return arguments;
+#else
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
 }
 
 } // namespace vellicor

@@ -252,6 +252,56 @@ bool Is_Plain_Folder_Name(std::string_view name) {
     return !path.has_root_path() && path.filename() == path;
 }
 
+#if defined(_WIN32)
+
+// The standard library's conversions throw on a lone surrogate (or an ill-formed byte): these
+// carry both through.
+std::filesystem::path Utf8_Path(std::string_view utf8) {
+    std::wstring wide;
+    wide.reserve(utf8.size());
+    const auto append = [&wide](std::string_view text) {
+        const std::u16string units = Utf8_To_Utf16(text);
+        wide.append(units.begin(), units.end());
+    };
+    const auto byte = [&utf8](std::size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // The three-byte form of a surrogate, as Path_Utf8 writes a lone one (0xED only ever
+        // leads a sequence, and leads a surrogate when 0xA0 to 0xBF follows).
+        if (byte(i) == 0xED && i + 2 < utf8.size() && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF &&
+            byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
+            append(utf8.substr(start, i - start));
+            wide.push_back(
+                static_cast<wchar_t>(0xD000 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F)));
+            i += 2;
+            start = i + 1;
+        }
+    }
+    append(utf8.substr(start));
+    return std::filesystem::path(wide);
+}
+
+std::string Path_Utf8(const std::filesystem::path& path) {
+    const std::wstring& wide = path.native();
+    std::string utf8;
+    utf8.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const char32_t unit = static_cast<char16_t>(wide[i]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && i + 1 < wide.size() && static_cast<char16_t>(wide[i + 1]) >= 0xDC00 &&
+            static_cast<char16_t>(wide[i + 1]) <= 0xDFFF) {
+            Append_Utf8(utf8, 0x10000 + ((unit - 0xD800) << 10) +
+                                  (static_cast<char16_t>(wide[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            Append_Utf8(utf8, unit); // a lone surrogate gets its three-byte form
+        }
+    }
+    return utf8;
+}
+
+#else
+
 std::filesystem::path Utf8_Path(std::string_view utf8) {
     return std::filesystem::path(
         std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
@@ -261,6 +311,8 @@ std::string Path_Utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
+
+#endif
 
 std::optional<char32_t> Decode_Utf8(std::string_view text, std::size_t at, std::size_t& length) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };

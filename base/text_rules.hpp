@@ -67,7 +67,11 @@ std::filesystem::path Join_Path(const std::filesystem::path& folder, std::string
 // Touches no file.
 bool Is_Plain_Folder_Name(std::string_view name);
 
-// A UTF-8 text as a file-system path and back, whatever the platform's path encoding.
+// A UTF-8 text as a file-system path and back, whatever the platform's path encoding; neither
+// ever fails. A POSIX name is bytes and stays so. A Windows name is UTF-16, where a surrogate
+// without its pair is legal: it becomes its three-byte form, ill-formed UTF-8 that every check
+// of storable text refuses and that Utf8_Path turns back into the same name. Any other byte that
+// starts no well-formed sequence becomes U+FFFD on Windows.
 std::filesystem::path Utf8_Path(std::string_view utf8);
 std::string Path_Utf8(const std::filesystem::path& path);
 

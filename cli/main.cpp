@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "");
     vellicor::Fail_Writes_Past_Size_Limit();
     try {
-        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const std::vector<std::string> args = vellicor::Program_Arguments(argc, argv);
         const vellicor::Result<std::filesystem::path> program_dir = vellicor::Program_Folder();
         return vellicor::Run_Cli(args, program_dir ? program_dir.value() : std::filesystem::path{},
                                  std::cin, std::cout, std::cerr);

@@ -33,14 +33,24 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The version query loads libcurl when it first runs (the programs are not linked against it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcurl4)
+# The drop-in that admits the group to unprivileged ICMP sockets; it sorts early, so that any
+# other setting of the key wins over it.
+set(VELLICOR_PING_SYSCTL_FILE 10-vellicor-ping.conf)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/deb/postinst.in ${CMAKE_BINARY_DIR}/deb/postinst @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/deb/prerm.in ${CMAKE_BINARY_DIR}/deb/prerm @ONLY)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/deb/postinst ${CMAKE_BINARY_DIR}/deb/prerm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
-# The installed folder, started from where it lies.
-add_test(NAME install_and_start
-         COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install_test
-                 -DUI=${VELLICOR_BUILD_UI} -P ${CMAKE_CURRENT_LIST_DIR}/InstallTest.cmake)
-set_tests_properties(install_and_start PROPERTIES TIMEOUT 60)
+# The installed folder, started from where it lies (on the build's own platform).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME install_and_start
+           COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install_test
+                   -DUI=${VELLICOR_BUILD_UI} -DPOSTINST=${CMAKE_BINARY_DIR}/deb/postinst
+                   -DPING_SYSCTL_FILE=${VELLICOR_PING_SYSCTL_FILE}
+                   -DFIXTURE=${PROJECT_SOURCE_DIR}/cli/testdata/line1
+                   -P ${CMAKE_CURRENT_LIST_DIR}/InstallTest.cmake)
+  set_tests_properties(install_and_start PROPERTIES TIMEOUT 120)
+endif()

@@ -2,9 +2,11 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
+# zlib1g-dev and chromium: the report's picture test. iproute2 and procps: the install test brings up a network namespace's loopback and applies
+# the package's ICMP range there.
 packages=(g++ make cmake pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev
           libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
-          fonts-dejavu-core clang-format dpkg-dev zlib1g-dev chromium)
+          fonts-dejavu-core clang-format dpkg-dev zlib1g-dev chromium iproute2 procps)
 
 missing=()
 for p in "${packages[@]}"; do

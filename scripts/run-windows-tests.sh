@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Cross-compiles the ground's files layer (base/file_io with its Windows branch, the program's
-# folder, the folder listing), the text rules and their tests for 64-bit Windows with mingw-w64,
-# and runs the tests under Wine. Installs the Debian packages it needs when any is missing.
-# Non-interactive: its own Wine prefix inside the build folder, no display, no Wine messages.
+# Cross-compiles every toolkit-free folder of the core, vellicor-cli.exe and their tests for
+# 64-bit Windows with mingw-w64 and runs the tests under Wine, with the ESI schema checks on the
+# files the Windows build wrote and vellicor-cli.exe on the golden configurations. pugixml and
+# expat have no mingw-w64 package: they are built from the unmodified upstream sources in
+# ../shared/third_party/ (static, with their own CMake files), GoogleTest from Debian's sources.
+# Installs the Debian packages it needs when any is missing. Non-interactive: its own Wine
+# prefix inside the build folder, no display, no Wine messages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-windows"
-jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+jobs=$(nproc) # the Linux stages are done when this runs
+toolchain="$root/cmake/MinGW-w64.cmake"
 
-packages=(g++-mingw-w64-x86-64 wine64 googletest cmake make)
+third_party="$root/../shared/third_party"
+for source in pugixml-1.13 expat-2.5.0; do
+  if [ ! -f "$third_party/$source/CMakeLists.txt" ]; then
+    echo "run-windows-tests: $third_party/$source is missing: the Windows build needs the" \
+         "upstream sources of pugixml 1.13 and expat 2.5.0 there (see its README.md)" >&2
+    exit 1
+  fi
+done
+
+packages=(g++-mingw-w64-x86-64 wine64 googletest cmake make libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -32,19 +45,54 @@ if [ -z "$wine" ]; then
   exit 1
 fi
 
+# pugixml and expat for the target, installed into a prefix of the build folder.
+prefix="$build/third_party"
+build_third_party() { # source folder, build folder name, CMake options...
+  local source=$1 name=$2
+  shift 2
+  cmake -S "$source" -B "$build/third_party_build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+  cmake --build "$build/third_party_build/$name" -j "$jobs" >/dev/null
+  cmake --install "$build/third_party_build/$name" >/dev/null
+}
+build_third_party "$third_party/pugixml-1.13" pugixml -DBUILD_SHARED_LIBS=OFF \
+                  -DPUGIXML_BUILD_TESTS=OFF
+build_third_party "$third_party/expat-2.5.0" expat -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TESTS=OFF \
+                  -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_DOCS=OFF \
+                  -DEXPAT_BUILD_PKGCONFIG=OFF
+
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
 unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$build"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW-w64.cmake" \
-      -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DVELLICOR_PLATFORM_ONLY=ON \
+# The Linux build's vellicor-cli, when there is one, to compare the update scripts with.
+host_cli="$root/build/bin/vellicor-cli"
+[ -x "$host_cli" ] || host_cli=
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVELLICOR_WINDOWS_PREFIX="$prefix" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DVELLICOR_GTEST_SOURCE_DIR=/usr/src/googletest \
+      -DVELLICOR_BUILD_UI=OFF -DVELLICOR_BUILD_BENCHMARKS=OFF -DVELLICOR_HOST_CLI="$host_cli" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLICOR_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-(cd "$build" && ctest --output-on-failure)
+
+# Every GoogleTest program runs, but these tests, which need what only POSIX systems have.
+# (Built for POSIX only, and so not listed: the crash-safety test, which kills a loop of saves
+# with signals; the POSIX halves of the files layer's tests (FIFOs, device nodes, links, file
+# sizes limited by rlimit, another user, permission bits) and of the program launch's (a signal,
+# a shell script, the standard streams); the ill-formed bytes of a POSIX name.)
+posix_only=(
+  # FIFOs and /dev/zero as a configuration's files and as output files
+  Cli.SpecialFilesAsSettings_AreRefusedWithoutWaiting
+  Cli.UnwritableOutFile_IsBadInputAndLeavesNoFile
+  # names that differ in letter case only: one file on Windows
+  LanguageFolder.LoadLanguageMatchesFileNamesExactly
+  # folders hidden by a leading "." and a name with a line break, which Windows refuses
+  Configurations.Listing_SkipsHiddenFoldersAndFilesSortsFolded
+)
+export GTEST_FILTER="-$(IFS=:; echo "${posix_only[*]}")"
+(cd "$build" && ctest --output-on-failure -j "$jobs")
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 "$wineserver" -k 2>/dev/null || true  # no server left running in the prefix

@@ -49,8 +49,15 @@ void Append_Operation(pugi::xml_node operations, const Operation& operation, boo
     Append_Text_Element(node, "Ope_GoToApp_After", operation.go_to_app_after ? "1" : "0");
 }
 
+// A file's full path as the updater reads it: `folder` and `name` joined, every separator the
+// platform's own (a folder given as "C:/x" on Windows is named "C:\x").
+std::string File_Path_Text(const std::filesystem::path& folder, std::string_view name) {
+    std::filesystem::path path = Join_Path(folder, name);
+    return Path_Utf8(path.make_preferred());
+}
+
 std::string Bank_File_Path(const std::filesystem::path& active_conf_dir, std::size_t bank) {
-    return Path_Utf8(Join_Path(Join_Path(active_conf_dir, Bin_Folder_Name), Bank_File_Names[bank]));
+    return File_Path_Text(Join_Path(active_conf_dir, Bin_Folder_Name), Bank_File_Names[bank]);
 }
 
 // A device address as the updater reads it: "0x" and five digits.
@@ -84,8 +91,8 @@ Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document&
 
     if (with_firmware) {
         Append_Operation(operations,
-                         {Path_Utf8(Join_Path(input.Master_Dir, Firmware_Image_Name)), "0x8000",
-                          "1", "1", !with_banks},
+                         {File_Path_Text(input.Master_Dir, Firmware_Image_Name), "0x8000", "1", "1",
+                          !with_banks},
                          input.Read_Back);
     }
     if (with_banks) {

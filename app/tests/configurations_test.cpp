@@ -70,8 +70,10 @@ TEST_F(Configurations, Create_RefusesBadNamesCreatingNothing) {
         {"tab\there", 105},
         {"del\x7F", 105},
         {"next\xC2\x85line", 105}, // U+0085, a C1 control
-        {".hidden", 105},          // would never be listed for opening
-        {"notes.txt", 105},        // a plain file of that name: the folder cannot be created
+#if !defined(_WIN32)
+        {".hidden", 105}, // would never be listed for opening (on Windows attributes decide)
+#endif
+        {"notes.txt", 105}, // a plain file of that name: the folder cannot be created
         {std::string(300, 'n'), 105},
         // Names Windows refuses, so that a configuration can move there.
         {"a<b", 105},

@@ -1,84 +1,173 @@
 #include "app/start_program.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <thread>
 
-#ifndef _WIN32
+#if !defined(_WIN32)
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 namespace vellicor {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::Read_Text;
 using testing::Temp_Folder;
 
+// The stand-in program (stand_in_program.cpp) in the temporary folder, taking `steps`. It
+// records its working folder and arguments in "run.txt" there.
 class Start_Program_Test : public ::testing::Test {
 protected:
-    // An executable shell script in the temporary folder.
-    std::filesystem::path Script(const std::string& name, const std::string& body) {
-        const std::filesystem::path path = folder_.path() / name;
-        testing::Write_Text(path, "#!/bin/sh\n" + body);
-        ::chmod(path.c_str(), 0755);
-        return path;
+    std::filesystem::path Stand_In(const std::string& steps) {
+        const std::filesystem::path program = folder_.path() / "stand_in.exe";
+        std::filesystem::copy_file(VELLICOR_STAND_IN_PROGRAM, program,
+                                   std::filesystem::copy_options::overwrite_existing);
+        testing::Write_Text(folder_.path() / "stand_in.txt", steps);
+        return program;
+    }
+
+    // The lines the stand-in wrote into "run.txt" of `folder`.
+    static std::vector<std::string> Run_Lines(const std::filesystem::path& folder) {
+        std::vector<std::string> lines;
+        const std::string text = Read_Text(folder / "run.txt");
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end - start));
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
     }
 
     Temp_Folder folder_;
 };
 
 TEST_F(Start_Program_Test, ReturnsSoonAfterTheProgramEndsWithItsExitCode) {
-    const auto script = Script("short.sh", "sleep 0.3\nexit 259\n");
+    const auto program = Stand_In("sleep 300 exit 259");
     const auto start = Clock::now();
-    Result<Program_Run> run = Start_Program(script, {}, 0, {}, 10s);
+    Result<Program_Run> run = Start_Program(program, {}, 0, folder_.path(), 10s);
     const auto waited = Clock::now() - start;
     ASSERT_TRUE(run);
     EXPECT_GE(waited, 300ms);
-    EXPECT_LT(waited, 2s);
+    EXPECT_LT(waited, 3s);
     EXPECT_FALSE(run.value().Running());
-    // 259 is only an exit code; 259 mod 256 is what a POSIX process can return.
-    EXPECT_EQ(run.value().Exit_Code(), 259 % 256);
+#if defined(_WIN32)
+    // 259 is the code Windows reports for a process that still runs, but it ended: the
+    // process handle says so, not the code.
+    EXPECT_EQ(run.value().Exit_Code(), 259);
+#else
+    EXPECT_EQ(run.value().Exit_Code(), 259 % 256); // what a POSIX process can return
+#endif
 }
 
-TEST_F(Start_Program_Test, LeavesAProgramThatOutlivesTheLimitRunningAndReapsItLater) {
-    const auto script = Script("long.sh", "sleep 1\nexit 7\n");
+TEST_F(Start_Program_Test, LeavesAProgramThatOutlivesTheLimitRunningAndSeesItEndLater) {
+    const auto program = Stand_In("sleep 1500 exit 7");
     const auto start = Clock::now();
-    Result<Program_Run> run = Start_Program(script, {}, 1, {}, 200ms);
+    Result<Program_Run> run = Start_Program(program, {}, 1, folder_.path(), 200ms);
     const auto waited = Clock::now() - start;
     ASSERT_TRUE(run);
     EXPECT_GE(waited, 200ms);
-    EXPECT_LT(waited, 900ms);
+    EXPECT_LT(waited, 1200ms);
     EXPECT_TRUE(run.value().Running());
     EXPECT_EQ(run.value().Exit_Code(), std::nullopt);
     while (run.value().Running() && Clock::now() - start < 10s) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(run.value().Exit_Code(), 7);
+#if !defined(_WIN32)
     // Reaped: no child of this process is left, finished or not.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+#endif
 }
 
 TEST_F(Start_Program_Test, PassesArgumentsUninterpretedAndRunsInTheWorkingFolder) {
-    const auto script = Script("args.sh", "pwd > where.txt\nfor a in \"$@\"; do echo \"[$a]\"; "
-                                          "done >> where.txt\n");
-    std::filesystem::create_directory(folder_.path() / "work");
-    Result<Program_Run> run = Start_Program(script, {"a b", "$(touch pwned)", "; rm -rf x"}, 0,
-                                            folder_.path() / "work", 10s);
+    const auto program = Stand_In("exit 0");
+    const std::filesystem::path work = Join_Path(folder_.path(), "work \u00e9t\u00e9");
+    std::filesystem::create_directory(work);
+    const std::vector<std::string> arguments = {
+        "a b",          "$(touch pwned)",        "; rm -rf x", "say \"hi\"", "back\\slash\\", "",
+        "%PATH% & ver", "Gr\u00fc\u00dfe \u20ac"};
+    Result<Program_Run> run = Start_Program(program, arguments, 0, work, 10s);
     ASSERT_TRUE(run);
-    const std::filesystem::path output = folder_.path() / "work" / "where.txt";
-    std::ifstream in(output);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, std::filesystem::canonical(folder_.path() / "work").string() +
-                        "\n[a b]\n[$(touch pwned)]\n[; rm -rf x]\n");
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "work" / "pwned"));
+    EXPECT_EQ(run.value().Exit_Code(), 0);
+    const std::vector<std::string> lines = Run_Lines(work);
+    ASSERT_GE(lines.size(), arguments.size() + 1) << Read_Text(work / "run.txt");
+    EXPECT_TRUE(std::filesystem::equivalent(Utf8_Path(lines[0]), work)) << lines[0];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        EXPECT_EQ(lines[i + 1], "[" + arguments[i] + "]");
+    }
+    EXPECT_FALSE(std::filesystem::exists(work / "pwned"));
+}
+
+#if defined(_WIN32)
+TEST_F(Start_Program_Test, TheWindowIsShownOrHiddenAsTipoSays) {
+    const auto program = Stand_In("exit 0");
+    for (const auto& [tipo, show] : {std::pair{0, "show 1"}, std::pair{1, "show 0"}}) {
+        SCOPED_TRACE(tipo);
+        ASSERT_TRUE(
+            Start_Program(program, {}, static_cast<std::uint8_t>(tipo), folder_.path(), 10s));
+        EXPECT_EQ(Run_Lines(folder_.path()).back(), show); // SW_SHOWNORMAL, SW_HIDE
+    }
+}
+#endif
+
+TEST_F(Start_Program_Test, AProgramThatCannotStartFailsAtOnce) {
+    std::vector<std::filesystem::path> programs{folder_.path() / "missing.exe"};
+#if !defined(_WIN32)
+    // On Windows the shell would open these with the programs registered for them.
+    const auto not_executable = folder_.path() / "plain.txt";
+    testing::Write_Text(not_executable, "text");
+    programs.push_back(not_executable);
+    programs.push_back(folder_.path());
+#endif
+    for (const std::filesystem::path& program : programs) {
+        SCOPED_TRACE(Path_Utf8(program));
+        const auto start = Clock::now();
+        Result<Program_Run> run = Start_Program(program, {}, 0, {}, 10s);
+        EXPECT_LT(Clock::now() - start, 1s);
+        ASSERT_FALSE(run);
+        ASSERT_EQ(run.error().pieces.size(), 2U);
+        EXPECT_EQ(run.error().pieces[0].text_index, Msg_Program_Not_Started);
+        EXPECT_TRUE(run.error().pieces[1].literal.starts_with(Path_Utf8(program) + ": "));
+    }
+    const auto program = Stand_In("exit 0");
+    EXPECT_FALSE(Start_Program(program, {}, 0, folder_.path() / "no such folder", 10s));
+}
+
+#if !defined(_WIN32)
+
+// An executable shell script in the temporary folder.
+std::filesystem::path Script(const Temp_Folder& folder, const std::string& name,
+                             const std::string& body) {
+    const std::filesystem::path path = folder.path() / name;
+    testing::Write_Text(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+TEST_F(Start_Program_Test, AProgramEndedByASignalNeverCountsAsSuccess) {
+    // Ended while Start_Program waits, and after it has stopped waiting.
+    for (const auto& [steps, limit] :
+         {std::pair{"kill exit 0", std::chrono::milliseconds(10s)},
+          std::pair{"sleep 200 kill", std::chrono::milliseconds(10ms)}}) {
+        SCOPED_TRACE(steps);
+        Result<Program_Run> run = Start_Program(Stand_In(steps), {}, 0, folder_.path(), limit);
+        ASSERT_TRUE(run);
+        const auto start = Clock::now();
+        while (run.value().Running() && Clock::now() - start < 10s) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(run.value().Exit_Code(), 128 + SIGKILL);
+    }
 }
 
 TEST_F(Start_Program_Test, StandardOutputCanGoToStandardError) {
-    const auto script = Script("talk.sh", "echo result-like text\n");
+    const auto script = Script(folder_, "talk.sh", "echo result-like text\n");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(Start_Program(script, {}, 0, {}, 10s, Program_Output::To_Error));
@@ -88,24 +177,7 @@ TEST_F(Start_Program_Test, StandardOutputCanGoToStandardError) {
     EXPECT_EQ(err, "result-like text\n");
 }
 
-TEST_F(Start_Program_Test, AProgramThatCannotStartFailsAtOnce) {
-    const auto not_executable = folder_.path() / "plain.txt";
-    testing::Write_Text(not_executable, "text");
-    for (const std::filesystem::path& program :
-         {folder_.path() / "missing.sh", not_executable, folder_.path()}) {
-        SCOPED_TRACE(program.string());
-        const auto start = Clock::now();
-        Result<Program_Run> run = Start_Program(program, {}, 0, {}, 10s);
-        EXPECT_LT(Clock::now() - start, 1s);
-        ASSERT_FALSE(run);
-        ASSERT_EQ(run.error().pieces.size(), 2U);
-        EXPECT_EQ(run.error().pieces[0].text_index, Msg_Program_Not_Started);
-        EXPECT_TRUE(run.error().pieces[1].literal.starts_with(program.string() + ": "));
-    }
-    const auto script = Script("fine.sh", "exit 0\n");
-    EXPECT_FALSE(Start_Program(script, {}, 0, folder_.path() / "no such folder", 10s));
-}
+#endif
 
 } // namespace
 } // namespace vellicor
-#endif

@@ -15,6 +15,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -476,6 +477,77 @@ TEST_F(FileIo, BinFolderThatIsABrokenLinkIsNamedSo) {
     Write_Text(real / ".vlc-set.journal", ".vlc4294967-3.set\n");
     ASSERT_TRUE(Complete_File_Set(bin_));
     EXPECT_EQ(Text(real / "bank2.bin"), "newer2");
+}
+
+// Runs `act` in a child process as the user `uid`, a member of the group `team`, with `mask` as
+// its umask; true when it succeeded. Root only.
+template <class Act>
+bool As_Member(uid_t uid, gid_t team, mode_t mask, Act act) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::umask(mask);
+        if (::setgroups(1, &team) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(act() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+mode_t Mode(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(FileIo, WhatOneMemberMakesInASharedFolderAnotherReplaces) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "acting as two users needs root";
+    }
+    constexpr gid_t Team = 65532;
+    constexpr uid_t First = 65531;
+    constexpr uid_t Second = 65530;
+    // The workspace as the package leaves it: the team's, set-group-ID, writable by the team.
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 0, Team), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+    const fs::path conf = shared / "Line1";
+    ASSERT_TRUE(As_Member(First, Team, 077, [&] {
+        return Create_Folder(conf) && Write_File_Atomic(conf / "ParGen.xml", "first") &&
+               Replace_File_Set(conf / "bin", New_Set);
+    }));
+    // The group has what the owner has, whatever the umask; the others what the umask leaves.
+    EXPECT_EQ(Mode(conf), 02770u);
+    EXPECT_EQ(Mode(conf / "bin"), 02770u);
+    EXPECT_EQ(Mode(conf / "ParGen.xml"), 0660u);
+    EXPECT_EQ(Mode(conf / "bin" / "bank1.bin"), 0660u);
+
+    // The set is exchanged whole first, then renamed file by file beside another folder.
+    const std::vector<Named_Content> second{{"bank1.bin", "2"}, {"bank2.bin", "2"}};
+    const std::vector<Named_Content> third{{"bank1.bin", "3"}, {"bank2.bin", "3"}};
+    ASSERT_TRUE(As_Member(Second, Team, 022, [&] {
+        return Write_File_Atomic(conf / "ParGen.xml", "second") &&
+               Replace_File_Set(conf / "bin", second) && Create_Folder(conf / "bin" / "notes") &&
+               Replace_File_Set(conf / "bin", third);
+    }));
+    EXPECT_EQ(Text(conf / "ParGen.xml"), "second");
+    EXPECT_EQ(Text(conf / "bin" / "bank2.bin"), "3");
+    EXPECT_EQ(Mode(conf / "bin" / "notes"), 02775u);
+    EXPECT_EQ(Entry_Names(conf), (std::vector<std::string>{".vlc-set.lock", "ParGen.xml", "bin"}));
+    EXPECT_EQ(Mode(conf / ".vlc-set.lock"), 0660u) << "every member takes the set's lock";
+
+    // Outside a shared folder the umask alone decides.
+    const fs::path own = dir_ / "own";
+    fs::create_directory(own);
+    ASSERT_EQ(::chown(own.c_str(), First, First), 0);
+    ASSERT_TRUE(As_Member(First, Team, 022, [&] {
+        return Create_Folder(own / "Line2") && Write_File_Atomic(own / "Line2" / "a.xml", "x");
+    }));
+    EXPECT_EQ(Mode(own / "Line2"), 0755u);
+    EXPECT_EQ(Mode(own / "Line2" / "a.xml"), 0644u);
+    EXPECT_FALSE(Create_Folder(own / "Line2")); // something is there already
 }
 
 #endif

@@ -5,14 +5,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
+#include <thread>
 #include <vector>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vellicor::testing {
 
@@ -21,22 +29,31 @@ namespace vellicor::testing {
 // in test processes that run side by side.
 class Temp_Folder {
 public:
+    // A folder left by an earlier test program of the same process id (Windows hands ids out
+    // again soon) is passed over.
     Temp_Folder() : path_(Next_Path()) {
-        std::filesystem::remove_all(path_);
+        while (std::filesystem::exists(path_)) {
+            path_ = Next_Path();
+        }
         std::filesystem::create_directories(path_);
     }
-    // The owner gets back every right a test took from a folder inside, so that it can go.
+    // The owner gets back every right a test took from an entry inside, so that it can go. On
+    // Windows a program a test started keeps its file until it ends: removing is tried again
+    // for a while.
     ~Temp_Folder() {
-        Give_Owner_All(path_);
         std::error_code ec;
-        for (std::filesystem::recursive_directory_iterator it(path_, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            std::error_code type_ec;
-            if (it->symlink_status(type_ec).type() == std::filesystem::file_type::directory) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            Give_Owner_All(path_);
+            for (std::filesystem::recursive_directory_iterator it(path_, ec), end; !ec && it != end;
+                 it.increment(ec)) {
                 Give_Owner_All(it->path());
             }
+            std::filesystem::remove_all(path_, ec);
+            if (!ec) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::filesystem::remove_all(path_, ec);
     }
     Temp_Folder(const Temp_Folder&) = delete;
     Temp_Folder& operator=(const Temp_Folder&) = delete;
@@ -49,14 +66,39 @@ private:
         return std::filesystem::temp_directory_path() /
                ("vellicor-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     }
-    static void Give_Owner_All(const std::filesystem::path& folder) {
+    // Never through a link: what it names is not the test's. (A Windows file that is read-only
+    // cannot be removed.)
+    static void Give_Owner_All(const std::filesystem::path& entry) {
         std::error_code ec;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        if (std::filesystem::symlink_status(entry, ec).type() !=
+            std::filesystem::file_type::symlink) {
+            std::filesystem::permissions(entry, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        }
     }
 
     std::filesystem::path path_;
 };
+
+// True where a folder whose write right was taken keeps its owner from writing in it: on POSIX,
+// unless the tests run as root (a Windows folder has no such right).
+inline bool Write_Right_Binds_The_Owner() {
+#if defined(_WIN32)
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
+// Makes a FIFO (named pipe) at `path`; false where the file system has none (Windows).
+inline bool Make_Fifo(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    static_cast<void>(path);
+    return false;
+#else
+    return ::mkfifo(path.c_str(), 0600) == 0;
+#endif
+}
 
 // The names in `folder`, sorted, so that a test can compare what a save left behind.
 inline std::vector<std::string> Entry_Names(const std::filesystem::path& folder) {

@@ -114,5 +114,22 @@ TEST(TextRules_JoinPath, JoinsWithThePlatformsSeparator) {
     EXPECT_EQ(Join_Path("C:", "\u00e9\u20ac").filename().u16string(), u"\u00e9\u20ac");
 }
 
+TEST(TextRules_Paths, EveryNameOfTheSystemComesBackAsItWas) {
+#if defined(_WIN32)
+    // A surrogate without its pair is a legal Windows name: ill-formed UTF-8, never an exception.
+    const std::wstring lone{L'a', static_cast<wchar_t>(0xD800), L'b'};
+    EXPECT_EQ(Path_Utf8(std::filesystem::path(lone)), "a\xED\xA0\x80"
+                                                      "b");
+    EXPECT_EQ(Utf8_Path(Path_Utf8(std::filesystem::path(lone))).native(), lone);
+    EXPECT_EQ(Path_Utf8(std::filesystem::path(L"\U0001F600")), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8_Path("\xF0\x9F\x98\x80").native(), L"\U0001F600");
+    EXPECT_EQ(Utf8_Path("a\xFF\xED\xA0").native(), L"a\uFFFD\uFFFD\uFFFD");
+#else
+    const std::string bytes = "a\xFF\xED\xA0\x80";
+    EXPECT_EQ(Path_Utf8(std::filesystem::path(bytes)), bytes);
+    EXPECT_EQ(Utf8_Path(bytes).native(), bytes);
+#endif
+}
+
 } // namespace
 } // namespace vellicor

@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
 #include "cli/cli.hpp"
 
@@ -12,10 +13,12 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#if !defined(_WIN32) // the real program under a file-size limit and a full standard output
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <vector>
 
 namespace vellicor {
@@ -172,7 +175,7 @@ TEST_F(Cli, SpecialFilesAsSettings_AreRefusedWithoutWaiting) {
     const std::filesystem::path line1 = root_ / "line1";
     std::filesystem::remove(line1 / "ParGen.xml");
     std::filesystem::create_symlink("/dev/zero", line1 / "ParGen.xml");
-    ASSERT_EQ(::mkfifo((line1 / "NMEA_0183_Set_Access.xml").c_str(), 0600), 0);
+    ASSERT_TRUE(testing::Make_Fifo(line1 / "NMEA_0183_Set_Access.xml"));
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"build", conf_},
           std::vector<std::string>{"esi", conf_, (root_ / "esi.xml").string()}}) {
@@ -219,7 +222,7 @@ TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
 
 TEST_F(Cli, UnwritableOutFile_IsBadInputAndLeavesNoFile) {
     std::filesystem::create_directory(root_ / "taken.xml");
-    ASSERT_EQ(::mkfifo((root_ / "fifo.xml").c_str(), 0600), 0);
+    ASSERT_TRUE(testing::Make_Fifo(root_ / "fifo.xml"));
     for (const std::filesystem::path& out :
          {root_ / "missing" / "out.xml", root_ / "taken.xml", root_ / "fifo.xml"}) {
         for (const std::string subcommand : {"esi", "script"}) {
@@ -248,10 +251,28 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
     ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
     const std::filesystem::path line1 = root_ / "line1";
     std::filesystem::create_directory(line1 / "bin" / "sub");
+    std::vector<std::filesystem::path> outs{line1 / "ParGen.xml",
+                                            line1 / "EtherCAT_Slave.xml",
+                                            line1 / "NMEA_0183_Set_Access.xml",
+                                            line1 / "parGEN.xml",
+                                            line1 / "bin" / ".." / "ParGen.xml",
+                                            line1 / "bin" / "bank1.bin",
+                                            line1 / "bin" / "new.xml",
+                                            line1 / "bin" / "sub" / "new.xml",
+                                            line1 / "bin",
+                                            root_ / "program" / ".." / "line1" /
+                                                "EtherCAT_Slave.xml"};
+    std::vector<std::string> subcommands{"esi", "script", "report", "export"};
+#if !defined(_WIN32) // Wine makes no symbolic links
     std::filesystem::create_symlink(line1 / "bin", root_ / "bin_link");
     std::filesystem::create_symlink(line1 / "ParGen.xml", root_ / "pargen_link.xml");
     // A link to a file that is not there yet: the save would create it.
     std::filesystem::create_symlink("line1/NMEA_0183_Set_Access.xml", root_ / "nmea_link.csv");
+    for (const char* link : {"bin_link/bank1.bin", "pargen_link.xml", "nmea_link.csv"}) {
+        outs.push_back(root_ / Utf8_Path(link));
+    }
+    subcommands.push_back("update"); // the script beside the program, a link into the folder
+#endif
     const std::string bank1 = Bank("bank1.bin");
     const auto own_files = [&] {
         std::vector<std::string> contents;
@@ -264,13 +285,8 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
     };
     const std::vector<std::string> before = own_files();
     const std::filesystem::path script = root_ / "program" / "Ethernet_Update.xml";
-    for (const std::filesystem::path& out :
-         {line1 / "ParGen.xml", line1 / "EtherCAT_Slave.xml", line1 / "NMEA_0183_Set_Access.xml",
-          line1 / "parGEN.xml", line1 / "bin" / ".." / "ParGen.xml", line1 / "bin" / "bank1.bin",
-          line1 / "bin" / "new.xml", line1 / "bin" / "sub" / "new.xml", line1 / "bin",
-          root_ / "bin_link" / "bank1.bin", root_ / "pargen_link.xml", root_ / "nmea_link.csv",
-          root_ / "program" / ".." / "line1" / "EtherCAT_Slave.xml"}) {
-        for (const std::string subcommand : {"esi", "script", "report", "export", "update"}) {
+    for (const std::filesystem::path& out : outs) {
+        for (const std::string& subcommand : subcommands) {
             SCOPED_TRACE(subcommand + " to " + out.string());
             std::vector<std::string> args = Writing_To(subcommand, out);
             if (subcommand == "update") {
@@ -339,10 +355,11 @@ TEST_F(Cli, Script_NamesFirmwareBesideProgramAndConfigurationBanks) {
         files.push_back(operation.child("Ope_FileName").text().get());
         EXPECT_STREQ(operation.child("Ope_Read_Back").text().get(), "1");
     }
-    const std::string bin = (root_ / "line1" / "bin").string() + "/";
+    const std::filesystem::path bin = root_ / "line1" / "bin";
     EXPECT_EQ(files,
               (std::vector<std::string>{(root_ / "program" / "MASTER" / "Img4512A.sim").string(),
-                                        bin + "bank1.bin", bin + "bank2.bin", bin + "bank3.bin"}));
+                                        (bin / "bank1.bin").string(), (bin / "bank2.bin").string(),
+                                        (bin / "bank3.bin").string()}));
 }
 
 TEST_F(Cli, Script_TakesRelativeConfigFolderAsFullPath) {
@@ -609,6 +626,7 @@ TEST_F(Cli, UnwritableStandardOutput_IsAFailure) {
     }
 }
 
+#if !defined(_WIN32) // fork, rlimits and /dev/full
 // The real program as a shell runs it: its exit status and standard error, standard output on
 // `out_device`, files limited to `file_size_limit` bytes (ulimit -f), and SIGXFSZ at its
 // default (ending the program), as a login shell leaves it.
@@ -683,6 +701,7 @@ TEST_F(Cli, RealProgram_AFullStandardOutputIsAFailure) {
             << run.err;
     }
 }
+#endif
 
 } // namespace
 } // namespace vellicor

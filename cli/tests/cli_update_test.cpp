@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vellicor {
@@ -26,22 +27,14 @@ struct Run_Output {
     std::string err;
 };
 
-// The stand-in updater: logs the address of the script it finds in its folder, keeps a copy of
-// that script, and fails with 5 for an address that has a "fail-<address>" file beside it.
-constexpr std::string_view Stand_In_Updater =
-    "#!/bin/sh\n"
-    "ip=$(sed -n 's:.*<IP_Address_Dev>\\(.*\\)</IP_Address_Dev>.*:\\1:p' Ethernet_Update.xml)\n"
-    "echo \"$ip\" >> ran.txt\n"
-    "cp Ethernet_Update.xml \"seen-$ip.xml\"\n"
-    "[ -e \"fail-$ip\" ] && exit 5\n"
-    "exit 0\n";
-
 class Cli_Update : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(program_);
         std::filesystem::copy(std::filesystem::path(VELLICOR_TEST_DATA_DIR) / "line1", conf_);
-        Install_Updater(Stand_In_Updater);
+        // The stand-in notes the address of each script it finds, keeps a copy of it, and fails
+        // with 5 for an address that has a "fail-<address>" file beside it.
+        Install_Updater("");
         echo_.Hosts = {{Loopback(1), Echo_Reply::With_Data}, {Loopback(2), Echo_Reply::With_Data}};
     }
 
@@ -230,12 +223,33 @@ TEST_F(Cli_Update, BuildAndUpdateWarnOfTheChecksErrors) {
 }
 
 TEST_F(Cli_Update, AnUpdaterThatOutlivesTheLimitHoldsBackTheNextDevices) {
-    Install_Updater("#!/bin/sh\necho ran >> ran.txt\nsleep 1\n");
+    Install_Updater("sleep 1000");
     const Run_Output run = Run({"--ips", Address_File("127.0.0.1\n127.0.0.2\n").string()}, 100ms);
     EXPECT_EQ(run.code, Cli_Bad_Input);
     EXPECT_NE(run.out.find("updater still running"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("not started: updater busy"), std::string::npos) << run.out;
-    EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "ran\n");
+    // It goes on after the limit and records its run by itself.
+    std::string ran;
+    for (int i = 0; i < 1000 && ran.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        ran = testing::Read_Text(program_ / "ran.txt");
+    }
+    EXPECT_EQ(ran, "127.0.0.1\n");
+}
+
+#if !defined(_WIN32)
+TEST_F(Cli_Update, AnUpdaterEndedByASignalFailsTheUpdate) {
+    Install_Updater("kill");
+    const Run_Output run = Run({"--ip", "127.0.0.1"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.out.find("updater failed (exit 137)"), std::string::npos) << run.out;
+}
+#endif
+
+TEST(Update_Limit, TheUpdaterIsAwaitedFor150SecondsUnlessToldOtherwise) {
+    EXPECT_EQ(Start_Program_Limit, 150s);
+    EXPECT_EQ(Update_Settings{}.Updater_Limit, 150s); // the configurator's Update Device
+    EXPECT_EQ(Cli_Update_Seams{}.Updater_Limit, 150s);
 }
 
 // The system's echo, to two addresses of this machine's loopback network only.

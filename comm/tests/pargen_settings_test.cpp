@@ -8,7 +8,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <unistd.h>
 #include <vector>
 
 namespace vellicor {
@@ -439,7 +438,7 @@ TEST_F(ParGen, Save_FailureIsReturnedAndKeepsTheOldFile) {
     EXPECT_EQ(missing.error().pieces[0].text_index, Msg_File_Not_Writable);
 
     Write("<Par_Gen/>");
-    if (::geteuid() != 0) {
+    if (testing::Write_Right_Binds_The_Owner()) {
         fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
         EXPECT_FALSE(Save_ParGen(file_, TParGen_Settings{}));
         fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);

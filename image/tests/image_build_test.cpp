@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace vellicor {
@@ -293,7 +292,7 @@ TEST_F(ImageBuild, UnusableBinFolder_IsReported) {
     EXPECT_EQ(First_Text_Index(image.Write_Bank_Files(Bin())), Msg_Folder_Not_Created);
     EXPECT_EQ(First_Text_Index(image.Write_Bank_Files(conf_ / "missing" / "bin")),
               Msg_Folder_Not_Created);
-    if (::geteuid() != 0) {
+    if (testing::Write_Right_Binds_The_Owner()) {
         std::filesystem::remove(conf_ / "bin");
         std::filesystem::create_directory(conf_ / "bin");
         std::filesystem::permissions(conf_ / "bin", std::filesystem::perms::owner_read |

@@ -2,9 +2,12 @@
 
 // A tiny HTTP server on 127.0.0.1 for the version-query tests: it answers each connection the
 // way the test chose (a fixed reply, silence, or a reply dribbled byte by byte) and keeps the
-// requests it read. POSIX sockets only; the tests that use it skip elsewhere.
+// requests it read. POSIX sockets, or Winsock on Windows.
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,19 +24,57 @@
 
 namespace vellicor::testing {
 
+#if defined(_WIN32)
+using Socket = SOCKET;
+constexpr Socket No_Socket = INVALID_SOCKET;
+inline void Close_Socket(Socket s) {
+    ::closesocket(s);
+}
+inline int Poll(pollfd* p, unsigned long count, int timeout) {
+    return ::WSAPoll(p, count, timeout);
+}
+inline long long Send(Socket s, const char* data, std::size_t size) {
+    return ::send(s, data, static_cast<int>(size), 0);
+}
+inline long long Receive(Socket s, char* data, std::size_t size) {
+    return ::recv(s, data, static_cast<int>(size), 0);
+}
+#else
+using Socket = int;
+constexpr Socket No_Socket = -1;
+inline void Close_Socket(Socket s) {
+    ::close(s);
+}
+inline int Poll(pollfd* p, nfds_t count, int timeout) {
+    return ::poll(p, count, timeout);
+}
+// MSG_NOSIGNAL: a client that went away is no reason to end the test program.
+inline long long Send(Socket s, const char* data, std::size_t size) {
+    return ::send(s, data, size, MSG_NOSIGNAL);
+}
+inline long long Receive(Socket s, char* data, std::size_t size) {
+    return ::recv(s, data, size, 0);
+}
+#endif
+
 class Loopback_Http_Server {
 public:
     enum class Mode { Reply, Silent, Dribble };
 
     Loopback_Http_Server(Mode mode, std::string reply) : mode_(mode), reply_(std::move(reply)) {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+        WSADATA data;
+        if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+            return;
+        }
+#endif
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
         socklen_t length = sizeof address;
-        if (listener_ < 0 ||
+        if (listener_ == No_Socket ||
             ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener_, 4) != 0 ||
             ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -41,17 +82,17 @@ public:
         }
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
-#endif
     }
     ~Loopback_Http_Server() {
         stop_ = true;
         if (thread_.joinable()) {
             thread_.join();
         }
-#if !defined(_WIN32)
-        if (listener_ >= 0) {
-            ::close(listener_);
+        if (listener_ != No_Socket) {
+            Close_Socket(listener_);
         }
+#if defined(_WIN32)
+        ::WSACleanup();
 #endif
     }
     Loopback_Http_Server(const Loopback_Http_Server&) = delete;
@@ -75,11 +116,10 @@ public:
     }
 
 private:
-#if !defined(_WIN32)
     // Waits up to 20 ms for `fd` to be ready; false when it is not (or the server stops).
-    bool Ready(int fd, short events) const {
+    bool Ready(Socket fd, short events) const {
         pollfd p{fd, events, 0};
-        return ::poll(&p, 1, 20) > 0;
+        return Poll(&p, 1, 20) > 0;
     }
 
     void Serve() {
@@ -87,23 +127,23 @@ private:
             if (!Ready(listener_, POLLIN)) {
                 continue;
             }
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) {
+            const Socket client = ::accept(listener_, nullptr, nullptr);
+            if (client == No_Socket) {
                 continue;
             }
             Answer(client);
-            ::close(client);
+            Close_Socket(client);
         }
     }
 
-    void Answer(int client) {
+    void Answer(Socket client) {
         std::string request;
         char buffer[1024];
         while (!stop_ && request.find("\r\n\r\n") == std::string::npos) {
             if (!Ready(client, POLLIN)) {
                 continue;
             }
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            const long long got = Receive(client, buffer, sizeof buffer);
             if (got <= 0) {
                 return;
             }
@@ -115,7 +155,7 @@ private:
         }
         switch (mode_) {
         case Mode::Reply:
-            (void)::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            (void)Send(client, reply_.data(), reply_.size());
             break;
         case Mode::Silent:
             while (!stop_ && Ready(client, POLLIN) == false) {
@@ -124,7 +164,7 @@ private:
         case Mode::Dribble:
             // One byte every 100 ms: always busy, never done.
             for (std::size_t i = 0; !stop_; i = (i + 1) % reply_.size()) {
-                if (::send(client, &reply_[i], 1, MSG_NOSIGNAL) != 1) {
+                if (Send(client, &reply_[i], 1) != 1) {
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -133,8 +173,7 @@ private:
         }
     }
 
-    int listener_ = -1;
-#endif
+    Socket listener_ = No_Socket;
     Mode mode_;
     std::string reply_;
     unsigned short port_ = 0;

@@ -25,12 +25,20 @@ TEST(Create_Lang_List, OffersWritableLanguageFilesSortedWithoutCase) {
         Write_Text(folder.path() / name, "STR0 = x\n");
     }
     fs::create_directory(folder.path() / "Folder.lng");
+#if !defined(_WIN32) // Wine makes no symbolic links
     fs::create_symlink(folder.path() / "English.lng", folder.path() / "Link.lng");
+#endif
     fs::permissions(folder.path() / "ReadOnly.lng", fs::perms::owner_write,
                     fs::perm_options::remove);
 
+#if defined(_WIN32) // the file system, and so "*.lng", ignores letter case
+    EXPECT_EQ(
+        Create_Lang_List(folder.path()),
+        (std::vector<std::string>{"Deutsch.lng", "English.lng", "italiano.lng", "Upper.LNG"}));
+#else
     EXPECT_EQ(Create_Lang_List(folder.path()),
               (std::vector<std::string>{"Deutsch.lng", "English.lng", "italiano.lng"}));
+#endif
     EXPECT_TRUE(Create_Lang_List(folder.path() / "missing").empty());
 }
 

@@ -71,11 +71,6 @@ TEST(Maker_Pages, FixedAddresses) {
 
 class Version_Query : public ::testing::Test {
 protected:
-    void SetUp() override {
-#if defined(_WIN32)
-        GTEST_SKIP() << "the loopback test server is POSIX only";
-#endif
-    }
     static Version_Server Server(const Loopback_Http_Server& server, milliseconds deadline) {
         return Version_Server{"127.0.0.1", server.port(), deadline};
     }
@@ -105,6 +100,12 @@ TEST_F(Version_Query, SendsTheRequestOfTheServerAndReadsTheBody) {
 }
 
 TEST_F(Version_Query, RepliesThatReportNoNewerVersion) {
+    // Where the redirect leads: a server that would report a newer version.
+    Loopback_Http_Server elsewhere(Loopback_Http_Server::Mode::Reply,
+                                   Loopback_Http_Server::Http_Reply("200 OK", "VER. 9.000"));
+    ASSERT_NE(elsewhere.port(), 0);
+    const std::string elsewhere_url = "http://127.0.0.1:" + std::to_string(elsewhere.port()) +
+                                      "/home/download/GetversionSW.asp?nomesw=CX4512A";
     const struct {
         const char* name;
         std::string reply;
@@ -112,7 +113,7 @@ TEST_F(Version_Query, RepliesThatReportNoNewerVersion) {
         {"no version known", Loopback_Http_Server::Http_Reply("200 OK", "VER. 0.000")},
         {"the same version", Loopback_Http_Server::Http_Reply("200 OK", "VER. 1.001")},
         {"a redirect", Loopback_Http_Server::Http_Reply("302 Found", "VER. 9.000",
-                                                        "Location: http://127.0.0.1:1/\r\n")},
+                                                        "Location: " + elsewhere_url + "\r\n")},
         {"an error status",
          Loopback_Http_Server::Http_Reply("500 Internal Server Error", "VER. 9.000")},
         {"a reply beyond the limit",
@@ -126,6 +127,7 @@ TEST_F(Version_Query, RepliesThatReportNoNewerVersion) {
         // The redirect is not followed: one request only.
         EXPECT_EQ(server.requests().size(), 1U);
     }
+    EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST_F(Version_Query, ServersThatNeverFinishEndWithinTheDeadline) {

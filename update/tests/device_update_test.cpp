@@ -27,10 +27,10 @@ protected:
         echo_.Hosts = {{Loopback(1), Echo_Reply::With_Data}};
     }
 
-    // The stand-in updater: notes the folder it runs in and the script it finds there.
-    void Install_Updater(const std::string& tail) {
-        testing::Install_Stand_In_Updater(
-            folder_.path(), "#!/bin/sh\npwd > ran.txt\ncp Ethernet_Update.xml seen.xml\n" + tail);
+    // The stand-in updater: notes the folder it runs in and the script it finds there, then
+    // takes `steps`.
+    void Install_Updater(const std::string& steps) {
+        testing::Install_Stand_In_Updater(folder_.path(), steps);
     }
 
     Update_Outcome Run(std::array<std::string, 4> fields, std::chrono::milliseconds limit = 10s) {
@@ -48,15 +48,19 @@ protected:
 };
 
 TEST_F(Device_Update, AnAnsweringDeviceIsRememberedAndTheUpdaterReadsItsScript) {
-    Install_Updater("exit 3\n");
+    Install_Updater("exit 3");
     const Update_Outcome outcome = Run({"127", "000", "0", " 1"});
     ASSERT_EQ(outcome.Result, Update_Result::Updater_Ran);
     EXPECT_EQ(outcome.Exit_Code, 3);
     EXPECT_EQ(state_.Last_IP_Address, "127.0.0.1");
     EXPECT_EQ(state_.Update_Option_Index, 2);
     EXPECT_FALSE(state_.Update_Read_Back);
-    EXPECT_EQ(Text("ran.txt"), std::filesystem::canonical(folder_.path()).string() + "\n");
-    const std::string seen = Text("seen.xml");
+    EXPECT_EQ(Text("ran.txt"), "127.0.0.1\n");
+    const std::string run = Text("run.txt");
+    EXPECT_TRUE(
+        std::filesystem::equivalent(Utf8_Path(run.substr(0, run.find('\n'))), folder_.path()))
+        << run;
+    const std::string seen = Text("seen-127.0.0.1.xml");
     EXPECT_NE(seen.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"), std::string::npos) << seen;
     EXPECT_NE(seen.find("bank3.bin"), std::string::npos);
     EXPECT_EQ(seen.find("Img4512A.sim"), std::string::npos); // option 2: configuration only
@@ -64,7 +68,7 @@ TEST_F(Device_Update, AnAnsweringDeviceIsRememberedAndTheUpdaterReadsItsScript) 
 }
 
 TEST_F(Device_Update, NoAnswerOrNoAddressChangesNothingAndStartsNothing) {
-    Install_Updater("exit 0\n");
+    Install_Updater("exit 0");
     EXPECT_EQ(Run({"127", "0", "0", "3"}).Result, Update_Result::Device_Not_Found);
     EXPECT_EQ(Run({"localhost", "", "", ""}).Result, Update_Result::Address_Error);
     EXPECT_EQ(state_.Last_IP_Address, Default_IP_Address);
@@ -74,7 +78,7 @@ TEST_F(Device_Update, NoAnswerOrNoAddressChangesNothingAndStartsNothing) {
 }
 
 TEST_F(Device_Update, AScriptThatCannotBeWrittenStartsNoUpdater) {
-    Install_Updater("exit 0\n");
+    Install_Updater("exit 0");
     std::filesystem::create_directory(folder_.path() / "Ethernet_Update.xml");
     const Update_Outcome outcome = Run({"127", "0", "0", "1"});
     ASSERT_EQ(outcome.Result, Update_Result::Script_Not_Written);
@@ -90,7 +94,7 @@ TEST_F(Device_Update, AMissingUpdaterIsReported) {
 }
 
 TEST_F(Device_Update, WhileTheUpdaterStillRunsNoSecondUpdateStarts) {
-    Install_Updater("sleep 1\n");
+    Install_Updater("sleep 1000");
     const Update_Outcome first = Run({"127", "0", "0", "1"}, 50ms);
     ASSERT_EQ(first.Result, Update_Result::Updater_Ran);
     EXPECT_EQ(first.Exit_Code, std::nullopt);

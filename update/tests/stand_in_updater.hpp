@@ -7,17 +7,17 @@
 
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace vellicor::testing {
 
-// Writes the shell script `text` as the updater program into `program_folder` and makes it
-// executable, so that an update runs it instead of the real updater.
+// Puts the stand-in program (app/tests/stand_in_program.cpp, which says what it records) into
+// `program_folder` as the updater, with `steps` as what it does after recording its run, so that
+// an update runs it instead of the real updater.
 inline void Install_Stand_In_Updater(const std::filesystem::path& program_folder,
-                                     std::string_view text) {
-    const std::filesystem::path updater = program_folder / Updater_Program_Name;
-    Write_Text(updater, text);
-    ::chmod(updater.c_str(), 0755);
+                                     std::string_view steps) {
+    std::filesystem::copy_file(VELLICOR_STAND_IN_PROGRAM, program_folder / Updater_Program_Name,
+                               std::filesystem::copy_options::overwrite_existing);
+    Write_Text(program_folder / "stand_in.txt", steps);
 }
 
 } // namespace vellicor::testing

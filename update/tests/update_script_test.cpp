@@ -1,6 +1,7 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
 #include "update/update_script.hpp"
 
@@ -17,6 +18,20 @@ using testing::Temp_Folder;
 
 using Children = std::vector<std::pair<std::string, std::string>>;
 
+// The program's and a configuration's folders as each platform names them, and the full paths
+// the script names with the platform's separator.
+#if defined(_WIN32)
+constexpr const char* Master_Folder = "C:\\Vellicor\\MASTER";
+constexpr const char* Conf_Folder = "C:\\Vellicor\\PROJECTS\\Line1";
+constexpr const char* Firmware_File = "C:\\Vellicor\\MASTER\\Img4512A.sim";
+constexpr const char* Bin_Folder = "C:\\Vellicor\\PROJECTS\\Line1\\bin\\";
+#else
+constexpr const char* Master_Folder = "/opt/vellicor/MASTER";
+constexpr const char* Conf_Folder = "/opt/vellicor/PROJECTS/Line1";
+constexpr const char* Firmware_File = "/opt/vellicor/MASTER/Img4512A.sim";
+constexpr const char* Bin_Folder = "/opt/vellicor/PROJECTS/Line1/bin/";
+#endif
+
 // Name and text of every child element, in order.
 Children Child_Texts(pugi::xml_node parent) {
     Children children;
@@ -30,8 +45,8 @@ class UpdateScript : public ::testing::Test {
 protected:
     void SetUp() override {
         input_.IP_Texts = {"192", "168", "2", "205"};
-        input_.Master_Dir = "/opt/vellicor/MASTER";
-        input_.Active_Conf_Dir = "/opt/vellicor/PROJECTS/Line1";
+        input_.Master_Dir = Master_Folder;
+        input_.Active_Conf_Dir = Conf_Folder;
     }
 
     // Writes the script and reads it back as a document.
@@ -80,7 +95,7 @@ TEST_F(UpdateScript, Script_OperationHoldsFixedFieldsInOrder) {
                                {"Ope_Port", "2008"},
                                {"Ope_Port_Sec", "2007"},
                                {"Ope_Erase_Memory", "0"},
-                               {"Ope_FileName", "/opt/vellicor/MASTER/Img4512A.sim"},
+                               {"Ope_FileName", Firmware_File},
                                {"Ope_Start_Address", "0x8000"},
                                {"Ope_Memory_Type", "0"},
                                {"Ope_Bank_Type", "1"},
@@ -115,11 +130,9 @@ struct Option_Case {
 };
 
 TEST_F(UpdateScript, Script_OperationsFollowTheOption) {
-    const std::string bin = "/opt/vellicor/PROJECTS/Line1/bin/";
-    const Expected_Operation firmware_last{"/opt/vellicor/MASTER/Img4512A.sim", "0x8000", "1", "1",
-                                           "1"};
-    const Expected_Operation firmware_first{"/opt/vellicor/MASTER/Img4512A.sim", "0x8000", "1", "1",
-                                            "0"};
+    const std::string bin = Bin_Folder;
+    const Expected_Operation firmware_last{Firmware_File, "0x8000", "1", "1", "1"};
+    const Expected_Operation firmware_first{Firmware_File, "0x8000", "1", "1", "0"};
     const Expected_Operation bank1{bin + "bank1.bin", "0x07000", "2", "0", "0"};
     const Expected_Operation bank2{bin + "bank2.bin", "0x80000", "2", "0", "0"};
     const Expected_Operation bank3{bin + "bank3.bin", "0xA0000", "2", "0", "1"};
@@ -166,12 +179,41 @@ TEST_F(UpdateScript, Script_JoinsAddressTextsExactlyAsTyped) {
     }
 }
 
-TEST_F(UpdateScript, Script_KeepsNonAsciiFolderNames) {
-    input_.Option = 2;
-    input_.Active_Conf_Dir = "/home/b\xC3\xA9la/Linie \xC3\xA4";
-    const pugi::xml_node operation = Written_Root().child("Operations").child("Operation");
-    EXPECT_STREQ(operation.child("Ope_FileName").text().get(),
-                 "/home/b\xC3\xA9la/Linie \xC3\xA4/bin/bank1.bin");
+TEST_F(UpdateScript, Script_NamesFilesWithThePlatformsSeparatorAndKeepsNonAsciiNames) {
+    struct Case {
+        const char* master;
+        const char* conf;
+        const char* firmware;
+        const char* bank1;
+    };
+    const Case cases[] = {
+#if defined(_WIN32)
+        {"Z:\\opt\\MASTER", "Z:\\home\\b\xC3\xA9la\\Linie \xC3\xA4 \xCE\xA9",
+         "Z:\\opt\\MASTER\\Img4512A.sim",
+         "Z:\\home\\b\xC3\xA9la\\Linie \xC3\xA4 \xCE\xA9\\bin\\bank1.bin"},
+        // Folders written with "/" are named with the separator of the platform.
+        {"C:/Vellicor/MASTER", "C:/Vellicor/PROJECTS/Line1", "C:\\Vellicor\\MASTER\\Img4512A.sim",
+         "C:\\Vellicor\\PROJECTS\\Line1\\bin\\bank1.bin"},
+        {"\\\\server\\share\\MASTER", "\\\\server\\share\\PROJECTS\\Line1",
+         "\\\\server\\share\\MASTER\\Img4512A.sim",
+         "\\\\server\\share\\PROJECTS\\Line1\\bin\\bank1.bin"},
+#else
+        {"/opt/MASTER", "/home/b\xC3\xA9la/Linie \xC3\xA4 \xCE\xA9", "/opt/MASTER/Img4512A.sim",
+         "/home/b\xC3\xA9la/Linie \xC3\xA4 \xCE\xA9/bin/bank1.bin"},
+        // A backslash is a character of a POSIX name, not a separator.
+        {"/opt/a\\b", "/home/c\\d", "/opt/a\\b/Img4512A.sim", "/home/c\\d/bin/bank1.bin"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conf);
+        input_.Option = 0;
+        input_.Master_Dir = Utf8_Path(c.master);
+        input_.Active_Conf_Dir = Utf8_Path(c.conf);
+        const pugi::xml_node operations = Written_Root().child("Operations");
+        EXPECT_STREQ(operations.first_child().child("Ope_FileName").text().get(), c.firmware);
+        EXPECT_STREQ(operations.first_child().next_sibling().child("Ope_FileName").text().get(),
+                     c.bank1);
+    }
 }
 
 TEST_F(UpdateScript, Script_RefusesUnknownOptionAndWritesNothing) {
@@ -186,7 +228,7 @@ TEST_F(UpdateScript, Script_RefusesUnknownOptionAndWritesNothing) {
 TEST_F(UpdateScript, Script_RefusesTextsThatXmlCannotHold) {
     const auto path = folder_ / "Ethernet_Update.xml";
     const Update_Script_Input good = input_;
-    const std::vector<std::pair<std::string, std::function<void(Update_Script_Input&)>>> cases = {
+    std::vector<std::pair<std::string, std::function<void(Update_Script_Input&)>>> cases = {
         {"control character in an address field", [](auto& in) { in.IP_Texts[2] = "2\x01"; }},
         {"ill-formed UTF-8 in an address field", [](auto& in) { in.IP_Texts[0] = "\xC3("; }},
         {"truncated sequence", [](auto& in) { in.IP_Texts[3] = "\xE2\x82"; }},
@@ -196,8 +238,15 @@ TEST_F(UpdateScript, Script_RefusesTextsThatXmlCannotHold) {
              in.Active_Conf_Dir = "/tmp/a\x1F"
                                   "b";
          }},
-        {"ill-formed byte in the firmware folder", [](auto& in) { in.Master_Dir = "/tmp/\xFF"; }},
     };
+#if defined(_WIN32) // a Windows name may hold a surrogate without its pair
+    cases.emplace_back("lone surrogate in the firmware folder", [](auto& in) {
+        in.Master_Dir = std::filesystem::path(std::wstring{L'C', L':', L'\\', L'\xD800'});
+    });
+#else // a POSIX name is bytes
+    cases.emplace_back("ill-formed byte in the firmware folder",
+                       [](auto& in) { in.Master_Dir = "/tmp/\xFF"; });
+#endif
     for (const auto& [what, spoil] : cases) {
         SCOPED_TRACE(what);
         input_ = good;
