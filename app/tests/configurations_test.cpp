@@ -184,11 +184,7 @@ TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFiles) {
     ASSERT_TRUE(Create_Configuration(state, "Line1").ok());
     const fs::path conf = state.Active_Conf_Dir;
     fs::create_directory(conf / "sub");
-    fs::create_directory_symlink(conf / "bin", state.Projects_Dir / "elsewhere");
-    // Links to files that are not there yet: the save would create them.
-    fs::create_symlink(conf / "NMEA_0183_Set_Access.xml", state.Projects_Dir / "to_nmea.csv");
-    fs::create_symlink("Line1/sub/../bin/new.xml", state.Projects_Dir / "to_bin.csv");
-    const std::pair<fs::path, bool> cases[] = {
+    std::vector<std::pair<fs::path, bool>> cases = {
         {conf / "ParGen.xml", true},
         {conf / "NMEA_0183_Set_Access.xml", true},
         {conf / "EtherCAT_Slave.xml", true},
@@ -198,14 +194,20 @@ TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFiles) {
         {conf / "BIN" / "esi.xml", true},
         {conf / "bin", true},
         {conf / "sub" / ".." / "ParGen.xml", true},
-        {state.Projects_Dir / "elsewhere" / "x.xml", true},
-        {state.Projects_Dir / "to_nmea.csv", true},
-        {state.Projects_Dir / "to_bin.csv", true},
         {conf / "Line1.xml", false},
         {conf / "sub" / "ParGen.xml", false},
         {state.Projects_Dir / "ParGen.xml", false},
         {conf / "binary.xml", false},
     };
+#if !defined(_WIN32) // Wine makes no symbolic links
+    fs::create_directory_symlink(conf / "bin", state.Projects_Dir / "elsewhere");
+    // Links to files that are not there yet: the save would create them.
+    fs::create_symlink(conf / "NMEA_0183_Set_Access.xml", state.Projects_Dir / "to_nmea.csv");
+    fs::create_symlink("Line1/sub/../bin/new.xml", state.Projects_Dir / "to_bin.csv");
+    for (const char* link : {"elsewhere/x.xml", "to_nmea.csv", "to_bin.csv"}) {
+        cases.emplace_back(state.Projects_Dir / link, true);
+    }
+#endif
     for (const auto& [file, own] : cases) {
         SCOPED_TRACE(file);
         const Status refused = Refuse_Configuration_File(conf, file);

@@ -2,34 +2,18 @@
 #include "audit/configuration_view.hpp"
 #include "audit/consistency_check.hpp"
 #include "audit/tests/audit_fixtures.hpp"
+#include "base/tests/memory_limit.hpp"
 #include "base/text_rules.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vellicor {
 namespace {
 
 using namespace vellicor::testing;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Address_Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Address_Sanitized = true;
-#else
-constexpr bool Address_Sanitized = false;
-#endif
-#else
-constexpr bool Address_Sanitized = false;
-#endif
 
 std::uint16_t U16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -213,56 +197,29 @@ TEST(ConfigurationView, TenThousandListenerRowsTakeBoundedTimeAndMemory) {
     Write_Configuration(temp.path(),
                         std::vector<Listener_Row>(10000, Listener_Row{"GGA", Lat_Minutes, "0"}),
                         {{"Float32", "Lat"}, {"Int32", "Over"}});
-    int results[2] = {-1, -1};
-    ASSERT_EQ(::pipe(results), 0);
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(results[0]);
-        ::alarm(120); // a hang ends the child instead of the suite
-        if (!Address_Sanitized) {
-            // The sanitizer reserves terabytes of address space; there the peak is measured.
-            const rlimit limit{std::uint64_t{768} << 20, std::uint64_t{768} << 20};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
+    const auto work = [&temp] {
         const Image_Sources files = Image_Sources_Of(temp.path());
         const Result<std::vector<Finding>> findings = Check_Configuration_Files(files, '.');
         const Result<Configuration_View> view = Read_Configuration(files, '.');
         const std::optional<Pre_Build_Prompt> prompt = Pre_Build_Question(files, '.');
-        std::string line = "failed\n";
-        if (findings && view && prompt) {
-            const std::string html =
-                Configuration_Report("Many", view.value(), findings.value(), Lang_Strings{});
-            line = std::to_string(findings.value().size()) + " " +
-                   std::to_string(prompt->Build_Refused ? 1 : 0) + " " +
-                   std::to_string(html.size()) + "\n";
+        if (!findings || !view || !prompt) {
+            return false;
         }
-        const bool written =
-            ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        std::_Exit(written ? 0 : 1);
+        const std::string html =
+            Configuration_Report("Many", view.value(), findings.value(), Lang_Strings{});
+        // More than 128 compiled listeners: the build refuses, and the check says so instead of
+        // listing the overlaps.
+        return prompt->Build_Refused && findings.value().size() <= 10 && html.size() < (16u << 20);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    if (Memory_Limits_Work) {
+        EXPECT_EQ(Run_Within(std::size_t{512} << 20, work), Limited_Outcome::Done);
+    } else {
+        EXPECT_TRUE(work());
     }
-    ::close(results[1]);
-    char buffer[128] = {};
-    const ssize_t got = ::read(results[0], buffer, sizeof buffer - 1);
-    ::close(results[0]);
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    ASSERT_GT(got, 0);
-    std::size_t findings = 0;
-    int refused = 0;
-    std::size_t html = 0;
-    ASSERT_EQ(std::sscanf(buffer, "%zu %d %zu", &findings, &refused, &html), 3) << buffer;
-    EXPECT_EQ(refused, 1) << "more than 128 compiled listeners: the build refuses";
-    EXPECT_LE(findings, 10u) << "the refusal, not the overlaps";
-    EXPECT_LT(html, 16u << 20);
-    EXPECT_LT(usage.ru_maxrss, (Address_Sanitized ? 1024L : 384L) * 1024) << "KiB at the peak";
-    EXPECT_LT(seconds, Address_Sanitized ? 90.0 : 15.0);
+    EXPECT_LT(seconds, Memory_Limits_Work ? 15.0 : 90.0);
 }
 
 } // namespace

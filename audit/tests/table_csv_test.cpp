@@ -259,7 +259,7 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
 
 TEST_F(TableCsv, ALargeCsvIsRefusedWithinASmallMultipleOfItsSize) {
     if (!Memory_Limits_Work) {
-        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+        GTEST_SKIP() << "no address-space limit for a child here (AddressSanitizer, Windows)";
     }
     // 60 MB of short records: held as one string per cell it took 2.1 GB before it was refused.
     const std::size_t size = 60'000'000;

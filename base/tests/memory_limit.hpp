@@ -1,8 +1,8 @@
 #pragma once
 
 // Runs a piece of work in a child process whose address space may grow only by a budget, so
-// that a test fails when the work's peak memory is not bounded by its input. POSIX only: the
-// tests that use it run on Linux, where the limit is RLIMIT_AS.
+// that a test fails when the work's peak memory is not bounded by its input. The limit is
+// POSIX's RLIMIT_AS; Windows has no such limit for a child, so there the tests that use it skip.
 
 #include <cstddef>
 #include <cstdio>
@@ -10,14 +10,18 @@
 #include <functional>
 #include <new>
 #include <string>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace vellicor::testing {
 
 // AddressSanitizer reserves terabytes of address space up front, so no limit can be set there.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+inline constexpr bool Memory_Limits_Work = false;
+#elif defined(__SANITIZE_ADDRESS__)
 inline constexpr bool Memory_Limits_Work = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -29,6 +33,10 @@ inline constexpr bool Memory_Limits_Work = true;
 inline constexpr bool Memory_Limits_Work = true;
 #endif
 
+// What became of the work in the child.
+enum class Limited_Outcome { Done, Failed, Out_Of_Memory, Crashed };
+
+#if !defined(_WIN32)
 // The address space this process holds now, in bytes; 0 when it cannot be read.
 inline std::size_t Address_Space_In_Use() {
     std::ifstream statm("/proc/self/statm");
@@ -36,9 +44,6 @@ inline std::size_t Address_Space_In_Use() {
     statm >> pages;
     return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
-
-// What became of the work in the child.
-enum class Limited_Outcome { Done, Failed, Out_Of_Memory, Crashed };
 
 // Runs `work` in a child whose address space may grow by at most `budget` bytes beyond what it
 // holds when it starts: Done when `work` returned true, Failed when it returned false,
@@ -73,5 +78,11 @@ inline Limited_Outcome Run_Within(std::size_t budget, const std::function<bool()
         return Limited_Outcome::Crashed;
     }
 }
+#else
+// No limit can be set for a child here; callers skip where Memory_Limits_Work is false.
+inline Limited_Outcome Run_Within(std::size_t, const std::function<bool()>& work) {
+    return work() ? Limited_Outcome::Done : Limited_Outcome::Failed;
+}
+#endif
 
 } // namespace vellicor::testing

@@ -178,7 +178,7 @@ TEST(XmlIo_Errors, DocumentsFarBeyondAnyFileOfTheSystemAreRefused) {
 // 3.2 GB before it was refused.
 TEST(XmlIo_Errors, A64MiBDocumentThatIsNotWellFormedIsRefusedWithinTwiceItsSize) {
     if (!testing::Memory_Limits_Work) {
-        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+        GTEST_SKIP() << "no address-space limit for a child here (AddressSanitizer, Windows)";
     }
     testing::Temp_Folder temp;
     const std::filesystem::path path = temp.path() / "deep.xml";
