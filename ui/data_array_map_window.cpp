@@ -1,5 +1,6 @@
 #include "ui/data_array_map_window.hpp"
 
+#include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "lang/lang_strings.hpp"
@@ -26,6 +27,8 @@
 
 namespace vellicor {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The report's colours, so that the window and the page read alike.
 const QColor Listener_Fill{0xBF, 0xE6, 0xF5};
@@ -476,8 +479,7 @@ void TFData_Array_Map::Show_Details() {
 void TFData_Array_Map::Watch_Folder() {
     if (watcher_ == nullptr) {
         watcher_ = new QFileSystemWatcher(this);
-        // Saves replace files by renaming into the folder: the folder changes, not the files.
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        const auto changed = [this] {
             if (isVisible() && !refresh_pending_) {
                 refresh_pending_ = true;
                 QTimer::singleShot(0, this, [this] {
@@ -485,16 +487,29 @@ void TFData_Array_Map::Watch_Folder() {
                     Refresh();
                 });
             }
-        });
+        };
+        // Saves replace a file by renaming a new one into the folder, which changes the folder;
+        // other programs may write a file in place, which changes the file.
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     }
-    const QString folder = Path_To_Q(state_.Active_Conf_Dir);
-    if (watcher_->directories() != QStringList{folder}) {
-        if (!watcher_->directories().isEmpty()) {
-            watcher_->removePaths(watcher_->directories());
+    QStringList watched;
+    if (!state_.Active_Conf_Dir.empty()) {
+        watched << Path_To_Q(state_.Active_Conf_Dir);
+        for (const fs::path& file :
+             {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave}) {
+            if (File_Exists(file)) {
+                watched << Path_To_Q(file);
+            }
         }
-        if (!folder.isEmpty()) {
-            watcher_->addPath(folder);
-        }
+    }
+    // A replaced file is a new one: it is watched anew.
+    const QStringList now = watcher_->files() + watcher_->directories();
+    if (!now.isEmpty()) {
+        watcher_->removePaths(now);
+    }
+    if (!watched.isEmpty()) {
+        watcher_->addPaths(watched);
     }
 }
 
