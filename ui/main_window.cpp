@@ -377,9 +377,9 @@ void TFVarirerazFirmWare::Open_Editor_At_Row(Map_Table table, int row) {
         return;
     }
     if (table == Map_Table::Listener) {
-        FNMEA_0183_Set_Access2->Execute_At_Row(row);
+        NMEA_Dialog().Execute_At_Row(row);
     } else {
-        FEtherCATSlave->Execute_At_Row(row);
+        EtherCAT_Slave_Dialog().Execute_At_Row(row);
     }
 }
 
