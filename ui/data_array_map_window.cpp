@@ -251,18 +251,24 @@ void Map_Canvas::paintEvent(QPaintEvent* event) {
         const Map_Box& box = map_.Boxes[map_.Pieces[i].Box];
         const bool listener = box.Table == Map_Table::Listener;
         const bool conflict = !box.Findings.empty();
-        const bool selected = selected_ == map_.Pieces[i].Box;
         p.setBrush(conflict ? Conflict_Fill : listener ? Listener_Fill : Variable_Fill);
-        p.setPen(selected ? QPen(Qt::black, 3)
-                          : QPen(conflict   ? Conflict_Stroke
-                                 : listener ? Listener_Stroke
-                                            : Variable_Stroke,
-                                 conflict ? 1.5 : 1.0));
+        p.setPen(QPen(conflict   ? Conflict_Stroke
+                      : listener ? Listener_Stroke
+                                 : Variable_Stroke,
+                      conflict ? 1.5 : 1.0));
         p.drawRect(rect);
         if (!labels_[i].isEmpty()) {
             p.setPen(Qt::black);
             p.drawStaticText(QPointF(rect.x() + 2, rect.y() + (rect.height() - fm.height()) / 2),
                              Drawn(labels_[i]));
+        }
+    }
+    // The selected box's frame over its neighbours.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 3));
+    for (std::size_t i = 0; selected_ && i < map_.Pieces.size(); ++i) {
+        if (map_.Pieces[i].Box == *selected_) {
+            p.drawRect(To_Rect(geometry_.Piece_Rects[i]));
         }
     }
 }
@@ -389,8 +395,12 @@ Status TFData_Array_Map::Open() {
         QRect frame = frameGeometry();
         frame.moveCenter(parentWidget() != nullptr ? parentWidget()->frameGeometry().center()
                                                    : room.center());
-        move(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - width)),
-             std::max(frame.top(), room.top()));
+        // Whole on the screen where it fits.
+        frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                  std::max(room.left(), room.right() + 1 - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - frame.height())));
+        move(frame.topLeft());
         show();
     }
     raise();

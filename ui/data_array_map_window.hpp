@@ -45,6 +45,8 @@ public:
     QPoint Point_Of(std::size_t box) const;
     // The box under a point of the canvas.
     std::optional<std::size_t> Box_Under(QPoint point) const;
+    // The label drawn in each piece of the map, by piece.
+    const std::vector<QString>& Labels() const { return labels_; }
 
 protected:
     bool event(QEvent* event) override;

@@ -171,6 +171,25 @@ private slots:
         QVERIFY(!editor.Data_Array_Map()->isVisible());
     }
 
+    // A full configuration: every box at least a byte wide and named at least by its row, in
+    // the window's type.
+    void Full_Configuration_EveryBoxIsNamed() {
+        const Full_Configuration full = Make_Full_Configuration();
+        Write_Configuration(fixture->Dir(), full.Listeners, full.Variables);
+        TFData_Array_Map map(
+            State(), [](Map_Table, int) {}, nullptr);
+        QVERIFY(map.Open().ok());
+        const Map_Canvas& canvas = map.Canvas();
+        QCOMPARE(canvas.Map().Boxes.size(), 100u + 256u);
+        for (std::size_t p = 0; p < canvas.Map().Pieces.size(); ++p) {
+            const Map_Box& box = canvas.Map().Boxes[canvas.Map().Pieces[p].Box];
+            QVERIFY2(canvas.Labels()[p].startsWith(QString::number(box.Row)),
+                     qPrintable(To_Q(box.Name)));
+            QVERIFY(canvas.Geometry().Piece_Rects[p].Width + 2 >=
+                    canvas.Geometry().Metrics.Byte_Width);
+        }
+    }
+
     // From the main window the map shows the saved configuration and changes none of it; a click
     // on a box opens its table's editor at its row, and the map follows what is saved.
     void Main_Window_MapIsReadOnlyAndOpensTheEditorAtTheRow() {
