@@ -34,14 +34,8 @@ constexpr std::string_view Svg_Style =
     ".conflict rect{fill:#F4A0A0;stroke:#C00;stroke-width:1.5}.outside{fill:#FBE4E4}"
     ".mark{stroke:#C00;stroke-width:2}.mark_text{fill:#C00}";
 
-// Geometry of the picture in SVG units: every byte is Byte_Width wide, so that a field of one
-// byte still shows its row number.
-constexpr int Byte_Width = 20;
-constexpr int Left_Margin = 62; // the band's first byte
-constexpr int Right_Margin = 12;
-constexpr int Lane_Height = 18;
-constexpr int Axis_Height = 16;
-constexpr int Band_Gap = 10;
+// The picture takes the map's default metrics in SVG units: every byte 20 wide, so that a field
+// of one byte still shows its row number in the 8-pixel type.
 constexpr double Char_Width = 5.0; // of the 8-pixel type, digits included
 
 // Every text of the page goes through the rule of the XML writers: what no XML file can hold
@@ -144,76 +138,44 @@ std::string Label(const Map_Box& box, double width) {
     return label + "\xE2\x80\xA6";
 }
 
-// The tooltip of a box: what it is, its bytes and what the check says about its row.
-std::string Tooltip(const Map_Box& box, const std::vector<Finding>& findings,
-                    const Lang_Strings& strings) {
-    std::string text =
-        strings[box.Table == Map_Table::Listener ? Msg_Finding_Listener : Msg_Finding_Variable] +
-        Decimal_Text(box.Row) + " (" + box.Name + "): " + Map_Box_Bytes(box, strings);
-    for (const std::size_t f : box.Findings) {
-        text += "\n" +
-                strings[findings[f].Level == Severity::Error ? Msg_Severity_Error
-                                                             : Msg_Severity_Warning] +
-                ": " + Compose_Message(findings[f].Message, strings);
-    }
-    return text;
-}
-
 void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
                         const std::vector<Finding>& findings, const Lang_Strings& strings) {
     const Data_Array_Map map = Lay_Out_Data_Array(view, findings);
-    const double band_width = static_cast<double>(map.Band_Bytes) * Byte_Width;
-    const double width = Left_Margin + band_width + Right_Margin;
-
-    // Where each band starts, top to bottom. A band without boxes shows its axis alone, so that
-    // a small configuration stays short.
-    const auto band_height = [](const Map_Band& band) {
-        return (band.Listener_Lanes + band.Variable_Lanes) * Lane_Height + Axis_Height;
-    };
-    std::vector<double> band_top;
-    double height = 20;
-    for (const Map_Band& band : map.Bands) {
-        band_top.push_back(height);
-        height += band_height(band) + Band_Gap;
-    }
-    const auto axis_y = [&](std::size_t band) {
-        return band_top[band] + map.Bands[band].Listener_Lanes * Lane_Height;
-    };
-    const auto x_of = [&](const Map_Band& band, std::int64_t byte) {
-        return Left_Margin + static_cast<double>(byte - band.First_Byte) * Byte_Width;
-    };
+    const Map_Geometry g = Lay_Out_Map_Geometry(map);
+    const double left = g.Metrics.Left_Margin;
+    const double band_width = static_cast<double>(map.Band_Bytes) * g.Metrics.Byte_Width;
 
     pugi::xml_node svg = Element(parent, "svg");
     Attribute(svg, "xmlns", "http://www.w3.org/2000/svg");
-    Attribute(svg, "width", Number(width));
-    Attribute(svg, "height", Number(height));
-    Attribute(svg, "viewBox", "0 0 " + Number(width) + " " + Number(height));
+    Attribute(svg, "width", Number(g.Width));
+    Attribute(svg, "height", Number(g.Height));
+    Attribute(svg, "viewBox", "0 0 " + Number(g.Width) + " " + Number(g.Height));
     Element(svg, "title", strings[Msg_Report_Data_Array]);
     Element(svg, "style", Svg_Style);
     Text(svg, strings[Msg_Report_Byte_Offset], 2, 12);
 
     for (std::size_t b = 0; b < map.Bands.size(); ++b) {
         const Map_Band& band = map.Bands[b];
-        const double y = axis_y(b);
+        const double y = g.Axis_Y[b];
         if (band.Outside) {
-            Attribute(Rect(svg, Left_Margin, band_top[b], band_width, band_height(band)), "class",
+            Attribute(Rect(svg, left, g.Band_Top[b], band_width, g.Band_Height[b]), "class",
                       "outside");
-            Text(svg, strings[Msg_Map_Outside], Left_Margin + band_width - 2, y + 12, "end");
+            Text(svg, strings[Msg_Map_Outside], left + band_width - 2, y + 12, "end");
         } else {
-            Text(svg, Decimal_Text(band.First_Byte), Left_Margin - 4, y + 11, "end");
+            Text(svg, Decimal_Text(band.First_Byte), left - 4, y + 11, "end");
         }
-        Line(svg, Left_Margin, y, x_of(band, band.End_Byte), y, "axis");
+        Line(svg, left, y, g.X_Of(band, band.End_Byte), y, "axis");
         // A tick every byte, a longer one and the byte's number every ten.
         for (std::int64_t byte = band.First_Byte; byte <= band.End_Byte; ++byte) {
             const bool tenth = byte % 10 == 0;
-            Line(svg, x_of(band, byte), y, x_of(band, byte), y + (tenth ? 5 : 2), "axis");
+            Line(svg, g.X_Of(band, byte), y, g.X_Of(band, byte), y + (tenth ? 5 : 2), "axis");
             if (tenth && byte < band.End_Byte && !band.Outside) {
-                Text(svg, Decimal_Text(byte), x_of(band, byte) + 2, y + 12);
+                Text(svg, Decimal_Text(byte), g.X_Of(band, byte) + 2, y + 12);
             }
         }
         if (band.End_Byte == map.Array_End || band.Outside) {
-            const double x = band.Outside ? Left_Margin : x_of(band, map.Array_End);
-            Line(svg, x, band_top[b], x, band_top[b] + band_height(band), "mark");
+            const double x = band.Outside ? left : g.X_Of(band, map.Array_End);
+            Line(svg, x, g.Band_Top[b], x, g.Band_Top[b] + g.Band_Height[b], "mark");
             // In the axis strip, where the tick numbers of the band leave room.
             pugi::xml_node mark =
                 band.Outside ? Text(svg, Decimal_Text(map.Array_End), x + 3, y + 12)
@@ -224,24 +186,20 @@ void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
 
     // One group per box: its pieces share the tooltip.
     std::vector<pugi::xml_node> groups(map.Boxes.size());
-    for (const Map_Piece& piece : map.Pieces) {
+    for (std::size_t p = 0; p < map.Pieces.size(); ++p) {
+        const Map_Piece& piece = map.Pieces[p];
         const Map_Box& box = map.Boxes[piece.Box];
         pugi::xml_node& group = groups[piece.Box];
         if (!group) {
             group = Element(svg, "g");
             const std::string side = box.Table == Map_Table::Listener ? "listener" : "variable";
             Attribute(group, "class", box.Findings.empty() ? side : side + " conflict");
-            Element(group, "title", Tooltip(box, findings, strings));
+            Element(group, "title", Map_Box_Tooltip(box, findings, strings));
         }
-        const Map_Band& band = map.Bands[piece.Band];
-        const double x = x_of(band, piece.First_Byte) + 1;
-        const double w = static_cast<double>(piece.End_Byte - piece.First_Byte) * Byte_Width - 2;
-        const double y = box.Table == Map_Table::Listener
-                             ? axis_y(piece.Band) - (piece.Lane + 1) * Lane_Height + 2
-                             : axis_y(piece.Band) + Axis_Height + piece.Lane * Lane_Height + 1;
-        Rect(group, x, y, w, Lane_Height - 3);
-        if (const std::string label = Label(box, w); !label.empty()) {
-            Text(group, label, x + 1.5, y + Lane_Height - 7);
+        const Map_Rect& r = g.Piece_Rects[p];
+        Rect(group, r.X, r.Y, r.Width, r.Height);
+        if (const std::string label = Label(box, r.Width); !label.empty()) {
+            Text(group, label, r.X + 1.5, r.Y + g.Metrics.Lane_Height - 7);
         }
     }
 }

@@ -23,6 +23,18 @@ Result<std::uint8_t> Serial_Port_Mask_Of(const std::filesystem::path& file_parge
     return parameters.Serial_Port_Mask;
 }
 
+Listener_View Listener_Of(int row, NMEA_Listener_Texts attributes, std::uint8_t serial_port_mask) {
+    Listener_View listener;
+    listener.Row = row;
+    listener.Attributes = std::move(attributes);
+    listener.Decoded = Decode_NMEA_Listener(listener.Attributes, serial_port_mask);
+    if (listener.Compiled()) {
+        listener.Dimension =
+            Field_Dimension(listener.Decoded.Sentence_No, listener.Decoded.Field_No);
+    }
+    return listener;
+}
+
 Status Read_Listeners(const std::filesystem::path& path, std::uint8_t serial_port_mask,
                       std::vector<Listener_View>& listeners) {
     if (Path_Missing(path)) {
@@ -34,47 +46,44 @@ Status Read_Listeners(const std::filesystem::path& path, std::uint8_t serial_por
     }
     for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
          row = Next_NMEA_Listener_Row(row)) {
-        Listener_View listener;
-        listener.Row = static_cast<int>(listeners.size()) + 1;
-        listener.Attributes = Read_NMEA_Listener_Row(row);
-        listener.Decoded = Decode_NMEA_Listener(listener.Attributes, serial_port_mask);
-        if (listener.Compiled()) {
-            listener.Dimension =
-                Field_Dimension(listener.Decoded.Sentence_No, listener.Decoded.Field_No);
-        }
-        listeners.push_back(std::move(listener));
+        listeners.push_back(Listener_Of(static_cast<int>(listeners.size()) + 1,
+                                        Read_NMEA_Listener_Row(row), serial_port_mask));
     }
     return {};
 }
 
-// The Slave To Master rows as the banks take them, placed as the editor places them when it
-// loads the file.
+// A Slave To Master row as the banks take it, placed after the rows `packer` has placed as the
+// editor places them when it loads the file.
+Variable_View Variable_Of(int row, EtherCAT_Variable file, char decimal_separator,
+                          Bit_Packer& packer) {
+    Variable_View variable;
+    variable.Row = row;
+    variable.Decoded = Decode_EtherCAT_Variable(file, decimal_separator);
+    variable.File = std::move(file);
+    const EtherCAT_Variable& f = variable.File;
+    // A row of blank Type takes no place, and the rows below it keep theirs.
+    variable.Placed = variable.Row <= EtherCAT_Table_Rows && !Is_Blank_Type(f.Type);
+    // The editor shows every row enabled that is not "N".
+    if (variable.Placed && f.Enable != "N") {
+        const Bit_Packer::Place place = Place_Variable(packer, f.Type, f.Length);
+        variable.Position = place.Byte;
+        variable.Start_Bit = place.Bit;
+    }
+    variable.Size = Variable_Bytes(f.Type, f.Length);
+    return variable;
+}
+
 Status Read_Variables(const std::filesystem::path& path, char decimal_separator,
                       Configuration_View& view) {
     Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path);
     if (!rows) {
         return rows.error();
     }
-    if (rows.value().Unread_Warning) {
-        view.Unread_Files.push_back(*rows.value().Unread_Warning);
-    }
+    view.EtherCAT_Unread = rows.value().Unread_Warning;
     Bit_Packer packer;
     for (EtherCAT_Variable& row : rows.value().Slave_To_Master) {
-        Variable_View variable;
-        variable.Row = static_cast<int>(view.Variables.size()) + 1;
-        variable.Decoded = Decode_EtherCAT_Variable(row, decimal_separator);
-        variable.File = std::move(row);
-        const EtherCAT_Variable& file = variable.File;
-        // A row of blank Type takes no place, and the rows below it keep theirs.
-        variable.Placed = variable.Row <= EtherCAT_Table_Rows && !Is_Blank_Type(file.Type);
-        // The editor shows every row enabled that is not "N".
-        if (variable.Placed && file.Enable != "N") {
-            const Bit_Packer::Place place = Place_Variable(packer, file.Type, file.Length);
-            variable.Position = place.Byte;
-            variable.Start_Bit = place.Bit;
-        }
-        variable.Size = Variable_Bytes(file.Type, file.Length);
-        view.Variables.push_back(std::move(variable));
+        view.Variables.push_back(Variable_Of(static_cast<int>(view.Variables.size()) + 1,
+                                             std::move(row), decimal_separator, packer));
     }
     return {};
 }
@@ -90,20 +99,55 @@ Result<Configuration_View> Read_Configuration(const Image_Sources& files, char d
         return settings.error();
     }
     view.Settings = settings.value().Settings;
-    if (settings.value().Warning) {
-        view.Unread_Files.push_back(*settings.value().Warning);
-    }
+    view.ParGen_Unread = settings.value().Warning;
     const Result<std::uint8_t> mask = Serial_Port_Mask_Of(files.File_ParGen);
     if (!mask) {
         return mask.error();
     }
-    if (Status read = Read_Listeners(files.File_NMEA_Access, mask.value(), view.Listeners); !read) {
+    view.Serial_Port_Mask = mask.value();
+    if (Status read = Read_Listeners(files.File_NMEA_Access, view.Serial_Port_Mask, view.Listeners);
+        !read) {
         return read.error();
     }
     if (Status read = Read_Variables(files.File_EtherCAT_Slave, decimal_separator, view); !read) {
         return read.error();
     }
     return view;
+}
+
+void Take_Listener_Grid(Configuration_View& view, const Grid& listeners) {
+    view.Listeners.clear();
+    for (int row = 1; row <= listeners.Data_Rows(); ++row) {
+        if (NMEA_Row_Saved(listeners, row)) {
+            view.Listeners.push_back(
+                Listener_Of(row, Saved_NMEA_Listener_Row(listeners, row), view.Serial_Port_Mask));
+        }
+    }
+}
+
+void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
+                        char decimal_separator) {
+    view.Variables.clear();
+    view.EtherCAT_Unread.reset();
+    Bit_Packer packer;
+    for (int row = 1; row <= slave_to_master.Data_Rows(); ++row) {
+        if (!Is_Blank_Type(slave_to_master.Text(Slave_To_Master_Columns.Type, row))) {
+            view.Variables.push_back(Variable_Of(row, Saved_EtherCAT_Variable(slave_to_master, row),
+                                                 decimal_separator, packer));
+        }
+    }
+}
+
+Image_Rows Image_Rows_Of(const Configuration_View& view) {
+    Image_Rows rows;
+    rows.File_ParGen = view.Files.File_ParGen;
+    for (const Listener_View& l : view.Listeners) {
+        rows.Listeners.push_back({static_cast<std::size_t>(l.Row), &l.Attributes});
+    }
+    for (const Variable_View& v : view.Variables) {
+        rows.Variables.push_back({static_cast<std::size_t>(v.Row), &v.File});
+    }
+    return rows;
 }
 
 std::string Listener_Label(const Listener_View& listener) {

@@ -7,10 +7,12 @@
 #include "image/image_build.hpp"
 #include "image/nmea_bank.hpp"
 #include "nmea/nmea_listener.hpp"
+#include "tables/grid.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ constexpr std::int64_t Clamped_To_View(std::int64_t value) {
 }
 
 struct Listener_View {
-    int Row = 0;                    // counted from 1 in file order, as the editor numbers it
+    int Row = 0;                    // the editor's row number: from 1 in file order
     NMEA_Listener_Texts Attributes; // by NMEA_Listener_Attributes
     NMEA_Listener_Decoded Decoded;  // what the NMEA bank compiler makes of the row
     int Dimension = 0;              // bytes of the field; 0 for a row that is not compiled
@@ -47,7 +49,7 @@ struct Listener_View {
 };
 
 struct Variable_View {
-    int Row = 0; // counted from 1 in file order
+    int Row = 0; // the editor's row number: from 1 in file order
     EtherCAT_Variable File;
     EtherCAT_Variable_Decoded Decoded; // what the EtherCAT bank and the ESI file take
     // Within the editor's 256 rows and of a Type that is not blank, so that Calc_Position_Bit
@@ -70,16 +72,35 @@ struct Configuration_View {
     Image_Sources Files;
     bool Has_ParGen = false;
     TParGen_Settings Settings;
+    std::uint8_t Serial_Port_Mask = 0; // as the parameter bank hands it to the NMEA bank
     std::vector<Listener_View> Listeners;
     std::vector<Variable_View> Variables; // the Slave To Master table, the only one in use
-    // Root_Not_First_Warning of each file whose readers see nothing of it.
-    std::vector<Failure> Unread_Files;
+    // Root_Not_First_Warning of "ParGen.xml" and of "EtherCAT_Slave.xml" when their readers see
+    // nothing of them.
+    std::optional<Failure> ParGen_Unread;
+    std::optional<Failure> EtherCAT_Unread;
 };
 
 // Reads the three files (a missing file gives its defaults and no rows); `decimal_separator` is
 // the user's, for the build's Float32 initial values. Fails with the parser's message for a file
 // that is not well-formed XML, or Msg_File_Not_Readable.
 Result<Configuration_View> Read_Configuration(const Image_Sources& files, char decimal_separator);
+
+// Replaces the listeners of `view` by an editor's listener grid as its OK would save it: the
+// rows that Save_NMEA_Listener keeps, with the attributes it writes, each numbered by its row in
+// the grid (so that findings and the map name the rows the user sees). Cannot fail.
+void Take_Listener_Grid(Configuration_View& view, const Grid& listeners);
+
+// Replaces the Slave To Master variables of `view` by an editor's Slave To Master grid as its OK
+// would save it (the rows whose Type is not blank, as Save_EtherCAT_Tables writes them), each
+// numbered by its row in the grid; the saved file is then no longer the one that is read, so its
+// EtherCAT_Unread goes. `decimal_separator` as for Read_Configuration. Cannot fail.
+void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
+                        char decimal_separator);
+
+// The rows of `view` as the image build takes them, numbered by their rows; they point into
+// `view`, which must outlive them.
+Image_Rows Image_Rows_Of(const Configuration_View& view);
 
 // "3 (GGA, Latitude, Minutes [floating point])": the row number and what it names.
 std::string Listener_Label(const Listener_View& listener);

@@ -75,9 +75,11 @@ std::string Quoted(const std::string& text) {
 
 // Files whose first node is not their root: their readers, the build's among them, see nothing.
 void Check_Unread_Files(const Configuration_View& view, std::vector<Finding>& findings) {
-    for (const Failure& unread : view.Unread_Files) {
-        findings.push_back(
-            Make(Severity::Error, "file_root_not_first", unread, Msg_Advice_Root_Not_First));
+    for (const std::optional<Failure>& unread : {view.ParGen_Unread, view.EtherCAT_Unread}) {
+        if (unread) {
+            findings.push_back(
+                Make(Severity::Error, "file_root_not_first", *unread, Msg_Advice_Root_Not_First));
+        }
     }
 }
 
@@ -361,7 +363,9 @@ std::string Json_Rows(const std::vector<int>& rows) {
 std::vector<Finding> Check_Configuration(const Configuration_View& view, char decimal_separator) {
     std::vector<Finding> findings;
     Image_Build build;
-    if (Status built = build.Build_Banks(view.Files, decimal_separator); !built) {
+    // The rows of the view rather than its files: a view of an editor's table is checked as
+    // its OK would save it.
+    if (Status built = build.Build_Banks(Image_Rows_Of(view), decimal_separator); !built) {
         Failure message = Failure::Text(Msg_Finding_Build_Refuses);
         findings.push_back(Make(Severity::Error, "build_refused", message.append(built.error()),
                                 Msg_Advice_Build_Refuses));

@@ -30,8 +30,9 @@ struct Finding {
 // user's, for the build's Float32 initial values. Overlapping listeners give one finding per run
 // of bytes that the same rows share, and a finding names at most ten rows and counts the
 // others; when more listener rows compile than the NMEA bank holds (the build refuses them),
-// their places and the variables' fields are not examined. Time and memory grow linearly with
-// the rows. Cannot fail.
+// their places and the variables' fields are not examined. What the build refuses is found by
+// building the view's rows (with the view's "ParGen.xml"), so a view of an editor's table is
+// checked as its OK would save it. Time and memory grow linearly with the rows. Cannot fail.
 std::vector<Finding> Check_Configuration(const Configuration_View& view, char decimal_separator);
 
 // Reads the files and checks them. Fails as Read_Configuration.

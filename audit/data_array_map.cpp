@@ -28,7 +28,7 @@ std::int64_t Saturated_Sum(std::int64_t a, std::int64_t b) {
     return a + b;
 }
 
-// The findings that name each row, by row number.
+// The findings that name each row up to `rows`, by row number.
 std::vector<std::vector<std::size_t>> Findings_By_Row(const std::vector<Finding>& findings,
                                                       std::size_t rows, bool listeners) {
     std::vector<std::vector<std::size_t>> by_row(rows + 1);
@@ -45,7 +45,12 @@ std::vector<std::vector<std::size_t>> Findings_By_Row(const std::vector<Finding>
 std::vector<Map_Box> Boxes_Of(const Configuration_View& view,
                               const std::vector<Finding>& findings) {
     std::vector<Map_Box> boxes;
-    const auto listener_findings = Findings_By_Row(findings, view.Listeners.size(), true);
+    // Rows are numbered as the editor numbers them, so a view of an editor's table may skip some.
+    const auto last_row = [](const auto& rows) {
+        return rows.empty() ? std::size_t{0}
+                            : static_cast<std::size_t>(std::max(rows.back().Row, 0));
+    };
+    const auto listener_findings = Findings_By_Row(findings, last_row(view.Listeners), true);
     for (const Listener_View& l : view.Listeners) {
         if (!l.Compiled()) {
             continue;
@@ -63,7 +68,7 @@ std::vector<Map_Box> Boxes_Of(const Configuration_View& view,
         }
         boxes.push_back(std::move(box));
     }
-    const auto variable_findings = Findings_By_Row(findings, view.Variables.size(), false);
+    const auto variable_findings = Findings_By_Row(findings, last_row(view.Variables), false);
     for (const Variable_View& v : view.Variables) {
         if (!v.Taken() || !v.Placed || v.Size <= 0) {
             continue;
@@ -190,6 +195,84 @@ std::string Map_Box_Bytes(const Map_Box& box, const Lang_Strings& strings) {
         text += strings[Msg_Map_Bit] + Decimal_Text(box.Bit);
     }
     return text;
+}
+
+std::string Map_Box_Tooltip(const Map_Box& box, const std::vector<Finding>& findings,
+                            const Lang_Strings& strings) {
+    std::string text =
+        strings[box.Table == Map_Table::Listener ? Msg_Finding_Listener : Msg_Finding_Variable] +
+        Decimal_Text(box.Row) + " (" + box.Name + "): " + Map_Box_Bytes(box, strings);
+    for (const std::size_t f : box.Findings) {
+        if (f >= findings.size()) {
+            continue;
+        }
+        text += "\n" +
+                strings[findings[f].Level == Severity::Error ? Msg_Severity_Error
+                                                             : Msg_Severity_Warning] +
+                ": " + Compose_Message(findings[f].Message, strings);
+    }
+    return text;
+}
+
+std::optional<std::size_t> Box_Of_Row(const Data_Array_Map& map, Map_Table table, int row) {
+    for (std::size_t i = 0; i < map.Boxes.size(); ++i) {
+        if (map.Boxes[i].Table == table && map.Boxes[i].Row == row) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Findings_Count_Text(const std::vector<Finding>& findings, const Lang_Strings& strings) {
+    const auto errors = static_cast<std::int64_t>(
+        std::count_if(findings.begin(), findings.end(),
+                      [](const Finding& f) { return f.Level == Severity::Error; }));
+    const auto warnings = static_cast<std::int64_t>(findings.size()) - errors;
+    return strings[Msg_Map_Errors] + Decimal_Text(errors) + strings[Msg_Map_Warnings] +
+           Decimal_Text(warnings);
+}
+
+Map_Geometry Lay_Out_Map_Geometry(const Data_Array_Map& map, const Map_Metrics& metrics) {
+    Map_Geometry g;
+    g.Metrics = metrics;
+    g.Width = metrics.Left_Margin + static_cast<double>(map.Band_Bytes) * metrics.Byte_Width +
+              metrics.Right_Margin;
+    double top = metrics.Top;
+    for (const Map_Band& band : map.Bands) {
+        const double height =
+            (band.Listener_Lanes + band.Variable_Lanes) * metrics.Lane_Height + metrics.Axis_Height;
+        g.Band_Top.push_back(top);
+        g.Band_Height.push_back(height);
+        g.Axis_Y.push_back(top + band.Listener_Lanes * metrics.Lane_Height);
+        top += height + metrics.Band_Gap;
+    }
+    g.Height = top;
+    g.Piece_Rects.reserve(map.Pieces.size());
+    for (const Map_Piece& piece : map.Pieces) {
+        const Map_Band& band = map.Bands[piece.Band];
+        const double axis = g.Axis_Y[piece.Band];
+        Map_Rect rect;
+        rect.X = g.X_Of(band, piece.First_Byte) + 1;
+        rect.Width =
+            static_cast<double>(piece.End_Byte - piece.First_Byte) * metrics.Byte_Width - 2;
+        rect.Y = map.Boxes[piece.Box].Table == Map_Table::Listener
+                     ? axis - (piece.Lane + 1) * metrics.Lane_Height + 2
+                     : axis + metrics.Axis_Height + piece.Lane * metrics.Lane_Height + 1;
+        rect.Height = metrics.Lane_Height - 3;
+        g.Piece_Rects.push_back(rect);
+    }
+    return g;
+}
+
+std::optional<std::size_t> Box_At(const Data_Array_Map& map, const Map_Geometry& geometry, double x,
+                                  double y) {
+    for (std::size_t i = 0; i < map.Pieces.size() && i < geometry.Piece_Rects.size(); ++i) {
+        const Map_Rect& r = geometry.Piece_Rects[i];
+        if (x >= r.X && x < r.X + r.Width && y >= r.Y && y < r.Y + r.Height) {
+            return map.Pieces[i].Box;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace vellicor

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,5 +65,67 @@ Data_Array_Map Lay_Out_Data_Array(const Configuration_View& view,
 
 // "bytes 2-5", "byte 7", "byte 3, bit 5": the box's true range in `strings`' words.
 std::string Map_Box_Bytes(const Map_Box& box, const Lang_Strings& strings);
+
+// What the box is, its bytes and, one line each, what `findings` (those the map was laid out
+// with) say about its row: "NMEA 0183 listener row 3 (GGA, ...): bytes 2-5\nError: ...".
+std::string Map_Box_Tooltip(const Map_Box& box, const std::vector<Finding>& findings,
+                            const Lang_Strings& strings);
+
+// The box of row `row` of `table`, or nothing when the row has none (not compiled, not taken,
+// no bytes, or no such row).
+std::optional<std::size_t> Box_Of_Row(const Data_Array_Map& map, Map_Table table, int row);
+
+// "Errors: 2, warnings: 1": how many errors and warnings `findings` hold.
+std::string Findings_Count_Text(const std::vector<Finding>& findings, const Lang_Strings& strings);
+
+// The sizes of a drawing of the map in its own units (pixels of a window, units of an SVG);
+// the defaults are the report's. Every byte is Byte_Width wide, a lane Lane_Height high; the
+// byte axis and its numbers take Axis_Height below the listeners' lanes; bands lie Band_Gap
+// apart from Top on, the bytes from Left_Margin on.
+struct Map_Metrics {
+    double Byte_Width = 20;
+    double Lane_Height = 18;
+    double Axis_Height = 16;
+    double Band_Gap = 10;
+    double Left_Margin = 62;
+    double Right_Margin = 12;
+    double Top = 20;
+};
+
+struct Map_Rect {
+    double X = 0;
+    double Y = 0;
+    double Width = 0;
+    double Height = 0;
+};
+
+// Where everything of a map lies in a drawing of `Metrics`: each band's strip from the
+// listeners' top lane down to the variables' bottom lane, its byte axis, and the rectangle of
+// every piece (its bytes less a unit on each side, its lane less a unit towards the axis and two
+// away from it, so that neighbours stay apart).
+struct Map_Geometry {
+    Map_Metrics Metrics;
+    double Width = 0;
+    double Height = 0;
+    std::vector<double> Band_Top;      // by band
+    std::vector<double> Band_Height;   // the lanes and the axis strip, without the gap
+    std::vector<double> Axis_Y;        // by band
+    std::vector<Map_Rect> Piece_Rects; // by piece of the map
+
+    // Where `byte` lies on the axis of `band`.
+    double X_Of(const Map_Band& band, std::int64_t byte) const {
+        return Metrics.Left_Margin +
+               static_cast<double>(byte - band.First_Byte) * Metrics.Byte_Width;
+    }
+};
+
+// The geometry of `map` in a drawing of `metrics`. A band without boxes is its axis strip alone,
+// so that a small configuration stays short. Never fails.
+Map_Geometry Lay_Out_Map_Geometry(const Data_Array_Map& map, const Map_Metrics& metrics = {});
+
+// The box one of whose pieces covers the point (x, y) of the drawing, or nothing: the gaps
+// between pieces, the axis and the margins belong to no box.
+std::optional<std::size_t> Box_At(const Data_Array_Map& map, const Map_Geometry& geometry, double x,
+                                  double y);
 
 } // namespace vellicor

@@ -184,6 +184,20 @@ inline constexpr int Msg_Dump_Damaged = 1290;           // + path + ": " + reaso
 inline constexpr int Msg_Dump_Unknown_Bank = 1291;      // + path
 inline constexpr int Msg_Language_Text_Too_Long = 1584; // + path + the lines
 
+// The configurator's map of the internal data array: its button in the two table editors and
+// in the main window, its window's texts and what it says of its findings and boxes.
+inline constexpr int Msg_Map_Caption = 1475;
+inline constexpr int Msg_Map_Editor_Hint = 1476;
+inline constexpr int Msg_Map_Main_Hint = 1477;
+inline constexpr int Msg_Map_Title = 1478;
+inline constexpr int Msg_Map_Desc = 1479;
+inline constexpr int Msg_Map_Legend = 1480;
+inline constexpr int Msg_Map_Errors = 1481;   // + the number + Msg_Map_Warnings
+inline constexpr int Msg_Map_Warnings = 1482; // + the number
+inline constexpr int Msg_Map_Editing = 1483;
+inline constexpr int Msg_Map_Saved = 1484;
+inline constexpr int Msg_Map_Other_Table = 1485; // + the box's tooltip
+
 // The table editors' question before Escape or the close box drops the changes since opening,
 // and the listener editor's warning of rows whose texts it cannot show.
 inline constexpr int Msg_Discard_Table_Changes = 907;

@@ -219,6 +219,19 @@ Failure Length_Refused(std::size_t file_row) {
         .text(Msg_EtherCAT_String_Length);
 }
 
+EtherCAT_Variable Saved_EtherCAT_Variable(const Grid& slave_to_master, int row) {
+    const Grid& table = slave_to_master;
+    const EtherCAT_Columns& c = Slave_To_Master_Columns;
+    return {table.Checked(c.Enable, row) ? "Y" : "N",
+            table.Text(c.Type, row),
+            table.Text(c.Length, row),
+            table.Text(c.Name, row),
+            table.Text(c.Init_Value, row),
+            table.Text(c.Position, row),
+            table.Text(c.Start_Bit, row),
+            table.Text(c.Mnemonic, row)};
+}
+
 Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem::path& path) {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(std::string(Root_Name).c_str());
@@ -229,19 +242,11 @@ Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem
     variables.append_child(std::string(Master_To_Slave_Name).c_str());
 
     const Grid& table = tables.Slave_To_Master;
-    const EtherCAT_Columns& c = Slave_To_Master_Columns;
     for (int row = 1; row <= table.Data_Rows(); ++row) {
-        if (Is_Blank_Type(table.Text(c.Type, row))) {
+        if (Is_Blank_Type(table.Text(Slave_To_Master_Columns.Type, row))) {
             continue;
         }
-        const EtherCAT_Variable variable{table.Checked(c.Enable, row) ? "Y" : "N",
-                                         table.Text(c.Type, row),
-                                         table.Text(c.Length, row),
-                                         table.Text(c.Name, row),
-                                         table.Text(c.Init_Value, row),
-                                         table.Text(c.Position, row),
-                                         table.Text(c.Start_Bit, row),
-                                         table.Text(c.Mnemonic, row)};
+        const EtherCAT_Variable variable = Saved_EtherCAT_Variable(table, row);
         pugi::xml_node element = slave_to_master.append_child(std::string(Row_Name).c_str());
         for (std::size_t k = 0; k < EtherCAT_Row_Attributes.size(); ++k) {
             Append_Attribute(element, EtherCAT_Row_Attributes[k],

@@ -224,6 +224,11 @@ inline constexpr std::int32_t Max_Variable_Length = 255;
 // cannot hold: Msg_EtherCAT_Row + row + Msg_EtherCAT_String_Length.
 Failure Length_Refused(std::size_t file_row);
 
+// The row that saving writes for row `row` of the Slave To Master table: Enable "Y" or "N" by
+// its box, every other attribute the cell's text unchanged. Saving leaves out a row whose Type
+// is blank (Is_Blank_Type). Cannot fail.
+EtherCAT_Variable Saved_EtherCAT_Variable(const Grid& slave_to_master, int row);
+
 // Replaces the file atomically with the Slave To Master rows whose Type is not blank, in order;
 // the Master To Slave table is saved empty, as this model uses none. Fails with
 // Msg_File_Not_Writable, leaving the old file whole.

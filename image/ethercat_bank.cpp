@@ -46,6 +46,15 @@ std::size_t Image_Size(const EtherCAT_Bank& bank) {
     return size;
 }
 
+// No entries yet, for a bank that starts at device address `start_address`.
+void Clear_Entries(std::uint32_t start_address, EtherCAT_Bank& bank) {
+    bank.First_Entry_Address = start_address + static_cast<std::uint32_t>(EtherCAT_Header_Size);
+    bank.Entry_Count = 0;
+    for (TEtherCAT_pd& entry : bank.Entries) {
+        entry = TEtherCAT_pd{};
+    }
+}
+
 } // namespace
 
 void Init_EtherCAT_Bank(EtherCAT_Bank& bank) {
@@ -107,41 +116,47 @@ EtherCAT_Variable_Decoded Decode_EtherCAT_Variable(const EtherCAT_Variable& row,
 Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
                           std::uint32_t start_address, char decimal_separator,
                           EtherCAT_Bank& bank) {
-    bank.First_Entry_Address = start_address + static_cast<std::uint32_t>(EtherCAT_Header_Size);
-    bank.Entry_Count = 0;
-    for (TEtherCAT_pd& entry : bank.Entries) {
-        entry = TEtherCAT_pd{};
-    }
-
-    Result<EtherCAT_File_Rows> file = Read_EtherCAT_Slave_File(file_ethercat_slave);
+    const Result<EtherCAT_File_Rows> file = Read_EtherCAT_Slave_File(file_ethercat_slave);
     if (!file) {
+        Clear_Entries(start_address, bank);
         return file.error();
     }
     const std::vector<EtherCAT_Variable>& rows = file.value().Slave_To_Master;
-
-    // Everything is checked before the first entry is filled, so a refused file leaves no
-    // half-filled bank behind.
-    std::vector<std::size_t> taken;
-    std::vector<EtherCAT_Variable_Decoded> decoded;
+    std::vector<Numbered_Variable> numbered;
+    numbered.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EtherCAT_Variable_Decoded row = Decode_EtherCAT_Variable(rows[i], decimal_separator);
-        if (!row.Taken) {
+        numbered.push_back({i + 1, &rows[i]});
+    }
+    return Fill_EtherCAT_Rows(numbered, start_address, decimal_separator, bank);
+}
+
+Status Fill_EtherCAT_Rows(std::span<const Numbered_Variable> rows, std::uint32_t start_address,
+                          char decimal_separator, EtherCAT_Bank& bank) {
+    Clear_Entries(start_address, bank);
+
+    // Everything is checked before the first entry is filled, so a refused table leaves no
+    // half-filled bank behind.
+    std::vector<const EtherCAT_Variable*> taken;
+    std::vector<EtherCAT_Variable_Decoded> decoded;
+    for (const Numbered_Variable& row : rows) {
+        EtherCAT_Variable_Decoded d = Decode_EtherCAT_Variable(*row.Variable, decimal_separator);
+        if (!d.Taken) {
             continue;
         }
         if (taken.size() == EtherCAT_Bank_Capacity) {
             return Failure::Text(Msg_Too_Many_EtherCAT_Variables);
         }
-        if (row.Bank_Length < 0 || row.Bank_Length > Max_Variable_Length) {
-            return Length_Refused(i + 1);
+        if (d.Bank_Length < 0 || d.Bank_Length > Max_Variable_Length) {
+            return Length_Refused(row.Number);
         }
-        taken.push_back(i);
-        decoded.push_back(std::move(row));
+        taken.push_back(row.Variable);
+        decoded.push_back(std::move(d));
     }
 
     std::uint32_t offset = 0;
     std::uint64_t name_address = std::uint64_t{start_address} + EtherCAT_Name_Area_Offset;
     for (std::size_t k = 0; k < taken.size(); ++k) {
-        const EtherCAT_Variable& row = rows[taken[k]];
+        const EtherCAT_Variable& row = *taken[k];
         TEtherCAT_pd& entry = bank.Entries[k];
         entry.access = 1;
         entry.Data_Type = decoded[k].Bank_Type.code;

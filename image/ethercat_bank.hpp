@@ -81,6 +81,19 @@ EtherCAT_Variable_Decoded Decode_EtherCAT_Variable(const EtherCAT_Variable& row,
 Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
                           std::uint32_t start_address, char decimal_separator, EtherCAT_Bank& bank);
 
+// One Slave To Master row as the bank takes it: the row as the file holds it, and the number
+// that messages give it.
+struct Numbered_Variable {
+    std::size_t Number = 0;
+    const EtherCAT_Variable* Variable = nullptr; // never null
+};
+
+// Fills the entries from `rows` in their order as Fill_EtherCAT_Bank fills them from the rows of
+// a file, a refused row named by its Number: for a table as an editor holds it rather than as
+// its file does. Fails as Fill_EtherCAT_Bank (never for XML).
+Status Fill_EtherCAT_Rows(std::span<const Numbered_Variable> rows, std::uint32_t start_address,
+                          char decimal_separator, EtherCAT_Bank& bank);
+
 // Writes the image to `buffer` from `position` on and returns the position after its last
 // byte. Fails with Msg_EtherCAT_Bank_Too_Large, writing nothing, when it does not fit.
 Result<std::size_t> Put_EtherCAT_Bank(const EtherCAT_Bank& bank, std::size_t position,

@@ -20,7 +20,9 @@ Image_Sources Image_Sources_Of(const std::filesystem::path& conf_dir) {
 
 Image_Build::Image_Build() : records_(std::make_unique<Records>()) {}
 
-Status Image_Build::Build_Banks(const Image_Sources& sources, char decimal_separator) {
+template <class Compile_Listeners, class Fill_Variables>
+Status Image_Build::Build(const std::filesystem::path& file_pargen,
+                          Compile_Listeners compile_listeners, Fill_Variables fill_variables) {
     built_ = false;
     Records& r = *records_;
 
@@ -28,19 +30,16 @@ Status Image_Build::Build_Banks(const Image_Sources& sources, char decimal_separ
     Clear_NMEA_Bank(r.nmea);
     // Before the parameter bank: filling it writes the EtherCAT identity into this header.
     Init_EtherCAT_Bank(r.ethercat);
-    if (Status filled = Fill_Parameter_Bank(sources.File_ParGen, r.parameters, r.ethercat.Identity);
+    if (Status filled = Fill_Parameter_Bank(file_pargen, r.parameters, r.ethercat.Identity);
         !filled) {
         return filled;
     }
     Put_U32(r.parameters.Bytes, Parameter_Field.EtherCAT_Bank_Start.Offset, EtherCAT_Bank_Address);
     // Needs the serial-port mask of the parameter bank and stores its count there.
-    if (Status compiled = Compile_NMEA_Bank(sources.File_NMEA_Access, r.nmea, r.parameters);
-        !compiled) {
+    if (Status compiled = compile_listeners(r.nmea, r.parameters); !compiled) {
         return compiled;
     }
-    if (Status filled = Fill_EtherCAT_Bank(sources.File_EtherCAT_Slave, EtherCAT_Bank_Address,
-                                           decimal_separator, r.ethercat);
-        !filled) {
+    if (Status filled = fill_variables(r.ethercat); !filled) {
         return filled;
     }
 
@@ -61,6 +60,30 @@ Status Image_Build::Build_Banks(const Image_Sources& sources, char decimal_separ
     r.counts[2] = ethercat_end.value();
     built_ = true;
     return {};
+}
+
+Status Image_Build::Build_Banks(const Image_Sources& sources, char decimal_separator) {
+    return Build(
+        sources.File_ParGen,
+        [&](NMEA_Bank& nmea, Parameter_Bank& parameters) {
+            return Compile_NMEA_Bank(sources.File_NMEA_Access, nmea, parameters);
+        },
+        [&](EtherCAT_Bank& ethercat) {
+            return Fill_EtherCAT_Bank(sources.File_EtherCAT_Slave, EtherCAT_Bank_Address,
+                                      decimal_separator, ethercat);
+        });
+}
+
+Status Image_Build::Build_Banks(const Image_Rows& rows, char decimal_separator) {
+    return Build(
+        rows.File_ParGen,
+        [&](NMEA_Bank& nmea, Parameter_Bank& parameters) {
+            return Compile_NMEA_Rows(rows.Listeners, nmea, parameters);
+        },
+        [&](EtherCAT_Bank& ethercat) {
+            return Fill_EtherCAT_Rows(rows.Variables, EtherCAT_Bank_Address, decimal_separator,
+                                      ethercat);
+        });
 }
 
 std::span<const std::uint8_t> Image_Build::Bank(std::size_t n) const {

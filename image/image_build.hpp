@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vellicor {
 
@@ -27,6 +28,15 @@ struct Image_Sources {
 
 // The three settings files of the configuration folder `conf_dir`; touches no file.
 Image_Sources Image_Sources_Of(const std::filesystem::path& conf_dir);
+
+// What a build compiles when the tables are not taken from their files: the settings file and
+// the rows of the listener table and of the Slave To Master table, each with the number that
+// messages give it. The rows point into their owner, which outlives the build.
+struct Image_Rows {
+    std::filesystem::path File_ParGen;
+    std::vector<Numbered_Listener> Listeners;
+    std::vector<Numbered_Variable> Variables;
+};
 
 // The bank working records and the three output buffers of one configurator run. Every build
 // starts from cleared records, so nothing of an earlier build remains.
@@ -43,6 +53,10 @@ public:
     // refuses until a build succeeds.
     Status Build_Banks(const Image_Sources& sources, char decimal_separator);
 
+    // The same from the tables' rows instead of their files; fails as Build_Banks, a refused
+    // row named by its Number.
+    Status Build_Banks(const Image_Rows& rows, char decimal_separator);
+
     // Writes "bank1.bin" to "bank3.bin" into the configuration's "bin" folder `bin_dir` (created
     // when missing) as one set (Replace_File_Set): whenever a save is cut off, the folder holds
     // either the old three files or the new three. Fails with Msg_Folder_Not_Created (also for a
@@ -54,6 +68,12 @@ public:
     std::span<const std::uint8_t> Bank(std::size_t n) const;
 
 private:
+    // Build_Banks with the two tables' compilers, which fill the NMEA bank (and its count in the
+    // parameter bank) and the EtherCAT entries.
+    template <class Compile_Listeners, class Fill_Variables>
+    Status Build(const std::filesystem::path& file_pargen, Compile_Listeners compile_listeners,
+                 Fill_Variables fill_variables);
+
     struct Records {
         Parameter_Bank parameters;
         NMEA_Bank nmea;

@@ -54,6 +54,41 @@ Result<std::optional<TNMEA_Bank_Item>> Compile_Row(const NMEA_Listener_Decoded& 
     return std::optional<TNMEA_Bank_Item>(item);
 }
 
+// The records of a table compiled aside and committed whole, so that a refused table leaves no
+// partial bank.
+class Listener_Compiler {
+public:
+    explicit Listener_Compiler(std::uint8_t serial_port_mask) : mask_(serial_port_mask) {}
+
+    // Compiles one row (`row_number` names it in messages); fails for a value its field cannot
+    // hold and for a row beyond the bank's capacity.
+    Status Add(const NMEA_Listener_Texts& row, std::size_t row_number) {
+        const Result<std::optional<TNMEA_Bank_Item>> item =
+            Compile_Row(Decode_NMEA_Listener(row, mask_), row_number);
+        if (!item) {
+            return item.error();
+        }
+        if (!item.value()) {
+            return {};
+        }
+        if (compiled_.NMEA_Bank_Count == NMEA_Bank_Capacity) {
+            return Failure::Text(Msg_Too_Many_Nmea_Listeners);
+        }
+        compiled_.NMEA_Bank_Items[compiled_.NMEA_Bank_Count++] = *item.value();
+        return {};
+    }
+
+    void Commit(NMEA_Bank& bank, Parameter_Bank& parameters) const {
+        bank = compiled_;
+        Put_U32(parameters.Bytes, Parameter_Field.NMEA_Count.Offset,
+                static_cast<std::uint32_t>(bank.NMEA_Bank_Count));
+    }
+
+private:
+    std::uint8_t mask_;
+    NMEA_Bank compiled_;
+};
+
 } // namespace
 
 void Clear_NMEA_Bank(NMEA_Bank& bank) {
@@ -116,8 +151,7 @@ int Serial_Name_To_Code(std::string_view name, std::uint8_t mask) {
 
 Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Bank& bank,
                          Parameter_Bank& parameters) {
-    // Compiled aside and committed whole, so that a refused file leaves no partial bank.
-    NMEA_Bank compiled;
+    Listener_Compiler compiler(parameters.Serial_Port_Mask);
     if (!Path_Missing(file_nmea_access)) {
         pugi::xml_document document;
         if (Status loaded = Load_Xml_File(file_nmea_access, document); !loaded) {
@@ -126,24 +160,24 @@ Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Ban
         std::size_t row_number = 0;
         for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
              row = Next_NMEA_Listener_Row(row)) {
-            const Result<std::optional<TNMEA_Bank_Item>> item = Compile_Row(
-                Decode_NMEA_Listener(Read_NMEA_Listener_Row(row), parameters.Serial_Port_Mask),
-                ++row_number);
-            if (!item) {
-                return item.error();
+            if (Status added = compiler.Add(Read_NMEA_Listener_Row(row), ++row_number); !added) {
+                return added;
             }
-            if (!item.value()) {
-                continue;
-            }
-            if (compiled.NMEA_Bank_Count == NMEA_Bank_Capacity) {
-                return Failure::Text(Msg_Too_Many_Nmea_Listeners);
-            }
-            compiled.NMEA_Bank_Items[compiled.NMEA_Bank_Count++] = *item.value();
         }
     }
-    bank = compiled;
-    Put_U32(parameters.Bytes, Parameter_Field.NMEA_Count.Offset,
-            static_cast<std::uint32_t>(bank.NMEA_Bank_Count));
+    compiler.Commit(bank, parameters);
+    return {};
+}
+
+Status Compile_NMEA_Rows(std::span<const Numbered_Listener> rows, NMEA_Bank& bank,
+                         Parameter_Bank& parameters) {
+    Listener_Compiler compiler(parameters.Serial_Port_Mask);
+    for (const Numbered_Listener& row : rows) {
+        if (Status added = compiler.Add(*row.Attributes, row.Number); !added) {
+            return added;
+        }
+    }
+    compiler.Commit(bank, parameters);
     return {};
 }
 

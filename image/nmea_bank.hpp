@@ -85,6 +85,19 @@ int Serial_Name_To_Code(std::string_view name, std::uint8_t mask);
 Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Bank& bank,
                          Parameter_Bank& parameters);
 
+// One listener row as the compiler takes it: its attributes as the file holds them, and the
+// number that messages give the row.
+struct Numbered_Listener {
+    std::size_t Number = 0;
+    const NMEA_Listener_Texts* Attributes = nullptr; // never null
+};
+
+// Compiles `rows` in their order as Compile_NMEA_Bank compiles the rows of a file, a refused row
+// named by its Number: for a table as an editor holds it rather than as its file does. Fails as
+// Compile_NMEA_Bank (never for XML); `bank` and `parameters` then stay as they were.
+Status Compile_NMEA_Rows(std::span<const Numbered_Listener> rows, NMEA_Bank& bank,
+                         Parameter_Bank& parameters);
+
 // Writes all 128 records to `buffer` from `position` on and returns `position` + 1536; writes
 // nothing and returns `position` when the buffer has no room for them.
 std::size_t Write_NMEA_Bank(const NMEA_Bank& bank, std::size_t position,

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 119> Added_Messages{{
+inline constexpr std::array<Added_Message, 130> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -161,6 +161,23 @@ inline constexpr std::array<Added_Message, 119> Added_Messages{{
     {Msg_Map_Bytes, "bytes "},
     {Msg_Map_Bit, ", bit "},
     {Msg_Map_Outside, "outside the array"},
+    {Msg_Map_Caption, "Data Array Map"},
+    {Msg_Map_Editor_Hint, "Show where the NMEA 0183 listeners and the EtherCAT Slave variables "
+                          "lie in the internal data array, as the table now stands"},
+    {Msg_Map_Main_Hint, "Show where the NMEA 0183 listeners and the EtherCAT Slave variables of "
+                        "the saved configuration lie in the internal data array"},
+    {Msg_Map_Title, "Map of the Internal Data Array"},
+    {Msg_Map_Desc, "Internal Data Array: NMEA 0183 Listeners and EtherCAT Slave Variables"},
+    {Msg_Map_Legend, "Above each byte axis the NMEA 0183 listeners, below it the EtherCAT Slave "
+                     "variables. Red: overlaps and findings of the check. Red line: byte 2000, "
+                     "the end of the array."},
+    {Msg_Map_Errors, "Errors: "},
+    {Msg_Map_Warnings, ", warnings: "},
+    {Msg_Map_Editing, "The table as it now stands, the other table as last saved. A click on a "
+                      "box selects its row."},
+    {Msg_Map_Saved, "The configuration as last saved, read-only. A click on a box opens the "
+                    "editor of its table at its row."},
+    {Msg_Map_Other_Table, "In the other table, whose editor is not open: "},
     {Msg_Csv_Error, "Error in CSV row "},
     {Msg_Csv_Column, ", column "},
     {Msg_Csv_Not_Csv,

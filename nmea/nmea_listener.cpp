@@ -62,29 +62,17 @@ NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const std::filesy
     return result;
 }
 
-std::string Box_Text(bool checked) {
-    return checked ? "Y" : "N";
-}
-
 void Build_Document(const Grid& grid, pugi::xml_document& document) {
     pugi::xml_node root = document.append_child(std::string(Root_Name).c_str());
     pugi::xml_node listener = root.append_child(std::string(Listener_Name).c_str());
     for (int row = 1; row <= grid.Data_Rows(); ++row) {
-        // An empty row is left out, never the end of the table: a blank row from Insert Row
-        // would otherwise drop every row below it.
-        if (Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty()) {
+        if (!NMEA_Row_Saved(grid, row)) {
             continue;
         }
         pugi::xml_node element = listener.append_child(std::string(Row_Name).c_str());
-        for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
-            std::string value = grid.Text(column, row);
-            if (column == Col_Serial_Channel) {
-                value = std::string(Offered_SerialChannel_Names[0]);
-            } else if (column == Col_Enable || column == Col_SwapAll || column == Col_Swap16) {
-                value = Box_Text(grid.Checked(column, row));
-            }
-            Append_Attribute(element,
-                             NMEA_Listener_Attributes[static_cast<std::size_t>(column - 1)], value);
+        const NMEA_Listener_Texts texts = Saved_NMEA_Listener_Row(grid, row);
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            Append_Attribute(element, NMEA_Listener_Attributes[k], texts[k]);
         }
     }
     document.append_child(pugi::node_comment).set_value(std::string(Version_Comment).c_str());
@@ -221,6 +209,25 @@ Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, G
         return loaded.error();
     }
     return Fill_Grid(document, path, grid);
+}
+
+bool NMEA_Row_Saved(const Grid& grid, int row) {
+    return !Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty();
+}
+
+NMEA_Listener_Texts Saved_NMEA_Listener_Row(const Grid& grid, int row) {
+    NMEA_Listener_Texts texts;
+    for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
+        std::string& value = texts[static_cast<std::size_t>(column - 1)];
+        if (column == Col_Serial_Channel) {
+            value = std::string(Offered_SerialChannel_Names[0]);
+        } else if (grid.Is_Check_Column(column)) {
+            value = grid.Checked(column, row) ? "Y" : "N";
+        } else {
+            value = grid.Text(column, row);
+        }
+    }
+    return texts;
 }
 
 Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path) {

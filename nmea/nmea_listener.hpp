@@ -126,6 +126,15 @@ Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, G
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
                                                  const std::filesystem::path& path, Grid& grid);
 
+// True when saving keeps row `row` of the grid: its trimmed Sentence is not empty. An empty row
+// is left out, never the end of the table, so a blank row from Insert Row drops no row below it.
+bool NMEA_Row_Saved(const Grid& grid, int row);
+
+// The attributes that saving writes for row `row`, attribute k at index k: Enable, Swap All and
+// Swap 16 as "Y" or "N", the one serial channel this model offers, every other cell's text as it
+// is. Cannot fail.
+NMEA_Listener_Texts Saved_NMEA_Listener_Row(const Grid& grid, int row);
+
 // Replaces the file at `path` atomically with every row of the grid whose trimmed Sentence is
 // not empty, in order and without gaps, ten attributes each, then the version comment. Fails with
 // Msg_File_Not_Writable; the old file then stays whole.

@@ -104,6 +104,7 @@ bool TFEtherCATSlave::FormShow() {
         grid->Set_Current_Cell({1, 1});
     }
     PageControl1->setCurrentWidget(TS_SlaveToMaster);
+    Select_Start_Row();
     Show_Warnings(opened.value(), this);
     return true;
 }

@@ -39,6 +39,9 @@ private:
     bool FormShow();
     bool Slave_To_Master_Active() const;
     Grid_View& Active_Grid() override;
+    int Open_Modal() override { return exec(); }
+    Grid_View& Map_Grid() override { return *ASG_SlaveMaster; }
+    Map_Table Mapped_Table() const override { return Map_Table::Variable; }
     bool Has_Changes() const override { return editor_.Changed(); }
     void Copy_Current_Row() override;
     void Btn_OKClick() override;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vellicor {
@@ -155,6 +156,27 @@ Grid_Position Grid_View::Current_Cell() const {
 
 void Grid_View::Set_Current_Cell(Grid_Position cell) {
     setCurrentIndex(model_->index(cell.row - 1, cell.column));
+}
+
+void Grid_View::Select_Row(int row) {
+    if (row < 1 || row > Table().Data_Rows()) {
+        return;
+    }
+    const int column = std::max(Current_Cell().column, 1);
+    const QModelIndex cell = Index_Of(column, row);
+    setCurrentIndex(cell);
+    selectionModel()->select(
+        QItemSelection(Index_Of(1, row), Index_Of(Table().Column_Count(), row)),
+        QItemSelectionModel::ClearAndSelect);
+    scrollTo(cell, PositionAtCenter);
+    if (!isVisible()) {
+        // A hidden view knows its height only once shown.
+        QTimer::singleShot(0, this, [this, cell = QPersistentModelIndex(cell)] {
+            if (cell.isValid()) {
+                scrollTo(cell, PositionAtCenter);
+            }
+        });
+    }
 }
 
 QModelIndex Grid_View::Index_Of(int column, int row) const {

@@ -67,6 +67,11 @@ public:
     int Current_Row() const { return Current_Cell().row; }
     void Set_Current_Cell(Grid_Position cell);
 
+    // Makes `row` the current row, keeping the current column (the first data column when there
+    // is none), selects the whole row and scrolls it into the middle of the view, also when the
+    // view is shown only later. A row outside the data rows changes nothing.
+    void Select_Row(int row);
+
     // The view's model index of a data cell, for tests that drive the view as a user does.
     QModelIndex Index_Of(int column, int row) const;
 

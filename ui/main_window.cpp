@@ -12,6 +12,7 @@
 #include "ui/about_dialog.hpp"
 #include "ui/boot_dialog.hpp"
 #include "ui/busy_input.hpp"
+#include "ui/data_array_map_window.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/nmea_access_dialog.hpp"
@@ -178,6 +179,9 @@ void TFVarirerazFirmWare::Lay_Out() {
         top += 44;
     }
     Btn_Open = Make_Step_Button(*this, "Btn_Open", {258, 112}, QStyle::SP_DirOpenIcon);
+    // Beside the last step: the whole configuration at a glance before the device is updated.
+    Btn_Data_Array_Map =
+        Make_Step_Button(*this, "Btn_Data_Array_Map", {258, 332}, QStyle::SP_FileDialogInfoView);
 
     L_Tessaro = Make_Link_Label(*this, "L_Tessaro", {565, 348});
     Set_Link_Text(*L_Tessaro, "home", To_Q(Maker_Web_Address_Text()), Maker_Link_Width);
@@ -215,6 +219,7 @@ void TFVarirerazFirmWare::Lay_Out() {
                                      Btn_EtherCAT_Set_Access,
                                      Btn_EtherCAT_ESI_File,
                                      Btn_CreateBin,
+                                     Btn_Data_Array_Map,
                                      Btn_Info,
                                      Btn_Opz,
                                      Btn_Close};
@@ -252,6 +257,7 @@ void TFVarirerazFirmWare::Set_Lang() {
          text::Btn_EtherCAT_Set_Access_Hint},
         {&W::Btn_EtherCAT_ESI_File, text::Btn_EtherCAT_ESI_File, text::Btn_EtherCAT_ESI_File_Hint},
         {&W::Btn_CreateBin, text::Btn_CreateBin, text::Btn_CreateBin_Hint},
+        {&W::Btn_Data_Array_Map, Msg_Map_Caption, Msg_Map_Main_Hint},
         {&W::Btn_Info, -1, text::Btn_Info_Hint},
         {&W::Btn_Opz, -1, text::Btn_Opz_Hint},
         {&W::Btn_Close, -1, text::Btn_Close_Hint},
@@ -277,6 +283,10 @@ void TFVarirerazFirmWare::Show_Conf_Line() {
         Set_Fitted_Text(*L_Name_Conf, To_Q(t[text::L_Name_Conf_None]), Conf_Line_Width);
         Set_Fitted_Text(*L_Name_Conf_L2, To_Q(t[text::L_Name_Conf_L2_None]), Conf_Line_Width);
     }
+    // The map shows the active configuration, whichever it now is.
+    if (FData_Array_Map != nullptr && FData_Array_Map->isVisible()) {
+        FData_Array_Map->Refresh();
+    }
 }
 
 void TFVarirerazFirmWare::Change_Language() {
@@ -301,6 +311,9 @@ void TFVarirerazFirmWare::Change_Language() {
     }
     if (FSoftOptions != nullptr) {
         FSoftOptions->Set_Lang();
+    }
+    if (FData_Array_Map != nullptr) {
+        FData_Array_Map->Set_Lang();
     }
 }
 
@@ -396,6 +409,32 @@ void TFVarirerazFirmWare::Btn_Click(QObject* Sender) {
     if (Sender == Btn_CreateBin) {
         Update_Device();
         return;
+    }
+    if (Sender == Btn_Data_Array_Map) {
+        Show_Data_Array_Map();
+        return;
+    }
+}
+
+void TFVarirerazFirmWare::Show_Data_Array_Map() {
+    if (FData_Array_Map == nullptr) {
+        FData_Array_Map = new TFData_Array_Map(
+            state_, [this](Map_Table table, int row) { Open_Editor_At_Row(table, row); }, this);
+    }
+    if (const Status opened = FData_Array_Map->Open(); !opened) {
+        messages_.Error(this, To_Q(Compose_Message(opened.error(), state_.Lang_Strings)));
+    }
+}
+
+void TFVarirerazFirmWare::Open_Editor_At_Row(Map_Table table, int row) {
+    if (!state_.Conf_Active()) {
+        messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Project_Not_Valid]));
+        return;
+    }
+    if (table == Map_Table::Listener) {
+        NMEA_Dialog().Execute_At_Row(row);
+    } else {
+        EtherCAT_Slave_Dialog().Execute_At_Row(row);
     }
 }
 

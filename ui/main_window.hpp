@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.hpp"
+#include "audit/data_array_map.hpp"
 #include "image/image_build.hpp"
 #include "options/version_check.hpp"
 #include "ui/message_service.hpp"
@@ -23,6 +24,7 @@ namespace vellicor {
 
 class TFAbout;
 class TFBoot;
+class TFData_Array_Map;
 class TFEtherCATSlave;
 class TFNew_Project;
 class TFOpenConf;
@@ -67,6 +69,8 @@ public:
     TFSoftOptions& Soft_Options_Dialog();
     TFAbout& About_Dialog();
     TFNMEA_0183_Set_Access2& NMEA_Dialog();
+    // The map of the saved configuration, once Btn_Data_Array_Map has opened it; null before.
+    TFData_Array_Map* Data_Array_Map() const { return FData_Array_Map; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +86,8 @@ private:
     void Show_Soft_Options();
     void Export_ESI_File();
     void Update_Device();
+    void Show_Data_Array_Map();
+    void Open_Editor_At_Row(Map_Table table, int row);
     void Timer_UpdateTimer();
     void Show_Update_Link();
     void LL_UpdateLinkClick();
@@ -115,6 +121,7 @@ private:
     QPushButton* Btn_EtherCAT_Set_Access = nullptr;
     QPushButton* Btn_EtherCAT_ESI_File = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
+    QPushButton* Btn_Data_Array_Map = nullptr;
     QLabel* L_Tessaro = nullptr;
     QFrame* Shape1 = nullptr;
     QPushButton* Btn_Info = nullptr;
@@ -131,6 +138,7 @@ private:
     TFBoot* FBoot = nullptr;
     TFSoftOptions* FSoftOptions = nullptr;
     TFAbout* FAbout = nullptr;
+    TFData_Array_Map* FData_Array_Map = nullptr; // made when first asked for
 
     // The bank records (half a megabyte), made at the first build and kept for the whole run.
     std::unique_ptr<Image_Build> image_build_;

@@ -53,6 +53,7 @@ int TFNMEA_0183_Set_Access2::Execute() {
     }
     ASG->Refresh();
     ASG->Set_Current_Cell({Col_Enable, 1});
+    Select_Start_Row();
     // Before the user can edit: a save keeps only what the table shows.
     Show_Warnings(opened.value(), parentWidget());
     Centre_On_Screen(*this);

@@ -32,6 +32,9 @@ public:
 
 private:
     Grid_View& Active_Grid() override { return *ASG; }
+    int Open_Modal() override { return Execute(); }
+    Grid_View& Map_Grid() override { return *ASG; }
+    Map_Table Mapped_Table() const override { return Map_Table::Listener; }
     bool Has_Changes() const override { return editor_.Changed(); }
     void Btn_OKClick() override;
 

@@ -2,6 +2,7 @@
 
 #include "base/message_ids.hpp"
 #include "lang/lang_strings.hpp"
+#include "ui/data_array_map_window.hpp"
 #include "ui/grid_view.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
@@ -13,6 +14,9 @@
 
 namespace vellicor {
 namespace {
+
+// Wide enough for its caption beside the icon.
+constexpr int Map_Button_Width = 140;
 
 struct Button_Form {
     QPushButton* Table_Editor_Dialog::*button;
@@ -41,6 +45,10 @@ void Table_Editor_Dialog::Make_Buttons(QWidget& parent, QRect first, int step) {
         this->*form.button = Make_Dialog_Button(parent, form.name, place, form.icon);
         place.translate(step, 0);
     }
+    place.setWidth(Map_Button_Width);
+    Btn_Data_Array_Map =
+        Make_Dialog_Button(parent, "Btn_Data_Array_Map", place, QStyle::SP_FileDialogInfoView);
+    connect(Btn_Data_Array_Map, &QPushButton::clicked, this, [this] { Show_Data_Array_Map(); });
     connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_DelRow, &QPushButton::clicked, this, [this] {
@@ -81,6 +89,35 @@ void Table_Editor_Dialog::Set_Button_Texts(const Editor_Texts& texts) {
         const auto [caption, hint] = texts.Buttons[b];
         buttons[b]->setText(To_Q(t[caption]));
         buttons[b]->setToolTip(hint >= 0 ? To_Q(t[hint]) : QString());
+    }
+    Btn_Data_Array_Map->setText(To_Q(t[Msg_Map_Caption]));
+    Btn_Data_Array_Map->setToolTip(To_Q(t[Msg_Map_Editor_Hint]));
+    if (map_ != nullptr) {
+        map_->Set_Lang();
+    }
+}
+
+void Table_Editor_Dialog::Show_Data_Array_Map() {
+    if (map_ == nullptr) {
+        map_ =
+            new TFData_Array_Map(state_, Map_Grid(), Mapped_Table(), this); // owned by the dialog
+        connect(this, &QDialog::finished, map_, &QWidget::close);
+    }
+    if (const Status opened = map_->Open(); !opened) {
+        Show_Error(opened.error());
+    }
+}
+
+int Table_Editor_Dialog::Execute_At_Row(int row) {
+    start_row_ = row;
+    const int result = Open_Modal();
+    start_row_.reset();
+    return result;
+}
+
+void Table_Editor_Dialog::Select_Start_Row() {
+    if (start_row_) {
+        Map_Grid().Select_Row(*start_row_);
     }
 }
 

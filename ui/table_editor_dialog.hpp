@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.hpp"
+#include "audit/data_array_map.hpp"
 #include "base/failure.hpp"
 #include "tables/table_editor.hpp"
 #include "ui/message_service.hpp"
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <QRect>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -15,6 +17,7 @@ class QPushButton;
 namespace vellicor {
 
 class Grid_View;
+class TFData_Array_Map;
 
 // What the table editors' windows share: their six buttons (the same names and icons in every
 // editor) wired to the active grid's editor, the message boxes the editors' questions and errors
@@ -22,17 +25,37 @@ class Grid_View;
 // its own Enter). Escape and the window's close box close the window as Cancel when nothing
 // changed since it opened; after changes they ask Msg_Discard_Table_Changes (No the default) and
 // stay open on No. Cancel itself closes without asking.
+//
+// Btn_Data_Array_Map, after the six, opens the map of the internal data array over the editor
+// (TFData_Array_Map), which follows the editor's table while it edits and closes with it.
 class Table_Editor_Dialog : public QDialog, private Editor_Prompts {
     Q_OBJECT
+public:
+    // Opens the editor as its step button does (loading its file), with row `row` of its table
+    // current, selected and in view; returns the dialog's result.
+    int Execute_At_Row(int row);
+
+    // The map window, once Btn_Data_Array_Map has opened it; null before.
+    TFData_Array_Map* Data_Array_Map() const { return map_; }
+
 protected:
     Table_Editor_Dialog(App_State& state, Message_Service& messages, QWidget* parent);
 
     // Creates Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow and Btn_PasteRow on
-    // `parent`, left to right from `first`, `step` pixels apart, and connects them.
+    // `parent`, left to right from `first`, `step` pixels apart, then Btn_Data_Array_Map, and
+    // connects them.
     void Make_Buttons(QWidget& parent, QRect first, int step);
 
-    // Sets the buttons' captions and hints from the string table.
+    // Sets the buttons' captions and hints from the string table, and the map's texts.
     void Set_Button_Texts(const Editor_Texts& texts);
+
+    // Opens the dialog modally as its step button does; returns its result.
+    virtual int Open_Modal() = 0;
+    // The grid of the table the map shows, and which table that is.
+    virtual Grid_View& Map_Grid() = 0;
+    virtual Map_Table Mapped_Table() const = 0;
+    // Makes the row asked for by Execute_At_Row current, once the table is loaded.
+    void Select_Start_Row();
 
     // Shows each warning in turn in a warning box over `parent`.
     void Show_Warnings(const std::vector<Failure>& warnings, QWidget* parent);
@@ -60,8 +83,11 @@ protected:
     QPushButton* Btn_InsRow = nullptr;
     QPushButton* Btn_CopyRow = nullptr;
     QPushButton* Btn_PasteRow = nullptr;
+    QPushButton* Btn_Data_Array_Map = nullptr;
 
 private:
+    void Show_Data_Array_Map();
+
     bool Confirm(const std::string& question) override;
     void Error(const std::string& message) override;
     // True when the window may close as Cancel: nothing changed, or the user agreed to drop it.
@@ -69,6 +95,9 @@ private:
     // Runs a row button on the active grid, which gets the focus back for the keys.
     template <class Operation>
     void Row_Button(Operation operation);
+
+    TFData_Array_Map* map_ = nullptr; // a child window, made when first asked for
+    std::optional<int> start_row_;
 };
 
 } // namespace vellicor

@@ -1,4 +1,5 @@
-// Renders the main window and every dialog it opens offscreen to PNG files, for the README:
+// Renders the main window, every dialog it creates and the map of the internal data array of a
+// small and of a full configuration offscreen to PNG files, for the README:
 //
 //   vellicor-window-pictures OUT_DIR
 //
@@ -6,9 +7,11 @@
 // of the program's own "LANGUAGE" folder; nothing else is written.
 #include "app/app_state.hpp"
 #include "app/configurations.hpp"
+#include "audit/tests/audit_fixtures.hpp"
 #include "base/program_folder.hpp"
 #include "ui/about_dialog.hpp"
 #include "ui/boot_dialog.hpp"
+#include "ui/data_array_map_window.hpp"
 #include "ui/ethercat_slave_dialog.hpp"
 #include "ui/main_window.hpp"
 #include "ui/new_project_dialog.hpp"
@@ -23,7 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -36,6 +41,47 @@ bool Save_Picture(QWidget& window, const QString& folder) {
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
     window.hide();
     return saved;
+}
+
+// The map window grown to show its whole map, saved as TFData_Array_Map_`name`.png.
+bool Save_Map_Picture(vellicor::TFData_Array_Map& map, const QString& folder, const QString& name) {
+    QApplication::processEvents();
+    const QWidget& canvas = map.Canvas();
+    const QWidget& viewport = *canvas.parentWidget();
+    map.resize(map.width() + canvas.width() - viewport.width(),
+               map.height() + canvas.height() - viewport.height());
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(map.objectName() + "_" + name + ".png");
+    const bool saved = map.grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    map.hide();
+    return saved;
+}
+
+// The map of a small configuration as the listener editor shows it, row 2 current, and the map
+// of a full configuration (100 listeners, 256 variables) as the main window shows it.
+bool Save_Map_Pictures(vellicor::TFVarirerazFirmWare& window, const vellicor::App_State& state,
+                       const QString& folder) {
+    using namespace vellicor::testing;
+    Write_Configuration(
+        state.Active_Conf_Dir,
+        {{"GGA", Lat_Minutes, "0"}, {"GGA", Lon_Minutes, "2"}, {"GGA", Station_Id, "1999"}},
+        {{"Float32", "Lat"}, {"Bool", "Fix"}, {"Bool", "Valid"}});
+    vellicor::TFNMEA_0183_Set_Access2& editor = window.NMEA_Dialog();
+    bool small = false;
+    QTimer::singleShot(0, &editor, [&] {
+        editor.findChild<QPushButton*>("Btn_Data_Array_Map")->click();
+        small = editor.Data_Array_Map() != nullptr &&
+                Save_Map_Picture(*editor.Data_Array_Map(), folder, "small");
+        editor.reject();
+    });
+    editor.Execute_At_Row(2);
+
+    const Full_Configuration full = Make_Full_Configuration();
+    Write_Configuration(state.Active_Conf_Dir, full.Listeners, full.Variables);
+    window.findChild<QPushButton*>("Btn_Data_Array_Map")->click();
+    return small && window.Data_Array_Map() != nullptr &&
+           Save_Map_Picture(*window.Data_Array_Map(), folder, "full");
 }
 
 } // namespace
@@ -79,6 +125,7 @@ int main(int argc, char* argv[]) {
     for (QDialog* dialog : dialogs) {
         all_saved = Save_Picture(*dialog, out) && all_saved;
     }
+    all_saved = Save_Map_Pictures(window, state, out) && all_saved;
     // Closing would write the settings file into the temporary workspace only.
     return all_saved ? 0 : 1;
 }

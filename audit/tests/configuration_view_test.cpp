@@ -1,6 +1,7 @@
 #include "audit/configuration_report.hpp"
 #include "audit/configuration_view.hpp"
 #include "audit/consistency_check.hpp"
+#include "audit/data_array_map.hpp"
 #include "audit/tests/audit_fixtures.hpp"
 #include "base/tests/memory_limit.hpp"
 #include "base/text_rules.hpp"
@@ -146,6 +147,95 @@ TEST(ConfigurationView, TheBuildAndTheToolsDecodeVariablesAlike) {
 
 // Numbers a hand-edited file may hold at the very end of the 64-bit range: the view clamps them
 // before any arithmetic, the check names them as the build reads them, and the report ends.
+void Set_Listener(Grid& grid, int row, const std::string& field, const std::string& position) {
+    grid.Set_Text(Col_Sentence, row, "GGA");
+    grid.Set_Text(Col_DataField, row, field);
+    grid.Set_Text(Col_PostOpe, row, "None");
+    grid.Set_Text(Col_Position, row, position);
+}
+
+void Set_Variable(Grid& table, int row, const std::string& type, const std::string& name) {
+    table.Set_Text(Slave_To_Master_Columns.Type, row, type);
+    VarSetLength(table, row, type);
+    table.Set_Text(Slave_To_Master_Columns.Name, row, name);
+}
+
+std::vector<int> Rows_Of(const std::vector<Listener_View>& listeners) {
+    std::vector<int> rows;
+    for (const Listener_View& l : listeners) {
+        rows.push_back(l.Row);
+    }
+    return rows;
+}
+
+// The map and the check of an open editor look at its grid as its OK would save it, its rows
+// numbered as the editor shows them: a blank row between (as Insert Row leaves one) is left
+// out without renumbering the rows below, and a value the build would refuse is found in the
+// grid while the file on disk is clean.
+TEST(ConfigurationView, AnEditorsGridIsViewedAndCheckedAsItsOKWouldSaveIt) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path(), Clean_Listeners, Clean_Variables);
+    // Nothing of this file is read; the editor's OK writes it anew.
+    Write_Text(temp.path() / "EtherCAT_Slave.xml",
+               "<!-- hand-edited -->" + Read_Text(temp.path() / "EtherCAT_Slave.xml"));
+    const Configuration_View saved = View_Of(temp.path());
+    ASSERT_TRUE(saved.EtherCAT_Unread);
+
+    // The variables: rows numbered as in the grid, placed as the editor places them, and the
+    // file's unread warning gone with the file.
+    Configuration_View view = saved;
+    EtherCAT_Tables tables;
+    Set_Variable(tables.Slave_To_Master, 1, "Float32", "Lat");
+    Set_Variable(tables.Slave_To_Master, 3, "Int16", "Station");
+    Calc_Position_Bit(tables.Slave_To_Master, true);
+    Take_Variable_Grid(view, tables.Slave_To_Master, '.');
+    ASSERT_EQ(view.Variables.size(), 2u);
+    EXPECT_EQ(view.Variables[1].Row, 3);
+    EXPECT_EQ(view.Variables[1].Position, 4);
+    EXPECT_EQ(view.Variables[1].File.Enable, "Y");
+    EXPECT_FALSE(view.EtherCAT_Unread);
+
+    Grid listeners = Make_NMEA_Listener_Grid();
+    Set_Listener(listeners, 1, Lat_Minutes, "0");
+    listeners.Set_Text(Col_Position, 2, "99"); // no Sentence: not saved
+    Set_Listener(listeners, 3, Lon_Minutes, "2");
+    listeners.Set_Checked(Col_Swap16, 3, true);
+    Take_Listener_Grid(view, listeners);
+    EXPECT_EQ(Rows_Of(view.Listeners), (std::vector<int>{1, 3}));
+
+    // The attributes and their decoding are those of the file the grid saves.
+    Temp_Folder other;
+    Write_Configuration(other.path(), {}, {});
+    ASSERT_TRUE(Save_NMEA_Listener(listeners, other.path() / "NMEA_0183_Set_Access.xml").ok());
+    const Configuration_View reread = View_Of(other.path());
+    ASSERT_EQ(reread.Listeners.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(view.Listeners[i].Attributes, reread.Listeners[i].Attributes);
+        EXPECT_EQ(view.Listeners[i].Decoded.Position, reread.Listeners[i].Decoded.Position);
+        EXPECT_EQ(view.Listeners[i].Dimension, reread.Listeners[i].Dimension);
+    }
+
+    // The overlap names grid row 3, and its box carries the finding.
+    std::vector<Finding> findings = Check_Configuration(view, '.');
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].Kind, "listener_overlap");
+    EXPECT_EQ(findings[0].Listener_Rows, (std::vector<int>{1, 3}));
+    const Data_Array_Map map = Lay_Out_Data_Array(view, findings);
+    const std::optional<std::size_t> box = Box_Of_Row(map, Map_Table::Listener, 3);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(map.Boxes[*box].Findings.empty());
+
+    // A Position the NMEA bank cannot hold, typed in row 3 and not saved yet.
+    listeners.Set_Text(Col_Position, 3, "70000");
+    Take_Listener_Grid(view, listeners);
+    findings = Check_Configuration(view, '.');
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].Kind, "build_refused");
+    EXPECT_NE(Compose_Message(findings[0].Message, Lang_Strings{})
+                  .find("Error NMEA 0183 listener row 3!! Position must be between 0 and 65535"),
+              std::string::npos);
+}
+
 TEST(ConfigurationView, HugeHandEditedNumbersOverflowNothing) {
     Temp_Folder temp;
     Write_Configuration(

@@ -80,7 +80,54 @@ TEST(DataArrayMap, BoxesAndLanesForWhatTheCheckKnows) {
         const Data_Array_Map map = Lay_Out_Data_Array(view, Check_Configuration(view, '.'));
         EXPECT_EQ(Pieces(map), c.pieces);
         EXPECT_EQ(map.Bands.size(), c.what.starts_with("past the end") ? 41u : 40u);
+        // A click anywhere on a piece finds its own box, never a neighbour in the next lane or
+        // byte; the axis strip under it belongs to no box.
+        const Map_Geometry g = Lay_Out_Map_Geometry(map);
+        for (std::size_t p = 0; p < map.Pieces.size(); ++p) {
+            const Map_Rect& r = g.Piece_Rects[p];
+            const std::size_t box = map.Pieces[p].Box;
+            for (const auto& [x, y] : {std::pair{r.X, r.Y}, std::pair{r.X + r.Width / 2, r.Y},
+                                       std::pair{r.X + r.Width - 0.01, r.Y + r.Height - 0.01}}) {
+                EXPECT_EQ(Box_At(map, g, x, y), box) << Pieces(map)[p];
+            }
+            EXPECT_EQ(Box_At(map, g, r.X + 1, g.Axis_Y[map.Pieces[p].Band] + 8), std::nullopt);
+            EXPECT_EQ(Box_Of_Row(map, map.Boxes[box].Table, map.Boxes[box].Row), box);
+        }
     }
+}
+
+// The drawing's places in the report's units: a band as high as its lanes and its axis strip,
+// boxes a unit inside their bytes, and the gaps between them belonging to no box.
+TEST(DataArrayMap, GeometryPlacesBandsLanesAndBoxes) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path(), {{"GGA", Utc_Hours, "1"}, {"GGA", Station_Id, "2", "N"}},
+                        {{"Bool", "A"}, {"Bool", "B"}});
+    const Configuration_View view = View_Of(temp.path());
+    const std::vector<Finding> findings = Check_Configuration(view, '.');
+    const Data_Array_Map map = Lay_Out_Data_Array(view, findings);
+    const Map_Geometry g = Lay_Out_Map_Geometry(map);
+    ASSERT_EQ(map.Pieces.size(), 3u);
+    // Band 0: one listener lane above the axis, two variable lanes below; the 39 others their
+    // axis strip alone.
+    EXPECT_EQ(g.Band_Height[0], 3 * 18 + 16);
+    EXPECT_EQ(g.Axis_Y[0], 20 + 18);
+    EXPECT_EQ(g.Band_Top[1], 20 + 70 + 10);
+    EXPECT_EQ(g.Height, 20 + 80 + 39 * 26);
+    EXPECT_EQ(g.Width, 62 + 50 * 20 + 12);
+    const Map_Rect listener = g.Piece_Rects[0];
+    EXPECT_EQ(listener.X, 62 + 20 + 1);
+    EXPECT_EQ(listener.Width, 18);
+    EXPECT_EQ(listener.Y, 38 - 18 + 2);
+    EXPECT_EQ(g.Piece_Rects[2].Y, 38 + 16 + 18 + 1) << "the second Bool in the second lane";
+    EXPECT_EQ(Box_At(map, g, 82.5, 30), std::nullopt) << "between bytes 0 and 1";
+    EXPECT_EQ(Box_Of_Row(map, Map_Table::Listener, 2), std::nullopt) << "a disabled row";
+    EXPECT_EQ(Box_Of_Row(map, Map_Table::Variable, 3), std::nullopt) << "no such row";
+
+    const Lang_Strings strings;
+    EXPECT_EQ(Findings_Count_Text(findings, strings), "Errors: 0, warnings: 2");
+    EXPECT_EQ(Map_Box_Tooltip(map.Boxes[2], findings, strings),
+              "EtherCAT Slave row 2 (B, Bool): byte 0, bit 1\nWarning: " +
+                  Compose_Message(findings[map.Boxes[2].Findings.at(0)].Message, strings));
 }
 
 // A Length beyond 32 bits is no integer by the number rules, so the largest String that takes

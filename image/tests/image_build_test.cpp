@@ -2,6 +2,7 @@
 #include "base/message_ids.hpp"
 #include "base/tests/not_well_formed.hpp"
 #include "base/tests/temp_folder.hpp"
+#include "base/xml_io.hpp"
 #include "image/image_build.hpp"
 
 #include <cstdint>
@@ -196,6 +197,64 @@ TEST_F(ImageBuild, SmallerBuildAfterFullAndRefusedOnes_EqualsFreshBuild) {
     for (std::size_t n = 1; n <= Bank_Count; ++n) {
         EXPECT_EQ(emptied[n - 1], Bytes(bare.Bank(n).begin(), bare.Bank(n).end())) << "bank " << n;
     }
+}
+
+// The rows of the fixture's tables as an editor would hand them over.
+struct Table_Rows {
+    std::vector<NMEA_Listener_Texts> listeners;
+    std::vector<EtherCAT_Variable> variables;
+};
+
+Table_Rows Rows_Of(const Image_Sources& sources) {
+    Table_Rows rows;
+    pugi::xml_document document;
+    EXPECT_TRUE(Load_Xml_File(sources.File_NMEA_Access, document).ok());
+    for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
+         row = Next_NMEA_Listener_Row(row)) {
+        rows.listeners.push_back(Read_NMEA_Listener_Row(row));
+    }
+    const Result<EtherCAT_File_Rows> file = Read_EtherCAT_Slave_File(sources.File_EtherCAT_Slave);
+    EXPECT_TRUE(file.ok());
+    if (file) {
+        rows.variables = file.value().Slave_To_Master;
+    }
+    return rows;
+}
+
+// Every row numbered `first` + its index, as an editor with rows above them would number them.
+Image_Rows Numbered(const Image_Sources& sources, const Table_Rows& rows, std::size_t first) {
+    Image_Rows numbered{sources.File_ParGen, {}, {}};
+    for (std::size_t i = 0; i < rows.listeners.size(); ++i) {
+        numbered.Listeners.push_back({first + i, &rows.listeners[i]});
+    }
+    for (std::size_t i = 0; i < rows.variables.size(); ++i) {
+        numbered.Variables.push_back({first + i, &rows.variables[i]});
+    }
+    return numbered;
+}
+
+TEST_F(ImageBuild, RowsBuildAsTheirFilesAndARefusalNamesTheRowsNumber) {
+    Use_Fixture("full");
+    Image_Build from_files;
+    ASSERT_TRUE(from_files.Build_Banks(Sources(), '.').ok());
+    Table_Rows rows = Rows_Of(Sources());
+    ASSERT_FALSE(rows.listeners.empty());
+    ASSERT_FALSE(rows.variables.empty());
+    Image_Build from_rows;
+    ASSERT_TRUE(from_rows.Build_Banks(Numbered(Sources(), rows, 1), '.').ok());
+    for (std::size_t n = 1; n <= Bank_Count; ++n) {
+        const auto a = from_files.Bank(n);
+        const auto b = from_rows.Bank(n);
+        EXPECT_EQ(Bytes(a.begin(), a.end()), Bytes(b.begin(), b.end())) << "bank " << n;
+    }
+
+    // The first row refused, named as the editor numbers it rather than by its file row.
+    rows.listeners[0][static_cast<std::size_t>(Col_Position - 1)] = "70000";
+    const Status refused = from_rows.Build_Banks(Numbered(Sources(), rows, 7), '.');
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(First_Text_Index(refused), Msg_Nmea_Row);
+    EXPECT_EQ(refused.error().pieces.at(1).literal, "7");
+    EXPECT_TRUE(from_rows.Bank(1).empty()) << "a refused build leaves no usable image";
 }
 
 struct Refusal_Case {

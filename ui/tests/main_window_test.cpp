@@ -135,6 +135,10 @@ private slots:
             {"Btn_EtherCAT_Set_Access", {80, 244, 170, 36}, 34, 35},
             {"Btn_EtherCAT_ESI_File", {80, 288, 170, 36}, 36, 37},
             {"Btn_CreateBin", {80, 332, 170, 36}, 17, 26},
+            {"Btn_Data_Array_Map",
+             {258, 332, 170, 36},
+             vellicor::Msg_Map_Caption,
+             vellicor::Msg_Map_Main_Hint},
             {"Btn_Info", {516, 8, 50, 50}, -1, 12},
             {"Btn_Opz", {574, 8, 50, 50}, -1, 13},
             {"Btn_Close", {632, 8, 50, 50}, -1, 14},
@@ -360,7 +364,7 @@ private slots:
     void Steps_WithoutConfigurationShowMessage18() {
         Start();
         for (const char* name : {"Btn_Prm_Gen", "Btn_NMEA0183_Access", "Btn_EtherCAT_Set_Access",
-                                 "Btn_EtherCAT_ESI_File", "Btn_CreateBin"}) {
+                                 "Btn_EtherCAT_ESI_File", "Btn_CreateBin", "Btn_Data_Array_Map"}) {
             const int before = window->Messages().shownCount();
             Click(name);
             QCOMPARE(window->Messages().shownCount(), before + 1);
@@ -371,12 +375,13 @@ private slots:
             When_Modal([](QDialog& dialog) { dialog.reject(); });
             Click(name);
         }
-        QCOMPARE(window->Messages().shownCount(), 5);
+        QCOMPARE(window->Messages().shownCount(), 6);
+        QCOMPARE(window->Data_Array_Map(), nullptr);
 
         QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
         When_Modal([](QDialog& dialog) { dialog.reject(); }); // the step's dialog opens
         Click("Btn_Prm_Gen");
-        QCOMPARE(window->Messages().shownCount(), 5);
+        QCOMPARE(window->Messages().shownCount(), 6);
     }
 
     void EsiFile_SavedWhereChosenAfterOverwriteQuestion() {
@@ -978,9 +983,10 @@ private slots:
             }
             at = at->nextInFocusChain();
         } while (at != &Child<QPushButton>(*window, "Btn_New"));
-        QCOMPARE(chain, (QStringList{"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_NMEA0183_Access",
-                                     "Btn_EtherCAT_Set_Access", "Btn_EtherCAT_ESI_File",
-                                     "Btn_CreateBin", "Btn_Info", "Btn_Opz", "Btn_Close"}));
+        QCOMPARE(chain,
+                 (QStringList{"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_NMEA0183_Access",
+                              "Btn_EtherCAT_Set_Access", "Btn_EtherCAT_ESI_File", "Btn_CreateBin",
+                              "Btn_Data_Array_Map", "Btn_Info", "Btn_Opz", "Btn_Close"}));
         bool opened_dialog = false;
         When_Modal([&](QDialog& dialog) {
             opened_dialog = dialog.objectName() == "TFOpenConf";
