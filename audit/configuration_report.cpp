@@ -5,6 +5,8 @@
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
 #include "comm/pargen_settings.hpp"
+#include "ethercat/ethercat_editor.hpp"
+#include "nmea/nmea_editor.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,11 +15,6 @@
 
 namespace vellicor {
 namespace {
-
-// Column headers of the editors' grids in the string table.
-constexpr std::array<int, 11> Listener_Headers{1014, 1015, 1016, 1017, 1040, 1018,
-                                               1019, 1020, 1021, 1022, 1023};
-constexpr std::array<int, 9> Variable_Headers{1514, 1515, 1516, 1517, 1519, 1520, 1521, 1522, 1523};
 
 constexpr std::string_view Style =
     "body{font-family:Verdana,sans-serif;font-size:11px;background:#F8F7ED;margin:16px}"
@@ -67,10 +64,11 @@ void Table(pugi::xml_node parent, const std::vector<std::string>& header,
     }
 }
 
-std::vector<std::string> Texts(std::span<const int> indices, const Lang_Strings& strings) {
+// The column headers of an editor's grid, as the editor shows them.
+std::vector<std::string> Headers(std::span<const Column_Form> forms, const Lang_Strings& strings) {
     std::vector<std::string> texts;
-    for (const int index : indices) {
-        texts.push_back(strings[index]);
+    for (const Column_Form& form : forms) {
+        texts.push_back(strings[form.Header]);
     }
     return texts;
 }
@@ -234,7 +232,7 @@ std::string Configuration_Report(std::string_view name, const Configuration_View
         row.push_back(Decimal_Text(l.Row));
         row.insert(row.end(), l.Attributes.begin(), l.Attributes.end());
     }
-    Table(body, Texts(Listener_Headers, strings), listeners);
+    Table(body, Headers(NMEA_Column_Forms, strings), listeners);
 
     Element(body, "h2", strings[Msg_Report_Variables]);
     std::vector<std::vector<std::string>> variables;
@@ -244,7 +242,7 @@ std::string Configuration_Report(std::string_view name, const Configuration_View
                              v.Placed ? Decimal_Text(v.Position) : "",
                              v.Placed ? Decimal_Text(v.Start_Bit) : "", f.Mnemonic});
     }
-    Table(body, Texts(Variable_Headers, strings), variables);
+    Table(body, Headers(Slave_To_Master_Forms, strings), variables);
 
     Element(body, "h2", strings[Msg_Report_Findings]);
     if (findings.empty()) {
