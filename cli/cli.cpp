@@ -74,7 +74,7 @@ const std::vector<Subcommand>& Subcommands() {
           {"--read-back", true, false, "0|1"}},
          Run_Update},
         {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
-        {"dump", {"FILE"}, {{"--bank", true, false}, Json_Flag}, Run_Dump},
+        {"dump", {"FILE"}, {{"--bank", true, false, "1|2|3"}, Json_Flag}, Run_Dump},
         {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
         {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export, 2},
         {"import", {"CONFIG_DIR", "nmea|ethercat", "IN.csv"}, {}, Run_Import},

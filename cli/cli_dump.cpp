@@ -13,14 +13,8 @@ namespace vellicor {
 // be read (and wrong usage).
 int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io) {
     const bool json = invocation.Has("--json");
-    int bank = 0;
-    if (invocation.Has("--bank")) {
-        const std::string n = invocation.Value("--bank");
-        if (n != "1" && n != "2" && n != "3") {
-            return Usage_Error("--bank takes 1, 2 or 3, not '" + n + "'", io);
-        }
-        bank = n[0] - '0';
-    }
+    // The front door has checked that --bank is 1, 2 or 3.
+    const int bank = invocation.Has("--bank") ? invocation.Value("--bank")[0] - '0' : 0;
     const std::filesystem::path path = Utf8_Path(invocation.positionals[0]);
     const Result<std::string> content = Read_File(path);
     if (!content) {
