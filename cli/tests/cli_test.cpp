@@ -35,8 +35,19 @@ struct Run_Output {
     std::string err;
 };
 
+// Commands whose answer cannot reach standard output, with the exit code that says so: check's 1
+// means findings, so its undelivered answer is trouble.
+struct Unwritable_Output_Case {
+    std::vector<std::string> args;
+    int code;
+};
+
 class Cli : public ::testing::Test {
 protected:
+    std::vector<Unwritable_Output_Case> Unwritable_Output_Cases() const {
+        return {{{"--help"}, Cli_Bad_Input}, {{"check", conf_}, Cli_Trouble}};
+    }
+
     void SetUp() override {
         std::filesystem::create_directories(root_ / "program");
         std::filesystem::copy(Fixture, root_ / "line1");
@@ -610,12 +621,7 @@ TEST_F(Cli, UnwritableStandardOutput_IsAFailure) {
     struct Refusing_Buffer : std::streambuf {
         int overflow(int) override { return traits_type::eof(); }
     } refusing;
-    // check's 1 means findings, so its undelivered answer is trouble.
-    const struct {
-        std::vector<std::string> args;
-        int code;
-    } cases[] = {{{"--help"}, Cli_Bad_Input}, {{"check", conf_}, Cli_Trouble}};
-    for (const auto& [args, code] : cases) {
+    for (const auto& [args, code] : Unwritable_Output_Cases()) {
         SCOPED_TRACE(args[0]);
         std::istringstream in;
         std::ostream out(&refusing);
@@ -687,11 +693,7 @@ TEST_F(Cli, RealProgram_AFileSizeLimitBelowOneBankIsAWriteError) {
 }
 
 TEST_F(Cli, RealProgram_AFullStandardOutputIsAFailure) {
-    const struct {
-        std::vector<std::string> args;
-        int code;
-    } cases[] = {{{"--help"}, Cli_Bad_Input}, {{"check", conf_}, Cli_Trouble}};
-    for (const auto& [args, code] : cases) {
+    for (const auto& [args, code] : Unwritable_Output_Cases()) {
         SCOPED_TRACE(args[0]);
         ASSERT_TRUE(WIFEXITED(Run_Program(args, "/dev/null").status));
         const Process_Output run = Run_Program(args, "/dev/full");
