@@ -114,7 +114,8 @@ bool Program_Run::Running() {
 Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
                                   const std::vector<std::string>& Parameter, std::uint8_t tipo,
                                   const std::filesystem::path& working_dir,
-                                  std::chrono::milliseconds limit, Program_Output output) {
+                                  std::chrono::milliseconds limit, Program_Output output,
+                                  const File_Lock* lock) {
     static_cast<void>(output); // the shell opens programs without standard streams to pass on
     std::wstring parameters;
     for (const std::string& argument : Parameter) {
@@ -140,6 +141,15 @@ Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
     }
     if (request.hProcess == nullptr) { // opened by a program that was already running
         return Not_Started(NomeSW, ERROR_INVALID_HANDLE);
+    }
+    if (lock != nullptr && lock->Handle() != -1) {
+        // The copy stays open in the started process until it ends, not inheritable by what it
+        // starts in turn; the lock file was opened without sharing, so it stays locked while the
+        // copy lives. A process that refuses the copy keeps only this program's hold.
+        HANDLE copy = nullptr;
+        static_cast<void>(
+            DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(lock->Handle()),
+                            request.hProcess, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS));
     }
     Program_Run run;
     run.process_ = request.hProcess;
@@ -191,7 +201,8 @@ bool Program_Run::Running() {
 Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
                                   const std::vector<std::string>& Parameter, std::uint8_t tipo,
                                   const std::filesystem::path& working_dir,
-                                  std::chrono::milliseconds limit, Program_Output output) {
+                                  std::chrono::milliseconds limit, Program_Output output,
+                                  const File_Lock* lock) {
     static_cast<void>(tipo); // a POSIX process has no window to show or hide
     std::error_code ignored;
     // The program's path must not depend on the folder the child changes into.
@@ -213,6 +224,12 @@ Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
     int error = folder.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     if (error == 0 && output == Program_Output::To_Error) {
         error = posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    }
+    if (error == 0 && lock != nullptr && lock->Handle() != -1) {
+        // A dup2 onto itself clears close-on-exec in the child alone: the program inherits the
+        // lock's open file description, whose flock lasts until every holder has closed it.
+        const int fd = static_cast<int>(lock->Handle());
+        error = posix_spawn_file_actions_adddup2(&actions, fd, fd);
     }
     pid_t pid = -1;
     if (error == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "base/file_io.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -44,7 +45,8 @@ private:
     friend Result<Program_Run> Start_Program(const std::filesystem::path&,
                                              const std::vector<std::string>&, std::uint8_t,
                                              const std::filesystem::path&,
-                                             std::chrono::milliseconds, Program_Output);
+                                             std::chrono::milliseconds, Program_Output,
+                                             const File_Lock*);
     void Release();
 
 #ifdef _WIN32
@@ -61,12 +63,17 @@ private:
 // monotonic clock, whichever is first; a longer-running program is left running. `output` applies
 // where programs have standard streams (a program the Windows shell opens has none). Programs start
 // directly (on Windows through the shell's open action), never through a command interpreter,
-// so no argument text is ever interpreted. Fails at once, waiting for nothing, when the program
-// cannot be started (Msg_Program_Not_Started with the path and the system's reason).
+// so no argument text is ever interpreted. A held `lock` is handed to the program, which then
+// holds it as well until it ends, however the wait or this program ends (POSIX: it inherits the
+// lock's open file; Windows: a copy of the handle is placed in the started process, where a
+// process that refuses one, such as an elevated one, leaves the lock to this program's own
+// hold). Fails at once, waiting for nothing, when the program cannot be started
+// (Msg_Program_Not_Started with the path and the system's reason).
 Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
                                   const std::vector<std::string>& Parameter, std::uint8_t tipo,
                                   const std::filesystem::path& working_dir = {},
                                   std::chrono::milliseconds limit = Start_Program_Limit,
-                                  Program_Output output = Program_Output::Inherited);
+                                  Program_Output output = Program_Output::Inherited,
+                                  const File_Lock* lock = nullptr);
 
 } // namespace vellicor

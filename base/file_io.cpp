@@ -291,16 +291,14 @@ File_Lock::~File_Lock() = default;
 File_Lock::Outcome File_Lock::Take(const fs::path& path, std::chrono::milliseconds wait,
                                    std::string& reason) {
     auto file = std::make_unique<platform::Lock_File>();
-    if (std::string why = file->Open(path); !why.empty()) {
-        reason = std::move(why);
-        return Outcome::Not_Opened;
-    }
     const auto end = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        switch (file->Try_Lock()) {
+        switch (file->Try_Lock(path, reason)) {
         case platform::Lock_File::Try::Taken:
             file_ = std::move(file);
             return Outcome::Taken;
+        case platform::Lock_File::Try::Not_Opened:
+            return Outcome::Not_Opened;
         case platform::Lock_File::Try::Unsupported:
             return Outcome::Unsupported;
         case platform::Lock_File::Try::Busy:
@@ -311,6 +309,10 @@ File_Lock::Outcome File_Lock::Take(const fs::path& path, std::chrono::millisecon
         }
         std::this_thread::sleep_for(Lock_Retry);
     }
+}
+
+std::intptr_t File_Lock::Handle() const {
+    return file_ ? file_->Handle() : -1;
 }
 
 fs::path File_Set_Lock_Path(const fs::path& folder) {

@@ -47,9 +47,10 @@ Status Write_File_Atomic(const std::filesystem::path& path, std::string_view con
 // is no link (a link to nothing gives the path it names). Reads only the links themselves.
 std::filesystem::path Write_Target(const std::filesystem::path& path);
 
-// An exclusive advisory lock on a lock file, held while this object lives. The system releases
-// it when the process ends in any way (a kill included), so a lock never outlives its holder
-// and what a writer left behind can be judged by it, whatever process ids say.
+// An exclusive advisory lock on a lock file, held while this object lives, and longer by a
+// program that Start_Program handed it to, until that program ends. The system releases it when
+// its holders end in any way (a kill included), so a lock never outlives them and what a writer
+// left behind can be judged by it, whatever process ids say.
 class File_Lock {
 public:
     enum class Outcome {
@@ -68,6 +69,10 @@ public:
     // another holder has it, for at most `wait`. `reason` says why for Not_Opened.
     Outcome Take(const std::filesystem::path& path, std::chrono::milliseconds wait,
                  std::string& reason);
+
+    // The lock file's descriptor (POSIX) or handle (Windows) while the lock is held, -1
+    // otherwise: what Start_Program passes on to the program it starts.
+    std::intptr_t Handle() const;
 
 private:
     std::unique_ptr<platform::Lock_File> file_;

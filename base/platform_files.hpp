@@ -70,29 +70,34 @@ bool Entry_Hidden(const std::filesystem::path& entry);
 // True when the name alone makes an entry hidden (a leading "." outside Windows).
 bool Name_Hides(std::string_view name);
 
-// An open lock file that may hold an exclusive advisory lock (POSIX: flock, Windows:
-// LockFileEx). Closing it releases the lock, and so does the end of the process in any way, a
-// kill included, so a lock never outlives its holder. Two opens conflict even in one process.
+// A lock file held exclusively (POSIX: flock, whose lock belongs to the open file description;
+// Windows: the file opened without sharing, since a byte-range lock belongs to the process that
+// took it and could not be handed on). The lock lasts while any descriptor or handle of this
+// open is open, in this process or in a program it was handed to (Start_Program), and goes when
+// the last of them is closed, by a close or by the end of its process in any way, a kill
+// included: a lock never outlives its holders. Two opens conflict even in one process.
 class Lock_File {
 public:
-    enum class Try { Taken, Busy, Unsupported };
+    enum class Try { Taken, Busy, Not_Opened, Unsupported };
 
     Lock_File() = default;
     ~Lock_File();
     Lock_File(const Lock_File&) = delete;
     Lock_File& operator=(const Lock_File&) = delete;
 
-    // Opens the lock file at `path`, creating it when missing (it is never a link followed);
-    // an existing file that cannot be opened for writing is opened for reading. The reason on
-    // failure, empty on success.
-    std::string Open(const std::filesystem::path& path);
+    // One try at the exclusive lock on the lock file at `path`, never waiting: Taken, Busy
+    // (another open holds it), Not_Opened (it can be neither created nor opened; `reason` says
+    // why) or Unsupported (the file system gives no such lock). The file is created when missing
+    // (never through a link); an existing file that cannot be opened for writing is opened for
+    // reading, which serves a lock as well.
+    Try Try_Lock(const std::filesystem::path& path, std::string& reason);
 
-    // One try at the exclusive lock, never waiting: Taken, Busy (another open holds it) or
-    // Unsupported (the file system gives no such lock).
-    Try Try_Lock();
+    // The descriptor or handle of the open while the lock is held, -1 otherwise.
+    std::intptr_t Handle() const { return locked_ ? handle_ : -1; }
 
 private:
     std::intptr_t handle_ = -1; // the descriptor or handle; -1 while closed
+    bool locked_ = false;
 };
 
 // Makes a write past the process's file-size limit fail with its error instead of ending the

@@ -49,6 +49,36 @@ void Close_Quietly(int fd) {
     errno = saved;
 }
 
+// The lock file at `path` opened (created when missing): its descriptor, or -1 with `reason`.
+int Open_Lock_File(const std::filesystem::path& path, std::string& reason) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        // Made here: in a folder its group shares, the other members take the lock as well.
+        struct stat made {};
+        if (::fstat(fd, &made) == 0) {
+            const mode_t mode = made.st_mode & 07777;
+            if (const mode_t shared = Shared_Mode(path.parent_path(), mode); shared != mode) {
+                static_cast<void>(::fchmod(fd, shared)); // the read-only open below still serves
+            }
+        }
+    } else if (errno == EEXIST) {
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const std::string denied = Errno_Text();
+        // A lock needs no right to write: a lock file made earlier serves a read-only folder.
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            reason = denied;
+        }
+        return fd;
+    }
+    if (fd < 0) {
+        reason = Errno_Text();
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
@@ -243,38 +273,18 @@ Lock_File::~Lock_File() {
     }
 }
 
-std::string Lock_File::Open(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        // Made here: in a folder its group shares, the other members take the lock as well.
-        struct stat made {};
-        if (::fstat(fd, &made) == 0) {
-            const mode_t mode = made.st_mode & 07777;
-            if (const mode_t shared = Shared_Mode(path.parent_path(), mode); shared != mode) {
-                static_cast<void>(::fchmod(fd, shared)); // the read-only open below still serves
-            }
-        }
-    } else if (errno == EEXIST) {
-        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    }
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        const std::string reason = Errno_Text();
-        // A lock needs no right to write: a lock file made earlier serves a read-only folder.
-        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+Lock_File::Try Lock_File::Try_Lock(const std::filesystem::path& path, std::string& reason) {
+    if (handle_ < 0) {
+        const int fd = Open_Lock_File(path, reason);
         if (fd < 0) {
-            return reason;
+            return Try::Not_Opened;
         }
+        handle_ = fd;
     }
-    if (fd < 0) {
-        return Errno_Text();
-    }
-    handle_ = fd;
-    return {};
-}
-
-Lock_File::Try Lock_File::Try_Lock() {
-    // flock, not fcntl: its lock belongs to this open, so two opens in one process conflict.
+    // flock, not fcntl: its lock belongs to this open (and to the copies a started program
+    // inherits), so two opens in one process conflict.
     if (::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
         return Try::Taken;
     }
     return errno == EWOULDBLOCK || errno == EINTR ? Try::Busy : Try::Unsupported;

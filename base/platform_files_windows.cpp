@@ -216,34 +216,38 @@ Lock_File::~Lock_File() {
     }
 }
 
-std::string Lock_File::Open(const std::filesystem::path& path) {
-    constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+Lock_File::Try Lock_File::Try_Lock(const std::filesystem::path& path, std::string& reason) {
+    if (locked_) {
+        return Try::Taken;
+    }
+    // No sharing: the open itself is the lock, and it lasts while any handle of it is open, in
+    // this process or in a program that was handed a copy. A name with a leading "." is hidden
+    // here as it is on POSIX.
+    const DWORD attributes =
+        path.filename().wstring().starts_with(L'.') ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+    const auto open = [&](DWORD access, DWORD disposition) {
+        return ::CreateFileW(path.c_str(), access, 0, nullptr, disposition, attributes, nullptr);
+    };
+    HANDLE file = open(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        const std::string reason = Last_Error_Text();
+        const std::string denied = Last_Error_Text();
         // A lock needs no right to write: a lock file made earlier serves a read-only folder.
-        file = ::CreateFileW(path.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            return reason;
+        file = open(GENERIC_READ, OPEN_EXISTING);
+        if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_SHARING_VIOLATION) {
+            reason = denied;
+            return Try::Not_Opened;
         }
     }
     if (file == INVALID_HANDLE_VALUE) {
-        return Last_Error_Text();
+        if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+            return Try::Busy;
+        }
+        reason = Last_Error_Text();
+        return Try::Not_Opened;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
-    return {};
-}
-
-Lock_File::Try Lock_File::Try_Lock() {
-    OVERLAPPED at{};
-    if (::LockFileEx(reinterpret_cast<HANDLE>(handle_),
-                     LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        return Try::Taken;
-    }
-    const DWORD code = ::GetLastError();
-    return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? Try::Busy : Try::Unsupported;
+    locked_ = true;
+    return Try::Taken;
 }
 
 void Fail_Writes_Past_Size_Limit() {} // no such signal

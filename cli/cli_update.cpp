@@ -177,6 +177,11 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
         !own) {
         return Report_Failure(own.error(), io);
     }
+    // An updater that another run started may still read the banks and its script.
+    Device_Updater updater;
+    if (updater.Updater_Running(state.Exe_Dir)) {
+        return Report_Failure(Failure::Text(Msg_Updater_Still_Running), io);
+    }
     Warn_Of_Check_Errors(state.Active_Conf_Dir, io);
     Image_Build image;
     if (const Status built = Build_Update_Banks(image, state); !built) {
@@ -187,7 +192,6 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
     Icmp_Echo system_echo;
     const Cli_Update_Seams& seams = io.update_seams;
     Echo_Client& echo = seams.Echo != nullptr ? *seams.Echo : system_echo;
-    Device_Updater updater;
     std::vector<Device_Row> rows;
     bool all_succeeded = true;
     for (const Ipv4_Address& address : addresses) {

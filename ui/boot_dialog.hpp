@@ -38,9 +38,9 @@ public:
     // wait.
     bool Busy() const { return busy_; }
 
-    // True while the updater started last still runs; no update and no new build of the banks
-    // may start then.
-    bool Updater_Running() { return updater_.Updater_Running(); }
+    // True while an updater beside the program still runs, started by this dialog or by another
+    // process; no update and no new build of the banks may start then.
+    bool Updater_Running() { return updater_.Updater_Running(state_.Exe_Dir); }
 
     // Test seams: the echo that reaches the device (the system's ICMP echo unless set; the
     // client must outlive the dialog), the device check's times and the wait for the updater.

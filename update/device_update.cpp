@@ -18,11 +18,28 @@ Status Build_Update_Banks(Image_Build& image, const App_State& state) {
     return image.Write_Bank_Files(state.Bin_Dir);
 }
 
+namespace {
+
+// One short try at the updater's lock in `exe_dir`.
+File_Lock::Outcome Take_Updater_Lock(File_Lock& lock, const std::filesystem::path& exe_dir) {
+    std::string reason; // a lock that cannot be had leaves the in-process guard, whatever the cause
+    return lock.Take(Join_Path(exe_dir, Updater_Lock_Name), Updater_Lock_Try, reason);
+}
+
+} // namespace
+
+bool Device_Updater::Updater_Running(const std::filesystem::path& exe_dir) {
+    File_Lock probe;
+    return updater_.Running() || Take_Updater_Lock(probe, exe_dir) == File_Lock::Outcome::Busy;
+}
+
 Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Choice& choice,
                                               Echo_Client& echo,
                                               const std::function<void()>& process_events,
                                               const Update_Settings& settings) {
-    if (Updater_Running()) {
+    // Held from here to the updater's start, then by the updater alone once this step ends.
+    File_Lock lock;
+    if (updater_.Running() || Take_Updater_Lock(lock, state.Exe_Dir) == File_Lock::Outcome::Busy) {
         return {Update_Result::Updater_Busy, {}, {}, false, {}};
     }
     const Ping_Outcome ping = Send_Ping(choice.IP_Fields, echo, process_events, settings.Timing);
@@ -51,7 +68,7 @@ Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Cho
     }
     Result<Program_Run> run =
         Start_Program(Join_Path(state.Exe_Dir, Updater_Program_Name), {}, 0, state.Exe_Dir,
-                      settings.Updater_Limit, settings.Updater_Output);
+                      settings.Updater_Limit, settings.Updater_Output, &lock);
     if (!run) {
         return {Update_Result::Updater_Not_Started, run.error(), {}, false, {}};
     }

@@ -19,6 +19,14 @@ namespace vellicor {
 // The external updater, beside the program; it reads its script from its own folder.
 inline constexpr std::string_view Updater_Program_Name = "Ethernet_Update.exe";
 
+// Beside the updater: locked by an update step from its start and by the updater it starts
+// until that ends, so that no process writes the script or starts an updater while one runs.
+inline constexpr std::string_view Updater_Lock_Name = "Ethernet_Update.lock";
+
+// How long an update step tries the updater's lock before it counts as held: long enough to
+// pass over another program's momentary look at it, far shorter than any updater's run.
+inline constexpr std::chrono::milliseconds Updater_Lock_Try{50};
+
 // The update step's build: compiles the active configuration's file set with `image` and
 // writes the three bank files into its "bin" folder. Fails with the build's or the writer's
 // message; no bank file changes then.
@@ -65,19 +73,24 @@ struct Update_Settings {
     Program_Output Updater_Output = Program_Output::Inherited;
 };
 
-// Runs device updates one at a time and keeps the last updater's process, so that no second
-// update and no new build of the banks starts while it still runs.
+// Runs device updates one at a time, across processes by the lock Updater_Lock_Name beside the
+// updater (which the updater holds until it ends, however this process ends), so that no second
+// update and no new build of the banks starts while an updater runs. Where that lock cannot be
+// had (no lock file can be made in a read-only folder, a file system without locks) the update
+// goes on, guarded only by the last updater's process that this object keeps.
 class Device_Updater {
 public:
-    // True while the updater started last still runs (it may outlive the wait).
-    bool Updater_Running() { return updater_.Running(); }
+    // True while an updater started from `exe_dir` still runs (it may outlive the wait), by this
+    // process or another, or another update step there is under way.
+    bool Updater_Running(const std::filesystem::path& exe_dir);
 
-    // The update step: refuses while an updater runs; checks that the device answers (Send_Ping
-    // through `echo` with `process_events` and the settings' Timing); then remembers the canonical
-    // address, the option and the read-back choice in `state`; writes the script into
-    // state.Exe_Dir; runs the updater from state.Exe_Dir in that folder and waits for it up to
-    // Updater_Limit. Stops at the first step that fails, as the outcome says; `state` changes
-    // only when the device answered.
+    // The update step: refuses while an updater runs (Updater_Busy: nothing sent, written or
+    // started); checks that the device answers (Send_Ping through `echo` with `process_events`
+    // and the settings' Timing); then remembers the canonical address, the option and the
+    // read-back choice in `state`; writes the script into state.Exe_Dir; runs the updater from
+    // state.Exe_Dir in that folder, handing it the lock, and waits for it up to Updater_Limit.
+    // Stops at the first step that fails, as the outcome says; `state` changes only when the
+    // device answered.
     Update_Outcome Execute_Update(App_State& state, const Update_Choice& choice, Echo_Client& echo,
                                   const std::function<void()>& process_events,
                                   const Update_Settings& settings = {});

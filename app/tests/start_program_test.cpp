@@ -139,6 +139,33 @@ TEST_F(Start_Program_Test, AProgramThatCannotStartFailsAtOnce) {
     EXPECT_FALSE(Start_Program(program, {}, 0, folder_.path() / "no such folder", 10s));
 }
 
+// A lock handed to the program stays held after this program lets go of it, until the program
+// ends; one not handed over goes with this program's hold.
+TEST_F(Start_Program_Test, AHandedLockIsHeldUntilTheProgramEnds) {
+    const auto program = Stand_In("sleep 1000");
+    const std::filesystem::path lock_file = folder_.path() / "program.lock";
+    for (const bool handed : {true, false}) {
+        SCOPED_TRACE(handed);
+        std::optional<Result<Program_Run>> run;
+        {
+            File_Lock lock;
+            std::string reason;
+            ASSERT_EQ(lock.Take(lock_file, 0ms, reason), File_Lock::Outcome::Taken) << reason;
+            run.emplace(Start_Program(program, {}, 0, folder_.path(), 10ms,
+                                      Program_Output::Inherited, handed ? &lock : nullptr));
+        }
+        ASSERT_TRUE(*run);
+        ASSERT_TRUE(run->value().Running());
+        std::string reason;
+        EXPECT_EQ(File_Lock().Take(lock_file, 0ms, reason),
+                  handed ? File_Lock::Outcome::Busy : File_Lock::Outcome::Taken);
+        while (run->value().Running()) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(File_Lock().Take(lock_file, 0ms, reason), File_Lock::Outcome::Taken) << reason;
+    }
+}
+
 #if !defined(_WIN32)
 
 // An executable shell script in the temporary folder.

@@ -239,6 +239,25 @@ TEST_F(Cli_Update, AnUpdaterThatOutlivesTheLimitHoldsBackTheNextDevices) {
     EXPECT_EQ(ran, "127.0.0.1\n");
 }
 
+// An updater that another run started (the lock beside it held) is neither disturbed nor joined:
+// no bank is built, no script written, no updater started.
+TEST_F(Cli_Update, AnUpdaterOfAnotherRunStopsTheUpdateBeforeItBuilds) {
+    testing::Write_Text(program_ / "Ethernet_Update.xml", "the running updater's script");
+    File_Lock other_run;
+    std::string reason;
+    ASSERT_EQ(other_run.Take(program_ / "Ethernet_Update.lock", 0ms, reason),
+              File_Lock::Outcome::Taken)
+        << reason;
+    const Run_Output run = Run({"--ip", "127.0.0.1"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_EQ(run.err, "Error! The updater started before is still running: wait until it ends "
+                       "before a new update or a new build of the banks.\n");
+    EXPECT_FALSE(std::filesystem::exists(conf_ / "bin"));
+    EXPECT_EQ(testing::Read_Text(program_ / "Ethernet_Update.xml"), "the running updater's script");
+    EXPECT_FALSE(std::filesystem::exists(program_ / "ran.txt"));
+    EXPECT_TRUE(echo_.Targets.empty());
+}
+
 #if !defined(_WIN32)
 TEST_F(Cli_Update, AnUpdaterEndedByASignalFailsTheUpdate) {
     Install_Updater("kill");

@@ -40,6 +40,15 @@ protected:
 
     std::string Text(const char* name) { return testing::Read_Text(folder_.path() / name); }
 
+    void Wait_Until_Updater_Ends() {
+        const auto start = std::chrono::steady_clock::now();
+        while (updater_.Updater_Running(folder_.path()) &&
+               std::chrono::steady_clock::now() - start < 20s) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_FALSE(updater_.Updater_Running(folder_.path()));
+    }
+
     Temp_Folder folder_;
     App_State state_;
     Scripted_Echo echo_;
@@ -64,7 +73,7 @@ TEST_F(Device_Update, AnAnsweringDeviceIsRememberedAndTheUpdaterReadsItsScript) 
     EXPECT_NE(seen.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"), std::string::npos) << seen;
     EXPECT_NE(seen.find("bank3.bin"), std::string::npos);
     EXPECT_EQ(seen.find("Img4512A.sim"), std::string::npos); // option 2: configuration only
-    EXPECT_FALSE(updater_.Updater_Running());
+    EXPECT_FALSE(updater_.Updater_Running(folder_.path()));
 }
 
 TEST_F(Device_Update, NoAnswerOrNoAddressChangesNothingAndStartsNothing) {
@@ -98,13 +107,58 @@ TEST_F(Device_Update, WhileTheUpdaterStillRunsNoSecondUpdateStarts) {
     const Update_Outcome first = Run({"127", "0", "0", "1"}, 50ms);
     ASSERT_EQ(first.Result, Update_Result::Updater_Ran);
     EXPECT_EQ(first.Exit_Code, std::nullopt);
-    EXPECT_TRUE(updater_.Updater_Running());
+    EXPECT_TRUE(updater_.Updater_Running(folder_.path()));
     const std::size_t requests = echo_.Targets.size();
     EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Busy);
     EXPECT_EQ(echo_.Targets.size(), requests); // not even the echo ran
-    while (updater_.Updater_Running()) {
-        std::this_thread::sleep_for(10ms);
-    }
+    Wait_Until_Updater_Ends();
+    EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Ran);
+}
+
+// The update step of another process (a second CLI run, the configurator) beside the same
+// updater; it exits when its wait of `limit` ends, leaving its updater running.
+int Update_In_Another_Process(const std::filesystem::path& folder,
+                              std::chrono::milliseconds limit) {
+    Result<Program_Run> run =
+        Start_Program(VELLICOR_UPDATE_STEP_PROGRAM, {Decimal_Text(limit.count())}, 1, folder, 20s);
+    EXPECT_TRUE(run) << (run ? "" : run.error().pieces.back().literal);
+    const std::optional<int> code = run ? run.value().Exit_Code() : std::nullopt;
+    EXPECT_TRUE(code.has_value()) << "the other process still runs";
+    return code.value_or(-1);
+}
+
+// The updater holds the lock after the wait of the process that started it ended and that
+// process is gone; meanwhile no process writes the script or starts another updater.
+TEST_F(Device_Update, AnUpdaterHoldsTheUpdatesOfEveryProcessBackUntilItEnds) {
+    constexpr int Ran = static_cast<int>(Update_Result::Updater_Ran);
+    constexpr int Busy = static_cast<int>(Update_Result::Updater_Busy);
+    echo_.Hosts.push_back({Loopback(2), Echo_Reply::With_Data});
+    Install_Updater("sleep 1500");
+    ASSERT_EQ(Update_In_Another_Process(folder_.path(), 100ms), Ran);
+    const std::string script = Text("Ethernet_Update.xml");
+    EXPECT_EQ(Run({"127", "0", "0", "2"}).Result, Update_Result::Updater_Busy);
+    EXPECT_TRUE(updater_.Updater_Running(folder_.path()));
+    EXPECT_EQ(Text("Ethernet_Update.xml"), script);
+    EXPECT_TRUE(echo_.Targets.empty());
+    Wait_Until_Updater_Ends();
+    EXPECT_EQ(Text("ran.txt"), "127.0.0.1\n");
+
+    // And the other way round: this process's updater outlives its wait.
+    ASSERT_EQ(Run({"127", "0", "0", "2"}, 100ms).Result, Update_Result::Updater_Ran);
+    EXPECT_EQ(Update_In_Another_Process(folder_.path(), 100ms), Busy);
+    EXPECT_NE(Text("Ethernet_Update.xml").find("127.0.0.2"), std::string::npos);
+    Wait_Until_Updater_Ends();
+    EXPECT_EQ(Update_In_Another_Process(folder_.path(), 10s), Ran);
+    EXPECT_EQ(Text("ran.txt"), "127.0.0.1\n127.0.0.2\n127.0.0.1\n");
+}
+
+// Where no lock file can be made, updates still run, one at a time within this process.
+TEST_F(Device_Update, WithoutALockFileTheUpdateRunsGuardedInThisProcess) {
+    std::filesystem::create_directory(folder_.path() / "Ethernet_Update.lock");
+    Install_Updater("sleep 1000");
+    ASSERT_EQ(Run({"127", "0", "0", "1"}, 50ms).Result, Update_Result::Updater_Ran);
+    EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Busy);
+    Wait_Until_Updater_Ends();
     EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Ran);
 }
 
