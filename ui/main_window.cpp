@@ -439,8 +439,11 @@ void TFVarirerazFirmWare::Open_Editor_At_Row(Map_Table table, int row) {
 }
 
 void TFVarirerazFirmWare::Update_Device() {
-    // The running updater may still be reading the bank files.
-    if (FBoot != nullptr && FBoot->Updater_Running()) {
+    // The running updater may still be reading the bank files, whichever process started it.
+    const bool updater_running = FBoot != nullptr
+                                     ? FBoot->Updater_Running()
+                                     : Device_Updater{}.Updater_Running(state_.Exe_Dir);
+    if (updater_running) {
         messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Updater_Still_Running]));
         return;
     }

@@ -1,4 +1,5 @@
 #include "app/configurations.hpp"
+#include "base/file_io.hpp"
 #include "options/tests/loopback_http_server.hpp"
 #include "ui/about_dialog.hpp"
 #include "ui/main_window.hpp"
@@ -7,6 +8,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/soft_options_dialog.hpp"
 #include "ui/tests/ui_test_support.hpp"
+#include "update/device_update.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -474,6 +476,26 @@ private slots:
         QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Error);
         QVERIFY(messages.lastShown()->text.endsWith(T(vellicor::Msg_Prebuild_Refused)));
         QCOMPARE(fs::last_write_time(conf / "bin" / "bank3.bin"), bank3);
+    }
+
+    // An updater that another run started still holds its lock: no new banks under it, even
+    // before this run has opened its update dialog.
+    void UpdateDevice_WaitsForAnUpdaterOfAnotherRun() {
+        const fs::path conf = Projects() / "Line1";
+        fs::create_directories(conf / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        vellicor::File_Lock other_run;
+        std::string reason;
+        QCOMPARE(other_run.Take(vellicor::Join_Path(state->Exe_Dir, vellicor::Updater_Lock_Name),
+                                std::chrono::milliseconds(0), reason),
+                 vellicor::File_Lock::Outcome::Taken);
+        auto& messages = window->Messages();
+        modals.Arm(); // an update dialog that opened after all would be closed, not waited on
+        Click("Btn_CreateBin");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Error);
+        QCOMPARE(messages.lastShown()->text, T(vellicor::Msg_Updater_Still_Running));
+        QVERIFY(fs::is_empty(conf / "bin"));
     }
 
     void Services_AnswerInAdvance() {
