@@ -24,12 +24,30 @@ constexpr std::string_view Style =
     "tr.error td{background:#FFD0D0}tr.warning td{background:#FFF4C0}"
     "@media print{body{background:#FFF}}";
 
+// "#RRGGBB".
+std::string Css(Map_Colour colour) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (const std::uint8_t part : {colour.Red, colour.Green, colour.Blue}) {
+        text += Hex[part >> 4];
+        text += Hex[part & 0x0F];
+    }
+    return text;
+}
+
+std::string Css(std::string_view selector, const Map_Pen& pen) {
+    return std::string(selector) + "{fill:" + Css(pen.Fill) + ";stroke:" + Css(pen.Stroke);
+}
+
 // The picture carries its own style, so that it reads the same cut out of the page.
-constexpr std::string_view Svg_Style =
-    "text{font-family:Verdana,sans-serif;font-size:8px}.axis{stroke:#000}"
-    ".listener rect{fill:#BFE6F5;stroke:#357}.variable rect{fill:#C8EBC0;stroke:#375}"
-    ".conflict rect{fill:#F4A0A0;stroke:#C00;stroke-width:1.5}.outside{fill:#FBE4E4}"
-    ".mark{stroke:#C00;stroke-width:2}.mark_text{fill:#C00}";
+std::string Svg_Style() {
+    return "text{font-family:Verdana,sans-serif;font-size:8px}.axis{stroke:#000}" +
+           Css(".listener rect", Map_Listener_Pen) + "}" + Css(".variable rect", Map_Variable_Pen) +
+           "}" + Css(".conflict rect", Map_Conflict_Pen) +
+           ";stroke-width:1.5}.outside{fill:" + Css(Map_Outside_Fill) +
+           "}.mark{stroke:" + Css(Map_Mark) + ";stroke-width:2}.mark_text{fill:" + Css(Map_Mark) +
+           "}";
+}
 
 // The picture takes the map's default metrics in SVG units: every byte 20 wide, so that a field
 // of one byte still shows its row number in the 8-pixel type.
@@ -149,7 +167,7 @@ void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
     Attribute(svg, "height", Number(g.Height));
     Attribute(svg, "viewBox", "0 0 " + Number(g.Width) + " " + Number(g.Height));
     Element(svg, "title", strings[Msg_Report_Data_Array]);
-    Element(svg, "style", Svg_Style);
+    Element(svg, "style", Svg_Style());
     Text(svg, strings[Msg_Report_Byte_Offset], 2, 12);
 
     for (std::size_t b = 0; b < map.Bands.size(); ++b) {

@@ -78,6 +78,22 @@ std::optional<std::size_t> Box_Of_Row(const Data_Array_Map& map, Map_Table table
 // "Errors: 2, warnings: 1": how many errors and warnings `findings` hold.
 std::string Findings_Count_Text(const std::vector<Finding>& findings, const Lang_Strings& strings);
 
+// The colours of every drawing of the map (the report's picture, the configurator's window), so
+// that they read alike: a listener's and a variable's box, a box with findings, the band
+// outside the array, and the mark at its end.
+struct Map_Colour {
+    std::uint8_t Red, Green, Blue;
+};
+struct Map_Pen {
+    Map_Colour Fill;
+    Map_Colour Stroke;
+};
+inline constexpr Map_Pen Map_Listener_Pen{{0xBF, 0xE6, 0xF5}, {0x33, 0x55, 0x77}};
+inline constexpr Map_Pen Map_Variable_Pen{{0xC8, 0xEB, 0xC0}, {0x33, 0x77, 0x55}};
+inline constexpr Map_Pen Map_Conflict_Pen{{0xF4, 0xA0, 0xA0}, {0xCC, 0x00, 0x00}};
+inline constexpr Map_Colour Map_Outside_Fill{0xFB, 0xE4, 0xE4};
+inline constexpr Map_Colour Map_Mark{0xCC, 0x00, 0x00};
+
 // The sizes of a drawing of the map in its own units (pixels of a window, units of an SVG);
 // the defaults are the report's. Every byte is Byte_Width wide, a lane Lane_Height high; the
 // byte axis and its numbers take Axis_Height below the listeners' lanes; bands lie Band_Gap

@@ -30,15 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The report's colours, so that the window and the page read alike.
-const QColor Listener_Fill{0xBF, 0xE6, 0xF5};
-const QColor Listener_Stroke{0x33, 0x55, 0x77};
-const QColor Variable_Fill{0xC8, 0xEB, 0xC0};
-const QColor Variable_Stroke{0x33, 0x77, 0x55};
-const QColor Conflict_Fill{0xF4, 0xA0, 0xA0};
-const QColor Conflict_Stroke{0xCC, 0x00, 0x00};
-const QColor Outside_Fill{0xFB, 0xE4, 0xE4};
-const QColor Mark{0xCC, 0x00, 0x00};
+QColor To_Colour(Map_Colour colour) {
+    return {colour.Red, colour.Green, colour.Blue};
+}
+
+const QColor Mark = To_Colour(Map_Mark);
 
 constexpr int Title_Height = 69;
 constexpr int Text_Margin = 16;
@@ -214,7 +210,7 @@ void Map_Canvas::paintEvent(QPaintEvent* event) {
         const double axis = geometry_.Axis_Y[b];
         p.setPen(Qt::black);
         if (band.Outside) {
-            p.fillRect(QRectF(left, top, band_width, height), Outside_Fill);
+            p.fillRect(QRectF(left, top, band_width, height), To_Colour(Map_Outside_Fill));
             p.drawText(QRectF(left, axis + 6, band_width - 2, fm.height()),
                        Qt::AlignRight | Qt::AlignTop, To_Q(strings_[Msg_Map_Outside]));
         } else {
@@ -251,11 +247,11 @@ void Map_Canvas::paintEvent(QPaintEvent* event) {
         const Map_Box& box = map_.Boxes[map_.Pieces[i].Box];
         const bool listener = box.Table == Map_Table::Listener;
         const bool conflict = !box.Findings.empty();
-        p.setBrush(conflict ? Conflict_Fill : listener ? Listener_Fill : Variable_Fill);
-        p.setPen(QPen(conflict   ? Conflict_Stroke
-                      : listener ? Listener_Stroke
-                                 : Variable_Stroke,
-                      conflict ? 1.5 : 1.0));
+        const Map_Pen& pen = conflict   ? Map_Conflict_Pen
+                             : listener ? Map_Listener_Pen
+                                        : Map_Variable_Pen;
+        p.setBrush(To_Colour(pen.Fill));
+        p.setPen(QPen(To_Colour(pen.Stroke), conflict ? 1.5 : 1.0));
         p.drawRect(rect);
         if (!labels_[i].isEmpty()) {
             p.setPen(Qt::black);
