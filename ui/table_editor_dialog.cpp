@@ -7,7 +7,6 @@
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -145,16 +144,8 @@ bool Table_Editor_Dialog::May_Discard() {
 }
 
 void Table_Editor_Dialog::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter) {
-        // Only the button that has the focus; never a default button.
-        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        if (focused != nullptr && isAncestorOf(focused) && focused->isEnabled()) {
-            focused->click();
-        }
-        event->accept();
-        return;
-    }
+    // Enter presses only a focused button, which takes it itself (Make_Dialog_Button); no button
+    // here is a default one, so Enter elsewhere presses nothing.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         if (May_Discard()) {
