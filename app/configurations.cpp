@@ -50,6 +50,10 @@ void Set_Files(App_State& state) {
     state.Bin_Dir = Join_Path(state.Active_Conf_Dir, Bin_Folder_Name);
 }
 
+Image_Sources Active_Image_Sources(const App_State& state) {
+    return {state.File_ParGen, state.File_NMEA_Access, state.File_EtherCAT_Slave};
+}
+
 Status Create_Configuration(App_State& state, std::string_view name) {
     if (name.empty()) {
         return Failure::Text(Msg_Name_Empty);

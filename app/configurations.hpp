@@ -3,6 +3,7 @@
 #include "app/app_state.hpp"
 #include "base/failure.hpp"
 #include "base/message_ids.hpp"
+#include "image/image_build.hpp"
 
 #include <filesystem>
 #include <string>
@@ -15,6 +16,10 @@ namespace vellicor {
 
 // Recomputes the file set from Active_Conf_Dir; every entry is empty while none is active.
 void Set_Files(App_State& state);
+
+// The file set that Set_Files last computed, as the image build and the check read it. Touches no
+// file.
+Image_Sources Active_Image_Sources(const App_State& state);
 
 // Checks a typed name and creates Projects_Dir/name with its "bin" folder, then makes it the
 // active configuration and runs Set_Files. Fails, creating nothing and leaving the state as it

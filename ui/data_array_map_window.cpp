@@ -1,5 +1,6 @@
 #include "ui/data_array_map_window.hpp"
 
+#include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
@@ -356,9 +357,8 @@ void TFData_Array_Map::Show_Findings() {
 }
 
 void TFData_Array_Map::Refresh() {
-    Result<Configuration_View> view = Read_Configuration(
-        {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave},
-        User_Decimal_Separator());
+    Result<Configuration_View> view =
+        Read_Configuration(Active_Image_Sources(state_), User_Decimal_Separator());
     if (view) {
         saved_ = std::move(view.value());
         unreadable_.reset();

@@ -449,9 +449,8 @@ void TFVarirerazFirmWare::Update_Device() {
     }
     // Errors of the internal data array are asked about before the banks change; warnings alone
     // do not interrupt.
-    if (const std::optional<Pre_Build_Prompt> prompt = Pre_Build_Question(
-            {state_.File_ParGen, state_.File_NMEA_Access, state_.File_EtherCAT_Slave},
-            User_Decimal_Separator())) {
+    if (const std::optional<Pre_Build_Prompt> prompt =
+            Pre_Build_Question(Active_Image_Sources(state_), User_Decimal_Separator())) {
         const QString text = To_Q(Compose_Message(prompt->Message, state_.Lang_Strings));
         if (prompt->Build_Refused) {
             messages_.Error(this, text);

@@ -1,5 +1,6 @@
 #include "update/device_update.hpp"
 
+#include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
@@ -9,9 +10,7 @@
 namespace vellicor {
 
 Status Build_Update_Banks(Image_Build& image, const App_State& state) {
-    if (Status built = image.Build_Banks(
-            {state.File_ParGen, state.File_NMEA_Access, state.File_EtherCAT_Slave},
-            User_Decimal_Separator());
+    if (Status built = image.Build_Banks(Active_Image_Sources(state), User_Decimal_Separator());
         !built) {
         return built;
     }
