@@ -1,5 +1,6 @@
 #include "ui/grid_delegate.hpp"
 
+#include "tables/pick_list_search.hpp"
 #include "ui/grid_model.hpp"
 #include "ui/grid_view.hpp"
 #include "ui/qt_text.hpp"
@@ -22,6 +23,9 @@ bool Is_Enter(const QKeyEvent& key) {
 Pick_List_Editor::Pick_List_Editor(const QStringList& items, QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     addItems(items);
+    for (const QString& item : items) {
+        items_.push_back(From_Q(item));
+    }
 }
 
 void Pick_List_Editor::Search(const QString& text) {
@@ -29,22 +33,8 @@ void Pick_List_Editor::Search(const QString& text) {
         typed_.clear();
     }
     since_key_.restart();
-    typed_ += text;
-    const auto starts = [this](int item, const QString& prefix) {
-        return itemText(item).startsWith(prefix, Qt::CaseInsensitive);
-    };
-    int found = -1;
-    for (int item = 0; item < count() && found < 0; ++item) {
-        found = starts(item, typed_) ? item : -1;
-    }
-    // A key typed again and again steps to the next item that starts with it.
-    if (found < 0 && typed_.count(typed_.front()) == typed_.size()) {
-        for (int step = 1; step <= count() && found < 0; ++step) {
-            const int item = (currentIndex() + step) % count();
-            found = starts(item, typed_.left(1)) ? item : -1;
-        }
-    }
-    if (found >= 0) {
+    typed_ += From_Q(text);
+    if (const int found = Pick_List_Search(items_, typed_, currentIndex()); found >= 0) {
         setCurrentIndex(found);
         chosen_ = true;
     }
@@ -54,7 +44,7 @@ void Pick_List_Editor::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const QString text = event->text();
-    const bool searching = since_key_.isValid() && !typed_.isEmpty() &&
+    const bool searching = since_key_.isValid() && !typed_.empty() &&
                            since_key_.elapsed() <= QApplication::keyboardInputInterval();
     if (modifiers == Qt::NoModifier && !text.isEmpty() && text.front().isPrint() &&
         (text != " " || searching)) {

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QStyledItemDelegate>
+#include <string>
+#include <vector>
 
 namespace vellicor {
 
@@ -32,7 +34,8 @@ protected:
 private:
     void Search(const QString& text);
 
-    QString typed_;
+    std::vector<std::string> items_; // the items as the core's texts
+    std::string typed_;              // UTF-8, since the last pause
     QElapsedTimer since_key_;
     bool chosen_ = false;
 };
