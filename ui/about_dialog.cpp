@@ -4,6 +4,7 @@
 #include "options/version_check.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QEvent>
 #include <QLabel>
@@ -80,6 +81,7 @@ TFAbout::TFAbout(std::function<void(const QUrl&)> open_url, QWidget* parent)
         Make_Dialog_Button(*this, "LbButton1", {335, 90, 80, 30}, QStyle::SP_DialogOkButton);
     LbButton1->setText("OK");
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+    Start_Each_Showing(*this, Centred_On_Screen, LbButton1); // its only control
 }
 
 bool TFAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include "ui/busy_input.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 #include "update/boot_texts.hpp"
 #include "update/icmp_echo.hpp"
 #include "update/update_outcome.hpp"
@@ -86,6 +87,7 @@ TFBoot::TFBoot(App_State& state, Message_Service& messages, QWidget* parent)
     QWidget::setTabOrder(CB_Update_Option_Read_Back, Btn_Cancel);
     QWidget::setTabOrder(Btn_Cancel, Btn_Update);
     Set_Lang();
+    Start_Each_Showing(*this, Centred_On_Screen, E_IP[0]);
 }
 
 TFBoot::~TFBoot() = default;
@@ -135,7 +137,6 @@ void TFBoot::FormShow() {
         CB_Update_Options->setCurrentIndex(state_.Update_Option_Index);
     }
     CB_Update_Option_Read_Back->setChecked(state_.Update_Read_Back);
-    E_IP[0]->setFocus();
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event) {

@@ -5,9 +5,11 @@
 #include "ui/grid_view.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <optional>
@@ -50,7 +52,12 @@ TFEtherCATSlave::TFEtherCATSlave(App_State& state, Message_Service& messages, QW
         grid->Refresh();
     }
     PageControl1->setCurrentWidget(TS_SlaveToMaster);
-    PageControl1->setTabVisible(PageControl1->indexOf(TS_MasterToSlave), false);
+    // Out of reach of the keys, the wheel and the mouse: hidden and disabled, and the tab bar
+    // never takes the focus.
+    const int master_to_slave = PageControl1->indexOf(TS_MasterToSlave);
+    PageControl1->setTabVisible(master_to_slave, false);
+    PageControl1->setTabEnabled(master_to_slave, false);
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
 
     P_Buttons = new QWidget(this);
     P_Buttons->setObjectName("P_Buttons");
@@ -58,7 +65,7 @@ TFEtherCATSlave::TFEtherCATSlave(App_State& state, Message_Service& messages, QW
     Make_Buttons(*P_Buttons, {16, 6, 110, 28}, 118);
 
     Set_Lang();
-    Centre_On_Screen(*this);
+    Start_Each_Showing(*this, Centred_On_Screen, ASG_SlaveMaster);
 }
 
 TFEtherCATSlave::~TFEtherCATSlave() = default;
@@ -99,12 +106,11 @@ bool TFEtherCATSlave::FormShow() {
         Show_Error(opened.error());
         return false;
     }
-    for (Grid_View* grid : {ASG_SlaveMaster, ASG_MasterSlave}) {
-        grid->Refresh();
-        grid->Set_Current_Cell({1, 1});
-    }
+    ASG_MasterSlave->Refresh();
+    ASG_MasterSlave->Set_Current_Cell({1, 1});
+    ASG_SlaveMaster->Refresh();
     PageControl1->setCurrentWidget(TS_SlaveToMaster);
-    Select_Start_Row();
+    Show_First_Cell({1, 1});
     Show_Warnings(opened.value(), this);
     return true;
 }

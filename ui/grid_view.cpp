@@ -168,15 +168,38 @@ void Grid_View::Select_Row(int row) {
     selectionModel()->select(
         QItemSelection(Index_Of(1, row), Index_Of(Table().Column_Count(), row)),
         QItemSelectionModel::ClearAndSelect);
-    scrollTo(cell, PositionAtCenter);
+    Scroll_Into_View(cell, PositionAtCenter);
+}
+
+void Grid_View::Show_Current_Cell() {
+    Scroll_Into_View(currentIndex(), EnsureVisible);
+}
+
+void Grid_View::Scroll_Into_View(const QModelIndex& cell, ScrollHint hint) {
+    if (!cell.isValid()) {
+        return;
+    }
+    scrollTo(cell, hint);
     if (!isVisible()) {
         // A hidden view knows its height only once shown.
-        QTimer::singleShot(0, this, [this, cell = QPersistentModelIndex(cell)] {
+        QTimer::singleShot(0, this, [this, cell = QPersistentModelIndex(cell), hint] {
             if (cell.isValid()) {
-                scrollTo(cell, PositionAtCenter);
+                scrollTo(cell, hint);
             }
         });
     }
+}
+
+void Grid_View::Commit_Open_Edit() {
+    if (state() != EditingState) {
+        return;
+    }
+    QWidget* editor = indexWidget(currentIndex()); // the open editor of the current cell
+    if (editor == nullptr) {
+        return;
+    }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 QModelIndex Grid_View::Index_Of(int column, int row) const {
@@ -197,18 +220,23 @@ void Grid_View::Enter_Confirmed_Edit() {
     }
 }
 
-void Grid_View::keyPressEvent(QKeyEvent* event) {
-    const bool redo = event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Y;
-    const bool redo_shift = event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                            event->key() == Qt::Key_Z;
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Z) {
+bool Grid_View::Undo_Keys(QKeyEvent& event) {
+    const bool redo = event.modifiers() == Qt::ControlModifier && event.key() == Qt::Key_Y;
+    const bool redo_shift =
+        event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && event.key() == Qt::Key_Z;
+    if (event.modifiers() == Qt::ControlModifier && event.key() == Qt::Key_Z) {
         Undo();
-        event->accept();
-        return;
-    }
-    if (redo || redo_shift) {
+    } else if (redo || redo_shift) {
         Redo();
-        event->accept();
+    } else {
+        return false;
+    }
+    event.accept();
+    return true;
+}
+
+void Grid_View::keyPressEvent(QKeyEvent* event) {
+    if (Undo_Keys(*event)) {
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

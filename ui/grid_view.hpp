@@ -62,6 +62,9 @@ public:
     bool Undo();
     bool Redo();
 
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; true when `event` was one of them (taken).
+    bool Undo_Keys(QKeyEvent& event);
+
     // The current data cell; row 0 when there is none.
     Grid_Position Current_Cell() const;
     int Current_Row() const { return Current_Cell().row; }
@@ -71,6 +74,13 @@ public:
     // is none), selects the whole row and scrolls it into the middle of the view, also when the
     // view is shown only later. A row outside the data rows changes nothing.
     void Select_Row(int row);
+
+    // Scrolls the current cell into view, also when the view is shown only later.
+    void Show_Current_Cell();
+
+    // Ends an edit that is open in a cell as leaving the cell does: the typed text is taken (or
+    // refused) as the editor decides.
+    void Commit_Open_Edit();
 
     // The view's model index of a data cell, for tests that drive the view as a user does.
     QModelIndex Index_Of(int column, int row) const;
@@ -90,6 +100,7 @@ protected:
 private:
     void Header_Double_Click(int column);
     void Jump_From(Grid_Position cell);
+    void Scroll_Into_View(const QModelIndex& cell, ScrollHint hint);
 
     Table_Editor& editor_;
     const App_State& state_;

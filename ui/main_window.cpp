@@ -21,6 +21,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/soft_options_dialog.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -77,7 +78,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     // The dialogs are made when first used: most runs open few of them, and the editors with
     // their grids would cost every start.
     Btn_New->setFocus(); // the first step takes the keyboard first
-    Centre_On_Screen(*this);
+    Start_Each_Showing(*this, Centred_On_Screen);
 }
 
 TFNew_Project& TFVarirerazFirmWare::New_Project_Dialog() {

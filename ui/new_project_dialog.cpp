@@ -5,6 +5,7 @@
 #include "lang/lang_strings.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ TFNew_Project::TFNew_Project(App_State& state, Message_Service& messages, QWidge
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     Set_Lang();
+    Start_Each_Showing(*this, Centred_On_Screen, E_New_Proj);
 }
 
 void TFNew_Project::Set_Lang() {
@@ -51,7 +53,6 @@ void TFNew_Project::Set_Lang() {
 
 void TFNew_Project::showEvent(QShowEvent* event) {
     E_New_Proj->clear();
-    E_New_Proj->setFocus();
     QDialog::showEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/grid_view.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +35,7 @@ TFNMEA_0183_Set_Access2::TFNMEA_0183_Set_Access2(App_State& state, Message_Servi
     ASG->Refresh();
     Make_Buttons(*this, {8, Client_Height - 38, 110, 30}, 118);
     Set_Lang();
+    Start_Each_Showing(*this, Centred_On_Screen, ASG);
 }
 
 void TFNMEA_0183_Set_Access2::Set_Lang() {
@@ -52,11 +54,9 @@ int TFNMEA_0183_Set_Access2::Execute() {
         return QDialog::Rejected;
     }
     ASG->Refresh();
-    ASG->Set_Current_Cell({Col_Enable, 1});
-    Select_Start_Row();
+    Show_First_Cell({Col_Enable, 1});
     // Before the user can edit: a save keeps only what the table shows.
     Show_Warnings(opened.value(), parentWidget());
-    Centre_On_Screen(*this);
     return exec();
 }
 

@@ -5,6 +5,7 @@
 #include "lang/lang_strings.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +35,7 @@ TFOpenConf::TFOpenConf(App_State& state, QWidget* parent)
     // A double click on a name opens it, as OK would.
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     Set_Lang();
+    Start_Each_Showing(*this, Centred_On_Screen, ListBox1);
 }
 
 void TFOpenConf::Set_Lang() {
@@ -71,7 +73,6 @@ void TFOpenConf::FormShow() {
     } else if (!SL.empty()) {
         ListBox1->setCurrentRow(0);
     }
-    ListBox1->setFocus();
 }
 
 void TFOpenConf::ListBox1Click(int row) {

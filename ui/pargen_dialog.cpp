@@ -5,6 +5,7 @@
 #include "lang/lang_strings.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -298,6 +299,8 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     Order_TAB_Panels();
     Move_GroupBoxs();
     Set_Lang();
+    // Centred on the screen, not over the main window; the first field takes the keys.
+    Start_Each_Showing(*this, Centred_On_Screen, E_EthConn_Device_Name);
 }
 
 void TFParGen::Order_TAB_Panels() {
@@ -359,7 +362,6 @@ int TFParGen::Execute() {
     loaded_ = loaded.value().Settings;
     Put_Settings(loaded_);
     Move_GroupBoxs();
-    Centre_On_Screen(*this); // not over the main window
     if (loaded.value().Warning) {
         // Before the user can edit: OK would replace the file's settings with these defaults.
         messages_.Warning(parentWidget(),

@@ -4,6 +4,7 @@
 #include "options/soft_options_texts.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QBitmap>
 #include <QCheckBox>
@@ -124,6 +125,8 @@ TFSoftOptions::TFSoftOptions(App_State& state, Message_Service& messages,
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFSoftOptions::reject);
     Set_Lang();
+    // The page control takes the keys first: its arrows turn the pages, Enter presses nothing.
+    Start_Each_Showing(*this, Centred_On_Screen, PC_Options);
 }
 
 void TFSoftOptions::Set_Lang() {

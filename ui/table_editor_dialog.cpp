@@ -114,9 +114,12 @@ int Table_Editor_Dialog::Execute_At_Row(int row) {
     return result;
 }
 
-void Table_Editor_Dialog::Select_Start_Row() {
+void Table_Editor_Dialog::Show_First_Cell(Grid_Position first) {
+    Grid_View& grid = Map_Grid();
+    grid.Set_Current_Cell(first);
+    grid.Show_Current_Cell();
     if (start_row_) {
-        Map_Grid().Select_Row(*start_row_);
+        grid.Select_Row(*start_row_);
     }
 }
 
@@ -139,6 +142,8 @@ void Table_Editor_Dialog::Error(const std::string& message) {
 }
 
 bool Table_Editor_Dialog::May_Discard() {
+    // Text typed into a cell that is still open counts as what it becomes.
+    Active_Grid().Commit_Open_Edit();
     return !Has_Changes() ||
            messages_.Confirm(this, To_Q(state_.Lang_Strings[Msg_Discard_Table_Changes]));
 }
@@ -146,6 +151,10 @@ bool Table_Editor_Dialog::May_Discard() {
 void Table_Editor_Dialog::keyPressEvent(QKeyEvent* event) {
     // Enter presses only a focused button, which takes it itself (Make_Dialog_Button); no button
     // here is a default one, so Enter elsewhere presses nothing.
+    // The undo keys act on the table wherever the focus is (on a button after a refused OK).
+    if (Active_Grid().Undo_Keys(*event)) {
+        return;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         if (May_Discard()) {

@@ -3,6 +3,7 @@
 #include "app/app_state.hpp"
 #include "audit/data_array_map.hpp"
 #include "base/failure.hpp"
+#include "tables/row_operations.hpp"
 #include "tables/table_editor.hpp"
 #include "ui/message_service.hpp"
 
@@ -24,7 +25,8 @@ class TFData_Array_Map;
 // go to, and the keys. Enter presses only a focused button and nothing else (the grid handles
 // its own Enter). Escape and the window's close box close the window as Cancel when nothing
 // changed since it opened; after changes they ask Msg_Discard_Table_Changes (No the default) and
-// stay open on No. Cancel itself closes without asking.
+// stay open on No; a cell still being edited counts as it will be once its edit ends. Cancel
+// itself closes without asking. The undo keys of the active grid work anywhere in the window.
 //
 // Btn_Data_Array_Map, after the six, opens the map of the internal data array over the editor
 // (TFData_Array_Map), which follows the editor's table while it edits and closes with it.
@@ -54,8 +56,10 @@ protected:
     // The grid of the table the map shows, and which table that is.
     virtual Grid_View& Map_Grid() = 0;
     virtual Map_Table Mapped_Table() const = 0;
-    // Makes the row asked for by Execute_At_Row current, once the table is loaded.
-    void Select_Start_Row();
+    // Once the table is loaded: makes `first` the current cell of the map's grid and shows it
+    // (no showing keeps the scrolling of an earlier one), then makes the row asked for by
+    // Execute_At_Row current, selected and in view.
+    void Show_First_Cell(Grid_Position first);
 
     // Shows each warning in turn in a warning box over `parent`.
     void Show_Warnings(const std::vector<Failure>& warnings, QWidget* parent);

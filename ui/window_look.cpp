@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -351,16 +350,6 @@ QPushButton* Make_Step_Button(QWidget& parent, const char* name, QPoint position
     Set_Up_Button(*button, name, QRect(position, QSize(170, 36)), Button_Icon(icon));
     button->setIconSize(QSize(22, 22));
     return button;
-}
-
-void Centre_On_Screen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 } // namespace vellicor

@@ -76,7 +76,4 @@ QPushButton* Make_Dialog_Button(QWidget& parent, const char* name, QRect geometr
 QPushButton* Make_Step_Button(QWidget& parent, const char* name, QPoint position,
                               QStyle::StandardPixmap icon);
 
-// Centres a top-level window on its screen.
-void Centre_On_Screen(QWidget& window);
-
 } // namespace vellicor

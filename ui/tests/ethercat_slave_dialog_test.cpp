@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -402,6 +403,56 @@ private slots:
 
     // Enter presses only a focused button: on the tab bar and in the grid it writes nothing.
     // Escape closes as Cancel only when nothing changed; after a change it asks (No: stays).
+    // The hidden Master To Slave page is out of reach: the grid takes the first focus, Tab
+    // never reaches the tab bar, and neither its keys, the page control's keys nor the wheel
+    // turn to the hidden page.
+    void HiddenPage_OutOfReachOfKeysAndWheel() {
+        Show([&] {
+            auto* pages = dialog->findChild<QTabWidget*>("PageControl1");
+            QTabBar* bar = pages->tabBar();
+            QCOMPARE(dialog->focusWidget(), &StM());
+            QWidget* focus = &StM();
+            for (int step = 0; step < 20; ++step) {
+                focus = focus->nextInFocusChain();
+                QVERIFY(focus != bar || bar->focusPolicy() == Qt::NoFocus);
+            }
+            for (QWidget* target : {static_cast<QWidget*>(bar), static_cast<QWidget*>(pages)}) {
+                QTest::keyClick(target, Qt::Key_Right);
+                QTest::keyClick(target, Qt::Key_End);
+                QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+                QTest::keyClick(target, Qt::Key_PageDown, Qt::ControlModifier);
+                QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(),
+                                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                  false);
+                QCoreApplication::sendEvent(bar, &wheel);
+                QCOMPARE(pages->currentWidget()->objectName(), QString("TS_SlaveToMaster"));
+            }
+        });
+    }
+
+    // Each opening shows its current cell, row 1, whatever an earlier one scrolled to; the undo
+    // keys work also where a refused OK left the focus.
+    void Reopen_ShowsRowOneAndUndoWorksOnTheButtons() {
+        vellicor::testing::Write_Text(File(), Int8_Rows(256));
+        Show([&] {
+            StM().scrollToBottom();
+            QVERIFY(StM().rowAt(0) > 100);
+        });
+        Show([&] {
+            QCOMPARE(StM().Current_Cell().row, 1);
+            QCOMPARE(StM().rowAt(0), 0); // data row 1 heads the view
+            Type_Text(5, 4, "300");
+            Click("Btn_OK");
+            QVERIFY(dialog->isVisible());
+            QPushButton& ok = Child<QPushButton>(*dialog, "Btn_OK");
+            ok.setFocus();
+            QTest::keyClick(&ok, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(Cell(5, 4), std::string());
+            QTest::keyClick(&ok, Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(Cell(5, 4), std::string("300"));
+        });
+    }
+
     void Keys_NeverDropEditsOrWriteTheFileOnTheirOwn() {
         enum class Target { Tab_Bar, Grid, Cancel_Button, OK_Button };
         const struct {

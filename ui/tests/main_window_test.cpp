@@ -2,6 +2,7 @@
 #include "base/file_io.hpp"
 #include "options/tests/loopback_http_server.hpp"
 #include "ui/about_dialog.hpp"
+#include "ui/boot_dialog.hpp"
 #include "ui/main_window.hpp"
 #include "ui/new_project_dialog.hpp"
 #include "ui/open_conf_dialog.hpp"
@@ -864,6 +865,65 @@ private slots:
         QCOMPARE(state->Active_Conf_Name, std::string("Line1"));
         QVERIFY(!fs::exists(Exe_Dir() / "Vellicor.xml"));
         QCOMPARE(window->Messages().shownCount(), 0);
+    }
+
+    // Every dialog lives for the run: each showing starts with the focus on the control its
+    // window puts it on, never on the button an earlier showing left it on, and opens with its
+    // frame centred on the screen (an editor wider than the screen with its left edge on it),
+    // wherever the main window stands.
+    void Dialogs_EveryShowingCentredWithTheFocusOnItsFirstControl() {
+        fs::create_directories(Projects() / "Line1" / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        window->move(0, 0);
+        struct Case {
+            const char* step; // null: the update dialog, opened as Update Device opens it
+            const char* first_focus;
+            const char* button; // where the first showing leaves the focus
+        };
+        const Case cases[] = {
+            {"Btn_New", "E_New_Proj", "Btn_OK"},
+            {"Btn_Open", "ListBox1", "Btn_OK"},
+            {"Btn_Opz", "PC_Options", "Btn_OK"},
+            {"Btn_Info", "LbButton1", "LbButton1"},
+            {"Btn_Prm_Gen", "E_EthConn_Device_Name", "Btn_OK"},
+            {"Btn_NMEA0183_Access", "ASG", "Btn_OK"},
+            {"Btn_EtherCAT_Set_Access", "ASG_SlaveMaster", "Btn_OK"},
+            {nullptr, "E_IP1", "Btn_Update"},
+        };
+        for (const Case& c : cases) {
+            for (int showing = 0; showing < 2; ++showing) {
+                bool checked = false;
+                When_Modal([&](QDialog& dialog) {
+                    const QString name = dialog.objectName() + " " + c.first_focus;
+                    QWidget& first = Child<QWidget>(dialog, c.first_focus);
+                    QWidget* focus = dialog.focusWidget();
+                    QVERIFY2(focus == &first || first.isAncestorOf(focus), qPrintable(name));
+                    const QRect screen = dialog.screen()->availableGeometry();
+                    const QRect frame = dialog.frameGeometry();
+                    QVERIFY2(frame.height() > dialog.height(), qPrintable(name));
+                    QVERIFY2(frame.center().y() == screen.center().y() ||
+                                 frame.height() > screen.height(),
+                             qPrintable(name));
+                    QVERIFY2(frame.width() > screen.width()
+                                 ? frame.left() == screen.left()
+                                 : frame.center().x() == screen.center().x(),
+                             qPrintable(name));
+                    Child<QWidget>(dialog, c.button).setFocus();
+                    dialog.move(1, 1);
+                    checked = true;
+                    dialog.reject();
+                });
+                if (c.step != nullptr) {
+                    Click(c.step);
+                } else {
+                    window->Boot_Dialog().exec();
+                }
+                QVERIFY2(checked, c.first_focus);
+            }
+        }
+        QVERIFY(!fs::exists(Projects() / "Line1" / "ParGen.xml"));
+        QVERIFY(!fs::exists(Projects() / "Line1" / "NMEA_0183_Set_Access.xml"));
     }
 
     // Escape closes the options only while nothing was changed there; Cancel always does.

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -479,6 +480,31 @@ private slots:
 
     // Escape, Enter and the close box, with and without a change since opening: only a focused
     // button is pressed by Enter, and no key drops an edit without asking.
+    // The close box with text typed into a cell that is still open: the text counts as a
+    // change, so 907 is asked; on No the editor stays open with the text in the table.
+    void CloseBox_CountsTheCellStillBeingEdited() {
+        Write(Fixture);
+        When_Open([&](TFNMEA_0183_Set_Access2& d) {
+            Grid_View& view = View();
+            const QModelIndex cell = view.Index_Of(Col_Mnemonic, 2);
+            view.setCurrentIndex(cell);
+            view.edit(cell);
+            auto* line = qobject_cast<QLineEdit*>(view.indexWidget(cell));
+            QVERIFY(line != nullptr);
+            line->selectAll();
+            QTest::keyClicks(line, "XYZ");
+            messages->setNextAnswer(Message_Service::Answer::No);
+            const int shown = messages->shownCount();
+            QVERIFY(!d.close());
+            QCOMPARE(messages->shownCount(), shown + 1);
+            QCOMPARE(messages->lastShown()->text, T(vellicor::Msg_Discard_Table_Changes));
+            QCOMPARE(Table().Text(Col_Mnemonic, 2), std::string("XYZ"));
+            Click("Btn_OK");
+        });
+        QCOMPARE(dialog->Execute(), int(QDialog::Accepted));
+        QVERIFY(Saved().find("Mnemonic=\"XYZ\"") != std::string::npos);
+    }
+
     void Keys_NeverDropEditsOrPressOkOnTheirOwn() {
         enum class Target { Grid, OK_Button, Cancel_Button, Close_Box };
         const struct {
@@ -666,19 +692,29 @@ private slots:
         QCOMPARE(messages->lastShown()->text, T(vellicor::Msg_Listener_Rows_Not_Shown) + "1, 3, 4");
     }
 
+    // Centred on the screen with its frame, not over the main window; on a screen narrower than
+    // the editor its left edge (and OK) stays on the screen.
     void Open_IsCentredOnTheScreen() {
         QWidget window; // the main window, away from the screen's centre
         window.setGeometry(0, 0, 400, 300);
         window.show();
         TFNMEA_0183_Set_Access2 over_main(*state, *messages, &window);
-        modals.When_Open(over_main, [&] {
-            const QRect screen = over_main.screen()->availableGeometry();
-            // Within the frame's few pixels, which the window system adds when it shows it.
-            QVERIFY(qAbs(over_main.geometry().center().x() - screen.center().x()) <= 4);
-            QVERIFY(qAbs(over_main.geometry().center().y() - screen.center().y()) <= 4);
-            over_main.reject();
-        });
-        over_main.Execute();
+        for (int opening = 0; opening < 2; ++opening) {
+            modals.When_Open(over_main, [&] {
+                const QRect screen = over_main.screen()->availableGeometry();
+                const QRect frame = over_main.frameGeometry();
+                QVERIFY(frame.height() > over_main.height()); // the frame is counted
+                QCOMPARE(frame.center().y(), screen.center().y());
+                if (frame.width() > screen.width()) {
+                    QCOMPARE(frame.left(), screen.left());
+                } else {
+                    QCOMPARE(frame.center().x(), screen.center().x());
+                }
+                over_main.move(0, 0); // moved away: the next opening is centred again
+                over_main.reject();
+            });
+            over_main.Execute();
+        }
     }
 
     void MainWindow_Step3OpensTheEditorOnlyWithAConfiguration() {
