@@ -65,14 +65,21 @@ inline constexpr int Msg_Slave_Name_Too_Long = 918;
 // Messages the configurator adds at indices that are otherwise blank (see lang/added_messages.hpp).
 inline constexpr int Msg_Insert_Row_Table_Full = 904;
 inline constexpr int Msg_Updater_Still_Running = 930;
-// The update step: what to do when the system lets the user send no echo (follows 837, ": " and
-// the echo's reason), and the question before a firmware update without the image
-// (Msg_Firmware_Missing + path + Msg_Firmware_Missing_Choice + text 817 +
+// The update step: what to do when the system lets the user send no echo (follows
+// Msg_Echo_Not_Permitted_Lead, ": " and the echo's reason), and the question before a firmware
+// update without the image (Msg_Firmware_Missing + path + Msg_Firmware_Missing_Choice + text 817 +
 // Msg_Firmware_Missing_End).
 inline constexpr int Msg_Echo_Not_Permitted = 838;
 inline constexpr int Msg_Firmware_Missing = 839;
 inline constexpr int Msg_Firmware_Missing_Choice = 840;
 inline constexpr int Msg_Firmware_Missing_End = 841;
+// The options: the question before Escape or the close box drop changed options, and the line
+// shown while a version check runs.
+inline constexpr int Msg_Discard_Option_Changes = 842;
+inline constexpr int Msg_Version_Check_Running = 843;
+// The update step: the echo is refused to this user (followed by ": ", the echo's reason and
+// Msg_Echo_Not_Permitted).
+inline constexpr int Msg_Echo_Not_Permitted_Lead = 844;
 inline constexpr int Msg_Program_Not_Started = 931;    // + path + ": " + reason
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560;   // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;     // + path + ": " + reason

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 130> Added_Messages{{
+inline constexpr std::array<Added_Message, 133> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -58,10 +58,17 @@ inline constexpr std::array<Added_Message, 130> Added_Messages{{
     {Msg_Host_Name_Too_Long,
      "Error Ethernet Connection!! Device Name may hold at most 31 characters"},
     {Msg_Slave_Name_Too_Long, "Error EtherCAT Slave!! Slave Name may hold at most 15 characters"},
+    {Msg_Echo_Not_Permitted_Lead,
+     "Error!!! The system does not let this user send ICMP echo requests (ping), so the device "
+     "cannot be checked"},
     {Msg_Echo_Not_Permitted,
-     ". The system does not let this user send ICMP echo requests (ping), so the device cannot "
-     "be checked: admit the user's group in the setting net.ipv4.ping_group_range, or give the "
-     "program the capability CAP_NET_RAW, then start the update again."},
+     ". Add the user to the group vellicor (sudo usermod -aG vellicor NAME, then log in again): "
+     "the drop-in /etc/sysctl.d/10-vellicor-ping.conf admits that group to "
+     "net.ipv4.ping_group_range; where another setting of that range wins over it, add the "
+     "group's id to that range. Then start the update again."},
+    {Msg_Discard_Option_Changes,
+     "The options have changes that are not saved. Close the options and discard them?"},
+    {Msg_Version_Check_Running, "Checking for a newer version..."},
     {Msg_Firmware_Missing, "Warning! The firmware image to write into the device is missing: "},
     {Msg_Firmware_Missing_Choice,
      ". Update anyway? Answer No to put the image there first, or choose the update option \""},

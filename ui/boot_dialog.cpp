@@ -144,9 +144,9 @@ bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
         if (watched != E_IP[i]) {
             continue;
         }
-        if (event->type() == QEvent::FocusIn) {
-            // After the click that gave the focus has placed the cursor, so that typing
-            // replaces the whole text.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+            // After the click (into the field or into the field that has the focus already) has
+            // placed the cursor, so that typing replaces the whole text.
             QTimer::singleShot(0, E_IP[i], &QLineEdit::selectAll);
         } else if (event->type() == QEvent::KeyPress &&
                    static_cast<QKeyEvent*>(event)->text() == ".") {

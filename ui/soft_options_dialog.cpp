@@ -1,5 +1,6 @@
 #include "ui/soft_options_dialog.hpp"
 
+#include "base/message_ids.hpp"
 #include "options/soft_options.hpp"
 #include "options/soft_options_texts.hpp"
 #include "ui/qt_text.hpp"
@@ -8,6 +9,7 @@
 
 #include <QBitmap>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -242,6 +244,9 @@ void TFSoftOptions::Btn_Check_UpdateClick() {
     // The answer goes to this opening, also when it comes from a query that a cancelled
     // opening started and that still runs: a click shows one answer and asks at most once.
     answer_for_ = showing_;
+    // The answer of an earlier click gives way to the news that a check runs.
+    Set_Link_Label_Plain(*LL_Check_Update, To_Q(state_.Lang_Strings[Msg_Version_Check_Running]));
+    LL_Check_Update->show();
     if (version_check_.Running()) {
         return;
     }
@@ -270,12 +275,28 @@ void TFSoftOptions::Btn_OKClick() {
     accept();
 }
 
+bool TFSoftOptions::May_Discard() {
+    return Same_Choice(Choice(), opened_with_) ||
+           messages_.Confirm(this, To_Q(state_.Lang_Strings[Msg_Discard_Option_Changes]));
+}
+
 void TFSoftOptions::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel) && !Same_Choice(Choice(), opened_with_)) {
+    if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        if (May_Discard()) {
+            reject();
+        }
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFSoftOptions::closeEvent(QCloseEvent* event) {
+    if (!May_Discard()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFSoftOptions::reject() {

@@ -35,16 +35,18 @@ public:
     // Re-reads the title, texts and hints from the string table.
     void Set_Lang();
 
-    // Cancel, Escape and the close box: the dialog writes nothing, and a language picked while
-    // it was open gives way again to the one in use when it opened.
+    // Cancel, and Escape or the close box where the user agrees: the dialog writes nothing, and
+    // a language picked while it was open gives way again to the one in use when it opened.
     void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape cancels only while nothing was changed since the opening; after a change it does
-    // nothing, so that no choice is dropped unseen (Cancel still drops them).
+    // Escape and the close box cancel at once while nothing was changed since the opening;
+    // after a change they ask Msg_Discard_Option_Changes first and stay open on No, so that no
+    // choice is dropped unseen. Cancel drops the changes without asking.
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormShow();
@@ -55,6 +57,8 @@ private:
     void Btn_Check_UpdateClick();
     void Btn_OKClick();
     Soft_Options_Choice Choice() const;
+    // True when the dialog may close as Cancel: nothing changed, or the user agreed to drop it.
+    bool May_Discard();
 
     App_State& state_;
     Message_Service& messages_;

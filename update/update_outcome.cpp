@@ -27,10 +27,14 @@ std::optional<Update_Message> Update_Outcome_Message(const Update_Outcome& outco
     case Update_Result::Device_Not_Found:
         return Update_Message{true, Failure::Text(Msg_Device_Not_Found)};
     case Update_Result::Address_Error: {
-        Failure text = Failure::Text(Msg_Check_Ip_Address);
         if (outcome.Echo_Not_Permitted) {
-            text.literal(": " + outcome.Echo_Reason).text(Msg_Echo_Not_Permitted);
-        } else if (command_line && !outcome.Echo_Reason.empty()) {
+            // Not the address: the system refuses the echo to this user.
+            return Update_Message{false, Failure::Text(Msg_Echo_Not_Permitted_Lead)
+                                             .literal(": " + outcome.Echo_Reason)
+                                             .text(Msg_Echo_Not_Permitted)};
+        }
+        Failure text = Failure::Text(Msg_Check_Ip_Address);
+        if (command_line && !outcome.Echo_Reason.empty()) {
             text.literal(": " + outcome.Echo_Reason);
         }
         return Update_Message{false, std::move(text)};

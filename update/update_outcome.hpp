@@ -14,16 +14,16 @@ struct Update_Message {
 };
 
 // Who is told. The configurator leaves the updater's end to the updater, which reports to the
-// user itself, and keeps 837 plain unless the echo's reason tells the user what to change; the
+// user itself, and keeps 837 plain; the
 // command line, run by scripts, also reports the updater's end and every echo's reason.
 enum class Update_Audience { Configurator, Command_Line };
 
 // The message for `outcome`: 930 while the updater started before still runs; 836 as a warning
-// for no answer; 837 for an address or echo failure, followed by ": ", the echo's reason and
-// Msg_Echo_Not_Permitted when the system lets this user send no echo (for the command line
-// also ": " and any other reason); the failure of the script or of the start. For an updater
-// that ran: nothing for the configurator; for the command line 932 with a code other than 0,
-// 933 for one that outlived the wait, nothing for 0.
+// for no answer; Msg_Echo_Not_Permitted_Lead, ": ", the echo's reason and Msg_Echo_Not_Permitted
+// when the system lets this user send no echo; 837 for an address or other echo failure (for the
+// command line followed by ": " and the echo's reason); the failure of the script or of the start.
+// For an updater that ran: nothing for the configurator; for the command line 932 with a code other
+// than 0, 933 for one that outlived the wait, nothing for 0.
 std::optional<Update_Message> Update_Outcome_Message(const Update_Outcome& outcome,
                                                      Update_Audience audience);
 

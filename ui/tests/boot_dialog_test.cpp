@@ -178,6 +178,12 @@ private slots:
         QCOMPARE(Field(2).selectedText(), QString("0"));
         Type("7");
         QCOMPARE(Field(2).text(), QString("7"));
+        // Also a click into the field that has the focus already.
+        QTest::mouseClick(&Field(2), Qt::LeftButton, {}, QPoint(2, 5));
+        QCoreApplication::processEvents();
+        QCOMPARE(Field(2).selectedText(), QString("7"));
+        Type("127");
+        QCOMPARE(Field(2).text(), QString("127"));
     }
 
     void Update_AnsweringDeviceRunsTheUpdaterOnItsScript() {
@@ -378,8 +384,8 @@ private slots:
         const std::string refused =
             std::string(vellicor::Echo_Not_Permitted_Reason) + ": Operation not permitted";
         const std::pair<std::string, QString> cases[] = {
-            {refused,
-             T(837) + ": " + vellicor::To_Q(refused) + T(vellicor::Msg_Echo_Not_Permitted)},
+            {refused, T(vellicor::Msg_Echo_Not_Permitted_Lead) + ": " + vellicor::To_Q(refused) +
+                          T(vellicor::Msg_Echo_Not_Permitted)},
             {"ICMP echo request: Network is unreachable", T(837)},
         };
         for (const auto& [failure, shown] : cases) {

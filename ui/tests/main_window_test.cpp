@@ -755,25 +755,28 @@ private slots:
         Loopback_Http_Server newer(Loopback_Http_Server::Mode::Reply, Version_Reply("ver. 1.005"));
         Loopback_Http_Server none(Loopback_Http_Server::Mode::Reply, Version_Reply("VER. 0.000"));
         Start();
-        QString first, second;
+        QString first, running, second;
         When_Modal([&](QDialog& dialog) {
             Show_Page(dialog, "TS_Con_Options");
             QLabel& result = Child<QLabel>(dialog, "LL_Check_Update");
             QVERIFY(!result.isVisible());
             Serve_Version(newer);
             QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Check_Update"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(result.isVisible(), 2500);
+            QTRY_VERIFY_WITH_TIMEOUT(result.text() != T(vellicor::Msg_Version_Check_Running), 2500);
             first = result.text();
             QTest::mouseClick(&result, Qt::LeftButton, {}, result.rect().center());
             Serve_Version(none);
             QTRY_VERIFY(Child<QPushButton>(dialog, "Btn_Check_Update").isEnabled());
             QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Check_Update"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!result.text().contains("href"), 2500);
+            running = result.text(); // the earlier answer gives way at once
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !result.text().contains(T(vellicor::Msg_Version_Check_Running)), 2500);
             second = result.text();
             dialog.reject();
         });
         Click("Btn_Opz");
         QVERIFY(first.contains(T(314)));
+        QCOMPARE(running, T(vellicor::Msg_Version_Check_Running));
         QCOMPARE(second, T(315));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.front().path(), QString("/Home/download/download.asp"));
@@ -805,7 +808,8 @@ private slots:
             shown_at_once = result.isVisible();
             QVERIFY(check.isEnabled());
             QTest::mouseClick(&check, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(result.isVisible(), 2500);
+            QVERIFY(result.isVisible()); // saying that a check runs
+            QTRY_VERIFY_WITH_TIMEOUT(result.text() != T(vellicor::Msg_Version_Check_Running), 2500);
             answer = result.text();
             // Turning the check off disables the button, turning it on enables it again.
             QTest::mouseClick(&Child<QCheckBox>(dialog, "CB_Update"), Qt::LeftButton, {},
@@ -926,7 +930,8 @@ private slots:
         QVERIFY(!fs::exists(Projects() / "Line1" / "NMEA_0183_Set_Access.xml"));
     }
 
-    // Escape closes the options only while nothing was changed there; Cancel always does.
+    // Escape and the close box close the options at once while nothing was changed there;
+    // after a change both ask 842 and stay open on No. Cancel always closes.
     void Options_EscapeDropsNoChangeUnseen() {
         Start();
         bool closed_unchanged = false, closed_changed = true;
@@ -943,12 +948,24 @@ private slots:
             QCheckBox& jump = Child<QCheckBox>(dialog, "CB_Soft_Set_Jump_Table");
             QTest::mouseClick(&jump, Qt::LeftButton, {}, QPoint(6, 10));
             QTest::keyClick(&jump, Qt::Key_Escape);
+            QCOMPARE(window->Messages().lastShown()->text, T(vellicor::Msg_Discard_Option_Changes));
+            QVERIFY(!dialog.close()); // the close box, answered No as well
             closed_changed = !dialog.isVisible();
+            QCOMPARE(window->Messages().shownCount(), 2);
             QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
         });
         Click("Btn_Opz");
         QVERIFY(closed_unchanged);
         QVERIFY(!closed_changed);
+        QCOMPARE(window->Messages().shownCount(), 2); // Cancel asks nothing
+        When_Modal([&](QDialog& dialog) {
+            Show_Page(dialog, "TS_Soft_Settings");
+            QCheckBox& jump = Child<QCheckBox>(dialog, "CB_Soft_Set_Jump_Table");
+            QTest::mouseClick(&jump, Qt::LeftButton, {}, QPoint(6, 10));
+            window->Messages().setNextAnswer(Message_Service::Answer::Yes);
+            QVERIFY(dialog.close());
+        });
+        Click("Btn_Opz");
         QVERIFY(!state->Enable_Jump_Table);
         QVERIFY(!fs::exists(Exe_Dir() / "Vellicor.xml"));
     }

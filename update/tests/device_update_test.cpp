@@ -194,7 +194,7 @@ TEST(Update_Outcome_Message, EachOutcomeItsBox) {
         {"echo not permitted",
          {Update_Result::Address_Error, {}, refused, true, {}},
          false,
-         strings[Msg_Check_Ip_Address] + ": " + refused + strings[Msg_Echo_Not_Permitted]},
+         strings[Msg_Echo_Not_Permitted_Lead] + ": " + refused + strings[Msg_Echo_Not_Permitted]},
         {"script",
          {Update_Result::Script_Not_Written, Failure::Literal("s"), {}, false, {}},
          false,
