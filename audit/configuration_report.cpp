@@ -46,7 +46,8 @@ std::string Svg_Style() {
            "}" + Css(".conflict rect", Map_Conflict_Pen) +
            ";stroke-width:1.5}.outside{fill:" + Css(Map_Outside_Fill) +
            "}.mark{stroke:" + Css(Map_Mark) + ";stroke-width:2}.mark_text{fill:" + Css(Map_Mark) +
-           "}";
+           "}.fold{stroke:#888;stroke-dasharray:4 3}"
+           ".fold_text{fill:#555;paint-order:stroke;stroke:#fff;stroke-width:3px}";
 }
 
 // The picture takes the map's default metrics in SVG units: every byte 20 wide, so that a field
@@ -173,6 +174,13 @@ void Data_Array_Picture(pugi::xml_node parent, const Configuration_View& view,
     for (std::size_t b = 0; b < map.Bands.size(); ++b) {
         const Map_Band& band = map.Bands[b];
         const double y = g.Axis_Y[b];
+        if (band.Folded) {
+            // One dashed line for the run, its bytes written over it.
+            Line(svg, left, y, left + band_width, y, "fold");
+            Attribute(Text(svg, Map_Folded_Text(band, strings), left + 4, y + 3), "class",
+                      "fold_text");
+            continue;
+        }
         if (band.Outside) {
             Attribute(Rect(svg, left, g.Band_Top[b], band_width, g.Band_Height[b]), "class",
                       "outside");

@@ -141,6 +141,32 @@ int Assign_Lanes(std::vector<Map_Piece*>& pieces) {
     return lanes;
 }
 
+// Folds each run of bands of the array without pieces into one band over the run's bytes, and
+// renumbers the pieces' bands.
+void Fold_Empty_Bands(Data_Array_Map& map) {
+    std::vector<bool> used(map.Bands.size(), false);
+    for (const Map_Piece& piece : map.Pieces) {
+        used[piece.Band] = true;
+    }
+    std::vector<Map_Band> bands;
+    std::vector<std::size_t> renumbered(map.Bands.size());
+    for (std::size_t b = 0; b < map.Bands.size(); ++b) {
+        const Map_Band& band = map.Bands[b];
+        const bool empty = !used[b] && !band.Outside;
+        if (empty && !bands.empty() && bands.back().Folded) {
+            bands.back().End_Byte = band.End_Byte;
+        } else {
+            bands.push_back(band);
+            bands.back().Folded = empty;
+        }
+        renumbered[b] = bands.size() - 1;
+    }
+    for (Map_Piece& piece : map.Pieces) {
+        piece.Band = renumbered[piece.Band];
+    }
+    map.Bands = std::move(bands);
+}
+
 } // namespace
 
 Data_Array_Map Lay_Out_Data_Array(const Configuration_View& view,
@@ -183,7 +209,22 @@ Data_Array_Map Lay_Out_Data_Array(const Configuration_View& view,
             Assign_Lanes(side);
         start = end;
     }
+    Fold_Empty_Bands(map);
     return map;
+}
+
+std::int64_t Band_Bytes_To_Fit(double width, const Map_Metrics& metrics, std::int64_t band_bytes) {
+    const double room = width - metrics.Left_Margin - metrics.Right_Margin;
+    const double fitting = metrics.Byte_Width > 0 ? room / metrics.Byte_Width : 0;
+    const std::int64_t tens = fitting >= static_cast<double>(band_bytes)
+                                  ? band_bytes / 10
+                                  : static_cast<std::int64_t>(fitting) / 10;
+    return std::max<std::int64_t>(tens, 1) * 10;
+}
+
+std::string Map_Folded_Text(const Map_Band& band, const Lang_Strings& strings) {
+    return strings[Msg_Map_Bytes] + Decimal_Text(band.First_Byte) + "-" +
+           Decimal_Text(band.End_Byte - 1) + strings[Msg_Map_Nothing_Placed];
 }
 
 std::string Map_Box_Bytes(const Map_Box& box, const Lang_Strings& strings) {
@@ -240,10 +281,13 @@ Map_Geometry Lay_Out_Map_Geometry(const Data_Array_Map& map, const Map_Metrics& 
     double top = metrics.Top;
     for (const Map_Band& band : map.Bands) {
         const double height =
-            (band.Listener_Lanes + band.Variable_Lanes) * metrics.Lane_Height + metrics.Axis_Height;
+            band.Folded ? metrics.Fold_Height
+                        : (band.Listener_Lanes + band.Variable_Lanes) * metrics.Lane_Height +
+                              metrics.Axis_Height;
         g.Band_Top.push_back(top);
         g.Band_Height.push_back(height);
-        g.Axis_Y.push_back(top + band.Listener_Lanes * metrics.Lane_Height);
+        g.Axis_Y.push_back(band.Folded ? top + height / 2
+                                       : top + band.Listener_Lanes * metrics.Lane_Height);
         top += height + metrics.Band_Gap;
     }
     g.Height = top;

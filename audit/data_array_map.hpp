@@ -43,6 +43,9 @@ struct Map_Band {
     int Listener_Lanes = 0;
     int Variable_Lanes = 0;
     bool Outside = false; // the band after the array, showing what lies outside it
+    // A run of bands of the array without a box, folded into one thin line that names its bytes
+    // (Map_Folded_Text), so that the user need not scroll past nothing.
+    bool Folded = false;
 };
 
 struct Data_Array_Map {
@@ -54,7 +57,8 @@ struct Data_Array_Map {
 };
 
 // Lays out the compiled listeners and the taken, placed variables of `view` with `findings`
-// in bands of `band_bytes` bytes (at least 1) over the array. A box whose bytes lie outside the
+// in bands of `band_bytes` bytes (at least 1) over the array; each run of bands of the array
+// that no box reaches is one folded band over the run's bytes. A box whose bytes lie outside the
 // array (past byte 1999, or before byte 0) also gets a piece of at least one byte in one more
 // band after the array, clipped to it; its true range stays in the box. A Bool's box spans its
 // byte, so the Bools of one byte stack in lanes. Time and size grow with the rows and the bands
@@ -62,6 +66,9 @@ struct Data_Array_Map {
 Data_Array_Map Lay_Out_Data_Array(const Configuration_View& view,
                                   const std::vector<Finding>& findings,
                                   std::int64_t band_bytes = 50);
+
+// What a folded band's line says: "bytes 100-1949: no field and no variable".
+std::string Map_Folded_Text(const Map_Band& band, const Lang_Strings& strings);
 
 // "bytes 2-5", "byte 7", "byte 3, bit 5": the box's true range in `strings`' words.
 std::string Map_Box_Bytes(const Map_Box& box, const Lang_Strings& strings);
@@ -96,12 +103,13 @@ inline constexpr Map_Colour Map_Mark{0xCC, 0x00, 0x00};
 
 // The sizes of a drawing of the map in its own units (pixels of a window, units of an SVG);
 // the defaults are the report's. Every byte is Byte_Width wide, a lane Lane_Height high; the
-// byte axis and its numbers take Axis_Height below the listeners' lanes; bands lie Band_Gap
-// apart from Top on, the bytes from Left_Margin on.
+// byte axis and its numbers take Axis_Height below the listeners' lanes, a folded band's line
+// Fold_Height; bands lie Band_Gap apart from Top on, the bytes from Left_Margin on.
 struct Map_Metrics {
     double Byte_Width = 20;
     double Lane_Height = 18;
     double Axis_Height = 16;
+    double Fold_Height = 14;
     double Band_Gap = 10;
     double Left_Margin = 62;
     double Right_Margin = 12;
@@ -136,8 +144,15 @@ struct Map_Geometry {
 };
 
 // The geometry of `map` in a drawing of `metrics`. A band without boxes is its axis strip alone,
-// so that a small configuration stays short. Never fails.
+// a folded band its line (Axis_Y in its middle), so that a small configuration stays short.
+// Never fails.
 Map_Geometry Lay_Out_Map_Geometry(const Data_Array_Map& map, const Map_Metrics& metrics = {});
+
+// The bytes of a band for a drawing `width` wide (its margins included) in
+// `metrics`: the most bytes up to `band_bytes` that fit, in whole tens (so the axis numbers stay
+// at the band's start), ten at least.
+std::int64_t Band_Bytes_To_Fit(double width, const Map_Metrics& metrics,
+                               std::int64_t band_bytes = 50);
 
 // The box one of whose pieces covers the point (x, y) of the drawing, or nothing: the gaps
 // between pieces, the axis and the margins belong to no box.

@@ -80,6 +80,8 @@ inline constexpr int Msg_Version_Check_Running = 843;
 // The update step: the echo is refused to this user (followed by ": ", the echo's reason and
 // Msg_Echo_Not_Permitted).
 inline constexpr int Msg_Echo_Not_Permitted_Lead = 844;
+// The data-array map: what a folded run of bands says after its bytes.
+inline constexpr int Msg_Map_Nothing_Placed = 845;
 inline constexpr int Msg_Program_Not_Started = 931;    // + path + ": " + reason
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560;   // + path + ": " + parser's description
 inline constexpr int Msg_File_Not_Readable = 1561;     // + path + ": " + reason

@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 133> Added_Messages{{
+inline constexpr std::array<Added_Message, 134> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -69,6 +69,7 @@ inline constexpr std::array<Added_Message, 133> Added_Messages{{
     {Msg_Discard_Option_Changes,
      "The options have changes that are not saved. Close the options and discard them?"},
     {Msg_Version_Check_Running, "Checking for a newer version..."},
+    {Msg_Map_Nothing_Placed, ": no field and no variable"},
     {Msg_Firmware_Missing, "Warning! The firmware image to write into the device is missing: "},
     {Msg_Firmware_Missing_Choice,
      ". Update anyway? Answer No to put the image there first, or choose the update option \""},

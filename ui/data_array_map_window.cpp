@@ -8,6 +8,7 @@
 #include "ui/grid_view.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/window_look.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QApplication>
 #include <QFileSystemWatcher>
@@ -39,6 +40,9 @@ const QColor Mark = To_Colour(Map_Mark);
 
 constexpr int Title_Height = 69;
 constexpr int Text_Margin = 16;
+// The least a map window shrinks to beside its owner before it rather covers part of it.
+constexpr int Smallest_Width = 480;
+constexpr int Smallest_Height = 240;
 
 // Room for a three-digit row in a box of one byte, and for a line of the window's type in a
 // lane and under the axis; never smaller than the report's picture.
@@ -47,6 +51,7 @@ Map_Metrics Metrics_For(const QFontMetrics& fm) {
     m.Byte_Width = std::max(m.Byte_Width, std::ceil(fm.horizontalAdvance("000") + 6.0));
     m.Lane_Height = std::max(m.Lane_Height, fm.height() + 6.0);
     m.Axis_Height = std::max(m.Axis_Height, fm.height() + 7.0);
+    m.Fold_Height = std::max(m.Fold_Height, fm.height() + 2.0);
     m.Left_Margin = std::max(m.Left_Margin, fm.horizontalAdvance("0000") + 12.0);
     m.Top = fm.height() + 10.0;
     return m;
@@ -80,6 +85,10 @@ Map_Canvas::Map_Canvas(const Lang_Strings& strings, QWidget* parent)
     setObjectName("I_Map");
     setMouseTracking(true); // the hand over a box
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Map_Metrics Map_Canvas::Metrics() const {
+    return Metrics_For(fontMetrics());
 }
 
 void Map_Canvas::Show(Data_Array_Map map, std::vector<Finding> findings) {
@@ -209,6 +218,17 @@ void Map_Canvas::paintEvent(QPaintEvent* event) {
             continue;
         }
         const double axis = geometry_.Axis_Y[b];
+        if (band.Folded) {
+            // One dashed line for the run, its bytes written over it.
+            p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+            p.drawLine(QLineF(left, axis, left + band_width, axis));
+            const QString text = To_Q(Map_Folded_Text(band, strings_));
+            const QRectF place(left + 4, top, fm.horizontalAdvance(text) + 6, height);
+            p.fillRect(place, palette().color(QPalette::Window));
+            p.setPen(Qt::darkGray);
+            p.drawText(place, Qt::AlignCenter, text);
+            continue;
+        }
         p.setPen(Qt::black);
         if (band.Outside) {
             p.fillRect(QRectF(left, top, band_width, height), To_Colour(Map_Outside_Fill));
@@ -303,6 +323,7 @@ TFData_Array_Map::TFData_Array_Map(App_State& state, QWidget* parent)
     L_Details = text_line("L_Details");
     L_Details->setTextInteractionFlags(Qt::TextSelectableByMouse);
     I_Map->On_Click([this](std::size_t box) { Box_Clicked(box); });
+    Start_Each_Showing(*this, [this](const QWidget&, QSize frame) { return Placed(frame); });
 }
 
 TFData_Array_Map::TFData_Array_Map(App_State& state, std::function<void(Map_Table, int)> open_row,
@@ -381,27 +402,32 @@ Status TFData_Array_Map::Open() {
         return *unreadable_;
     }
     if (!isVisible()) {
-        // As wide as the map where the screen allows, over the window it belongs to.
-        const QScreen* screen = parentWidget() != nullptr && parentWidget()->screen() != nullptr
-                                    ? parentWidget()->screen()
-                                    : QApplication::primaryScreen();
-        const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        const int width = I_Map->width() + P_Map->verticalScrollBar()->sizeHint().width() + 4;
-        resize(std::min(width, room.width() * 19 / 20), std::min(760, room.height() * 9 / 10));
-        QRect frame = frameGeometry();
-        frame.moveCenter(parentWidget() != nullptr ? parentWidget()->frameGeometry().center()
-                                                   : room.center());
-        // Whole on the screen where it fits.
-        frame.moveLeft(std::clamp(frame.left(), room.left(),
-                                  std::max(room.left(), room.right() + 1 - frame.width())));
-        frame.moveTop(std::clamp(frame.top(), room.top(),
-                                 std::max(room.top(), room.bottom() + 1 - frame.height())));
-        move(frame.topLeft());
-        show();
+        show(); // placed beside the window it belongs to (Placed)
     }
     raise();
     activateWindow();
     return {};
+}
+
+QSize TFData_Array_Map::Wanted_Size() const {
+    // The whole map without scrolling, with the title and the text lines around it.
+    const int others = layout()->sizeHint().height() - P_Map->sizeHint().height();
+    return {I_Map->width() + Scroll_Bar_Room(), others + I_Map->height() + 2};
+}
+
+int TFData_Array_Map::Scroll_Bar_Room() const {
+    return P_Map->verticalScrollBar()->sizeHint().width() + 4;
+}
+
+QRect TFData_Array_Map::Placed(QSize frame) const {
+    const QSize margins = frame - size();
+    const QSize wanted = Wanted_Size() + margins;
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr) {
+        return Centred_On_Screen(*this, wanted.boundedTo(Screen_Area(*this).size()));
+    }
+    return Beside(owner->frameGeometry(), Screen_Area(*this), wanted,
+                  QSize(Smallest_Width, Smallest_Height) + margins);
 }
 
 void TFData_Array_Map::Redraw() {
@@ -422,7 +448,12 @@ void TFData_Array_Map::Redraw() {
         }
     }
     findings_ = Check_Configuration(view, User_Decimal_Separator());
-    I_Map->Show(Lay_Out_Data_Array(view, findings_), findings_);
+    // As many bytes a band as the screen's width shows without scrolling sideways; the frame's
+    // borders take a few pixels more.
+    constexpr int Frame_Room = 16;
+    const std::int64_t band_bytes = Band_Bytes_To_Fit(
+        Screen_Area(*this).width() - Scroll_Bar_Room() - Frame_Room, I_Map->Metrics());
+    I_Map->Show(Lay_Out_Data_Array(view, findings_, band_bytes), findings_);
     I_Map->Select(selected_ ? Box_Of_Row(I_Map->Map(), selected_->first, selected_->second)
                             : std::nullopt);
     Show_Findings();

@@ -39,6 +39,9 @@ public:
     void On_Click(std::function<void(std::size_t box)> clicked) { clicked_ = std::move(clicked); }
 
     const Data_Array_Map& Map() const { return map_; }
+    // The metrics the canvas draws in: room for a row number in a byte, a line of its type in a
+    // lane.
+    Map_Metrics Metrics() const;
     const Map_Geometry& Geometry() const { return geometry_; }
     std::optional<std::size_t> Selected() const { return selected_; }
     // The middle of the first piece of `box`, in the canvas's coordinates.
@@ -99,7 +102,8 @@ public:
     // the findings line and the map shows nothing.
     void Refresh();
 
-    // Refreshes and shows the window over its parent, or raises it when it is shown. Fails, and
+    // Refreshes and shows the window beside its owner (the editor or the main window), in view
+    // with it where the screen has room, or raises it when it is shown. Fails, and
     // shows nothing, when a file cannot be read (the parser's message, Msg_File_Not_Readable).
     Status Open();
 
@@ -112,8 +116,13 @@ protected:
 
 private:
     TFData_Array_Map(App_State& state, QWidget* parent);
-    // The map again from the saved view and, for an editor's map, its grid.
+    // The map again from the saved view and, for an editor's map, its grid, in bands as wide as
+    // the screen shows.
     void Redraw();
+    // The size that shows the whole map, and where the frame goes: beside the owner.
+    QSize Wanted_Size() const;
+    int Scroll_Bar_Room() const;
+    QRect Placed(QSize frame) const;
     // A redraw in the next turn of the event loop; several changes in one turn draw once.
     void Redraw_Soon();
     void Box_Clicked(std::size_t box);

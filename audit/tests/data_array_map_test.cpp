@@ -17,15 +17,15 @@ Configuration_View View_Of(const std::filesystem::path& folder) {
 }
 
 // Each piece as "L2 4-6 b0 lane 1": listener or variable and row, the bytes it shows, its band
-// and lane, and "!" when the check names its row.
+// (by its first byte) and lane, and "!" when the check names its row.
 std::vector<std::string> Pieces(const Data_Array_Map& map) {
     std::vector<std::string> pieces;
     for (const Map_Piece& p : map.Pieces) {
         const Map_Box& box = map.Boxes[p.Box];
         pieces.push_back((box.Table == Map_Table::Listener ? "L" : "V") + std::to_string(box.Row) +
                          " " + std::to_string(p.First_Byte) + "-" + std::to_string(p.End_Byte) +
-                         " b" + std::to_string(p.Band) + " lane " + std::to_string(p.Lane) +
-                         (box.Findings.empty() ? "" : " !"));
+                         " b" + std::to_string(map.Bands[p.Band].First_Byte) + " lane " +
+                         std::to_string(p.Lane) + (box.Findings.empty() ? "" : " !"));
     }
     return pieces;
 }
@@ -49,7 +49,7 @@ TEST(DataArrayMap, BoxesAndLanesForWhatTheCheckKnows) {
         {"past the end: the last band and the band outside",
          {{"GGA", Lat_Minutes, "1998"}},
          {},
-         {"L1 1998-2000 b39 lane 0 !", "L1 2000-2002 b40 lane 0 !"}},
+         {"L1 1998-2000 b1950 lane 0 !", "L1 2000-2002 b2000 lane 0 !"}},
         {"Bools of one byte stack, each over its byte",
          {{"GGA", Utc_Hours, "1"}},
          {{"Bool", "A"}, {"Bool", "B"}},
@@ -66,7 +66,7 @@ TEST(DataArrayMap, BoxesAndLanesForWhatTheCheckKnows) {
         {"a field across two bands is cut at the band",
          {{"GGA", Lat_Minutes, "48"}},
          {},
-         {"L1 48-50 b0 lane 0", "L1 50-52 b1 lane 0"}},
+         {"L1 48-50 b0 lane 0", "L1 50-52 b50 lane 0"}},
         {"disabled rows are not drawn",
          {{"GGA", Lat_Minutes, "0", "N"}},
          {{"Float32", "Off", "", "", "N"}},
@@ -79,7 +79,6 @@ TEST(DataArrayMap, BoxesAndLanesForWhatTheCheckKnows) {
         const Configuration_View view = View_Of(temp.path());
         const Data_Array_Map map = Lay_Out_Data_Array(view, Check_Configuration(view, '.'));
         EXPECT_EQ(Pieces(map), c.pieces);
-        EXPECT_EQ(map.Bands.size(), c.what.starts_with("past the end") ? 41u : 40u);
         // A click anywhere on a piece finds its own box, never a neighbour in the next lane or
         // byte; the axis strip under it belongs to no box.
         const Map_Geometry g = Lay_Out_Map_Geometry(map);
@@ -96,6 +95,59 @@ TEST(DataArrayMap, BoxesAndLanesForWhatTheCheckKnows) {
     }
 }
 
+// Each run of bands that no box reaches is one thin line naming its bytes, so that a small
+// configuration fits one view; the band outside the array never folds, and bands are cut to fit
+// a width in whole tens.
+TEST(DataArrayMap, EmptyBandsFoldIntoOneLineEach) {
+    struct Case {
+        std::string what;
+        std::vector<Listener_Row> listeners;
+        std::vector<Variable_Row> variables;
+        std::vector<std::string> bands; // "first-end", "~" when folded, "+" outside the array
+    };
+    const std::vector<Case> cases = {
+        {"nothing placed: one line for the whole array", {}, {}, {"0-2000~"}},
+        {"boxes at the start and the end",
+         {{"GGA", Lat_Minutes, "0"}, {"GGA", Lat_Minutes, "1996"}},
+         {},
+         {"0-50", "50-1950~", "1950-2000"}},
+        {"one empty band between two used ones",
+         {{"GGA", Lat_Minutes, "0"}, {"GGA", Lat_Minutes, "100"}},
+         {},
+         {"0-50", "50-100~", "100-150", "150-2000~"}},
+        {"past the end: the band outside stays",
+         {{"GGA", Lat_Minutes, "1998"}},
+         {},
+         {"0-1950~", "1950-2000", "2000-2050+"}},
+    };
+    const Lang_Strings strings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder temp;
+        Write_Configuration(temp.path(), c.listeners, c.variables);
+        const Configuration_View view = View_Of(temp.path());
+        const Data_Array_Map map = Lay_Out_Data_Array(view, {});
+        std::vector<std::string> bands;
+        for (const Map_Band& band : map.Bands) {
+            bands.push_back(std::to_string(band.First_Byte) + "-" + std::to_string(band.End_Byte) +
+                            (band.Folded ? "~" : "") + (band.Outside ? "+" : ""));
+            EXPECT_TRUE(!band.Folded || (band.Listener_Lanes == 0 && band.Variable_Lanes == 0));
+        }
+        EXPECT_EQ(bands, c.bands);
+    }
+    Map_Band folded;
+    folded.First_Byte = 50;
+    folded.End_Byte = 1950;
+    folded.Folded = true;
+    EXPECT_EQ(Map_Folded_Text(folded, strings), "bytes 50-1949: no field and no variable");
+
+    const Map_Metrics m; // 62 + bytes * 20 + 12
+    EXPECT_EQ(Band_Bytes_To_Fit(62 + 50 * 20 + 12, m), 50);
+    EXPECT_EQ(Band_Bytes_To_Fit(5000, m), 50);
+    EXPECT_EQ(Band_Bytes_To_Fit(62 + 49 * 20 + 12, m), 40);
+    EXPECT_EQ(Band_Bytes_To_Fit(200, m), 10) << "ten bytes at least";
+}
+
 // The drawing's places in the report's units: a band as high as its lanes and its axis strip,
 // boxes a unit inside their bytes, and the gaps between them belonging to no box.
 TEST(DataArrayMap, GeometryPlacesBandsLanesAndBoxes) {
@@ -107,12 +159,13 @@ TEST(DataArrayMap, GeometryPlacesBandsLanesAndBoxes) {
     const Data_Array_Map map = Lay_Out_Data_Array(view, findings);
     const Map_Geometry g = Lay_Out_Map_Geometry(map);
     ASSERT_EQ(map.Pieces.size(), 3u);
-    // Band 0: one listener lane above the axis, two variable lanes below; the 39 others their
-    // axis strip alone.
+    // Band 0: one listener lane above the axis, two variable lanes below; the 39 others folded
+    // into one line.
     EXPECT_EQ(g.Band_Height[0], 3 * 18 + 16);
     EXPECT_EQ(g.Axis_Y[0], 20 + 18);
     EXPECT_EQ(g.Band_Top[1], 20 + 70 + 10);
-    EXPECT_EQ(g.Height, 20 + 80 + 39 * 26);
+    EXPECT_EQ(g.Axis_Y[1], 100 + 7);
+    EXPECT_EQ(g.Height, 20 + 80 + 24);
     EXPECT_EQ(g.Width, 62 + 50 * 20 + 12);
     const Map_Rect listener = g.Piece_Rects[0];
     EXPECT_EQ(listener.X, 62 + 20 + 1);
@@ -146,8 +199,8 @@ TEST(DataArrayMap, HugePositionsAndLengthsStayWithinTheArrayAndTheBandOutside) {
     const std::vector<std::string> pieces = Pieces(map);
     ASSERT_EQ(pieces.size(), 40u + 2u);
     EXPECT_EQ(pieces[0], "V1 0-50 b0 lane 0");
-    EXPECT_EQ(pieces[40], "L1 2049-2050 b40 lane 0");
-    EXPECT_EQ(pieces[41], "V1 2000-2050 b40 lane 0");
+    EXPECT_EQ(pieces[40], "L1 2049-2050 b2000 lane 0");
+    EXPECT_EQ(pieces[41], "V1 2000-2050 b2000 lane 0");
     const Lang_Strings strings;
     EXPECT_EQ(Map_Box_Bytes(map.Boxes[0], strings),
               "bytes 9223372036854775800-9223372036854775803");

@@ -11,10 +11,14 @@
 #include "ui/nmea_access_dialog.hpp"
 #include "ui/qt_text.hpp"
 #include "ui/tests/ui_test_support.hpp"
+#include "ui/window_placement.hpp"
 
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
@@ -143,6 +147,69 @@ private slots:
         QVERIFY(!shown->isVisible());
     }
 
+    // The map opens beside its editor, or the main window, within the screen and covering
+    // none of it; its bands fit the screen's width, and beside an editor a small configuration
+    // fits one view.
+    void Placement_BesideItsOwnerWithinTheScreen() {
+        TFNMEA_0183_Set_Access2 editor(State(), fixture->messages);
+        const auto check = [](TFData_Array_Map& map, const QWidget& owner, bool whole) {
+            const QRect screen = map.screen()->availableGeometry();
+            QCOMPARE(screen.size(), QSize(1280, 1024));
+            const QRect frame = map.frameGeometry();
+            QVERIFY(screen.contains(frame));
+            QVERIFY(!frame.intersects(owner.frameGeometry()));
+            auto& area = Child<QScrollArea>(map, "P_Map");
+            QCOMPARE(area.horizontalScrollBar()->maximum(), 0); // no band scrolls sideways
+            QVERIFY(!whole || area.verticalScrollBar()->maximum() == 0);
+        };
+        modals.When_Open(editor, [&] {
+            TFData_Array_Map& map = Open_Map(editor);
+            check(map, editor, true);
+            Click(editor, "Btn_Cancel");
+        });
+        editor.Execute();
+
+        QTemporaryDir workspace;
+        App_State app;
+        TFVarirerazFirmWare window(app, Q_To_Path(workspace.path()));
+        window.Messages().setUnattended(true);
+        window.show();
+        QVERIFY(Create_Configuration(app, "line1").ok());
+        Write_Configuration(app.Active_Conf_Dir, Listeners, Variables);
+        Click(window, "Btn_Data_Array_Map");
+        QVERIFY(window.Data_Array_Map() != nullptr);
+        check(*window.Data_Array_Map(), window, false); // 268 pixels below the main window
+    }
+
+    // Where a window goes beside another: below where it fits whole, else above, right, left;
+    // else shrunk into the side with most room; else where it covers the least of the other.
+    void Beside_TheSideWithRoom() {
+        const QRect area(0, 0, 1280, 1024);
+        const QRect editor(38, 330, 1204, 365); // centred: 330 above it, 329 below it
+        const struct {
+            const char* what;
+            QRect anchor;
+            QSize wanted;
+            QRect placed;
+        } cases[] = {
+            {"below, lined up with it", editor, {1000, 300}, {38, 695, 1000, 300}},
+            {"a wide one moved into the area", editor, {1270, 300}, {10, 695, 1270, 300}},
+            {"above when only there it fits",
+             {38, 600, 1204, 365},
+             {1000, 300},
+             {38, 300, 1000, 300}},
+            {"right of a narrow one", {0, 0, 700, 1024}, {500, 900}, {700, 0, 500, 900}},
+            {"shrunk above, with a row more room", editor, {1216, 760}, {38, 0, 1216, 330}},
+            {"too little room anywhere: least covered",
+             {0, 200, 1280, 700},
+             {1216, 760},
+             {0, 0, 1216, 760}},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(Beside(c.anchor, area, c.wanted, {480, 240}), c.placed);
+        }
+    }
+
     // The EtherCAT editor's map: a box follows a change of Enable, and the texts follow the
     // language.
     void EtherCAT_Editor_MapFollowsEditsAndLanguage() {
@@ -238,5 +305,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(Data_Array_Map_Test)
+// On a screen of 1280 by 1024 pixels (the offscreen platform's screen as the file describes
+// it), where the editors have room above and below them.
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + VELLICOR_TEST_SCREEN);
+    }
+    QApplication application(argc, argv);
+    Data_Array_Map_Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "data_array_map_window_test.moc"
