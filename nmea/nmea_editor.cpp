@@ -171,4 +171,12 @@ std::string NMEA_Editor::Delete_Question(int row) const {
     return Strings()[Msg_Listener_Confirm_Delete_Row] + Decimal_Text(row);
 }
 
+std::optional<Cell_Refusal> NMEA_Editor::Check() const {
+    return Controllo_dati(Table());
+}
+
+Status NMEA_Editor::Save_File(const std::filesystem::path& path) const {
+    return Save_NMEA_Listener(Table(), path);
+}
+
 } // namespace vellicor

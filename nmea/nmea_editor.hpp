@@ -143,6 +143,12 @@ public:
     // fails with the loader's message; the table is then unchanged.
     Result<std::vector<Failure>> Open_File(const std::filesystem::path& path);
 
+    // The check before saving (Controllo_dati of the table).
+    std::optional<Cell_Refusal> Check() const;
+
+    // Saves the table as Save_NMEA_Listener does.
+    Status Save_File(const std::filesystem::path& path) const;
+
     std::vector<std::string> Pick_List(int column, int row) const override;
 
 protected:

@@ -127,16 +127,12 @@ void TFEtherCATSlave::Copy_Current_Row() {
     editor_.Copy_Row(Slave_To_Master_Active(), Active_Grid().Current_Row(), state_.Row_Clip);
 }
 
-void TFEtherCATSlave::Btn_OKClick() {
-    if (const std::optional<Cell_Refusal> refused = editor_.Check(User_Decimal_Separator())) {
-        Show_Error(refused->Message);
-        return;
-    }
-    if (const Status saved = editor_.Save_File(state_.File_EtherCAT_Slave); !saved) {
-        Show_Error(saved.error());
-        return;
-    }
-    accept();
+std::optional<Cell_Refusal> TFEtherCATSlave::Check_Table() const {
+    return editor_.Check(User_Decimal_Separator());
+}
+
+Status TFEtherCATSlave::Save_Table() const {
+    return editor_.Save_File(state_.File_EtherCAT_Slave);
 }
 
 } // namespace vellicor

@@ -44,7 +44,8 @@ private:
     Map_Table Mapped_Table() const override { return Map_Table::Variable; }
     bool Has_Changes() const override { return editor_.Changed(); }
     void Copy_Current_Row() override;
-    void Btn_OKClick() override;
+    std::optional<Cell_Refusal> Check_Table() const override;
+    Status Save_Table() const override;
 
     EtherCAT_Editor editor_;
     bool language_changed_ = false; // the Master To Slave headers take their own texts then

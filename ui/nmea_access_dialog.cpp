@@ -60,17 +60,12 @@ int TFNMEA_0183_Set_Access2::Execute() {
     return exec();
 }
 
-void TFNMEA_0183_Set_Access2::Btn_OKClick() {
-    if (const std::optional<Cell_Refusal> refused = Controllo_dati(editor_.Table())) {
-        Show_Error(refused->Message);
-        return;
-    }
-    const Status saved = Save_NMEA_Listener(editor_.Table(), state_.File_NMEA_Access);
-    if (!saved) {
-        Show_Error(saved.error());
-        return;
-    }
-    accept();
+std::optional<Cell_Refusal> TFNMEA_0183_Set_Access2::Check_Table() const {
+    return editor_.Check();
+}
+
+Status TFNMEA_0183_Set_Access2::Save_Table() const {
+    return editor_.Save_File(state_.File_NMEA_Access);
 }
 
 } // namespace vellicor

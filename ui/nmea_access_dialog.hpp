@@ -36,7 +36,8 @@ private:
     Grid_View& Map_Grid() override { return *ASG; }
     Map_Table Mapped_Table() const override { return Map_Table::Listener; }
     bool Has_Changes() const override { return editor_.Changed(); }
-    void Btn_OKClick() override;
+    std::optional<Cell_Refusal> Check_Table() const override;
+    Status Save_Table() const override;
 
     NMEA_Editor editor_;
     QLabel* L_SW_Code = nullptr;

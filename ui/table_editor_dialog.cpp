@@ -75,6 +75,18 @@ void Table_Editor_Dialog::Row_Button(Operation operation) {
     grid.Refresh();
 }
 
+void Table_Editor_Dialog::Btn_OKClick() {
+    if (const std::optional<Cell_Refusal> refused = Check_Table()) {
+        Show_Error(refused->Message);
+        return;
+    }
+    if (const Status saved = Save_Table(); !saved) {
+        Show_Error(saved.error());
+        return;
+    }
+    accept();
+}
+
 void Table_Editor_Dialog::Copy_Current_Row() {
     Grid_View& grid = Active_Grid();
     grid.Editor().Copy_Row(grid.Current_Row(), state_.Row_Clip);

@@ -3,6 +3,7 @@
 #include "app/app_state.hpp"
 #include "audit/data_array_map.hpp"
 #include "base/failure.hpp"
+#include "tables/cell_refusal.hpp"
 #include "tables/row_operations.hpp"
 #include "tables/table_editor.hpp"
 #include "ui/message_service.hpp"
@@ -72,8 +73,9 @@ protected:
     virtual bool Has_Changes() const = 0;
     // Copy Row of the active grid's current row into the shared row clipboard.
     virtual void Copy_Current_Row();
-    // OK: check, save and close, or say why not.
-    virtual void Btn_OKClick() = 0;
+    // The editor's check before saving, and its save of the configuration's file.
+    virtual std::optional<Cell_Refusal> Check_Table() const = 0;
+    virtual Status Save_Table() const = 0;
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +92,8 @@ protected:
     QPushButton* Btn_Data_Array_Map = nullptr;
 
 private:
+    // OK: check, save and close, or say why not and stay open.
+    void Btn_OKClick();
     void Show_Data_Array_Map();
 
     bool Confirm(const std::string& question) override;
