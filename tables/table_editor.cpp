@@ -77,9 +77,13 @@ bool Table_Editor::Pick(int column, int row, const std::string& item) {
     return true;
 }
 
+bool Table_Editor::Toggleable(int column, int row) const {
+    return Kind(column) == Cell_Kind::Check && table_.Is_Check_Column(column) &&
+           table_.Has_Cell(column, row) && !table_.Read_Only(column, row);
+}
+
 bool Table_Editor::Toggle(int column, int row) {
-    if (Kind(column) != Cell_Kind::Check || !table_.Is_Check_Column(column) ||
-        !table_.Has_Cell(column, row) || table_.Read_Only(column, row)) {
+    if (!Toggleable(column, row)) {
         return false;
     }
     Step([&] {

@@ -103,6 +103,10 @@ public:
     // not a check box, and for a Pick cell a list that is not empty.
     bool Editable(int column, int row) const;
 
+    // True when the user may change the box of the cell: a check-box data cell that is not
+    // read-only.
+    bool Toggleable(int column, int row) const;
+
     // The user's edits; each is refused (false, nothing changed) on a read-only cell or a cell
     // of another kind. Typing ends with the text; a pick takes an item of the cell's list (also
     // the one the cell shows, which still runs what a pick runs); a box changes its state.

@@ -134,20 +134,16 @@ QWidget* Grid_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
     const int column = index.column();
     const int row = index.row() + 1;
-    switch (model_.Editor().Kind(column)) {
-    case Cell_Kind::Text:
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    case Cell_Kind::Check:
+    // A pick list without items opens no editor: nothing to pick, and no free text either.
+    if (!model_.Editor().Editable(column, row)) {
         return nullptr;
-    case Cell_Kind::Pick:
-        break;
+    }
+    if (model_.Editor().Kind(column) == Cell_Kind::Text) {
+        return QStyledItemDelegate::createEditor(parent, option, index);
     }
     QStringList items;
     for (const std::string& item : model_.Editor().Pick_List(column, row)) {
         items << To_Q(item);
-    }
-    if (items.isEmpty()) {
-        return nullptr; // nothing to pick, and no free text either
     }
     auto* list = new Pick_List_Editor(items, parent); // owned by the view while it edits
     // A choice in the open list ends the edit at once, as the user expects of a drop-down cell.

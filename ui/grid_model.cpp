@@ -66,11 +66,11 @@ Qt::ItemFlags Grid_Model::flags(const QModelIndex& index) const {
     const int column = index.column();
     const int row = index.row() + 1;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    // A pick list without items opens no editor (the delegate refuses it), so no free text
-    // enters such a cell; asking for the items on every paint would cost more than it shows.
-    if (column >= 1 && !editor_.Table().Read_Only(column, row)) {
-        flags |=
-            editor_.Kind(column) == Cell_Kind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    if (editor_.Editable(column, row)) {
+        flags |= Qt::ItemIsEditable;
+    }
+    if (editor_.Toggleable(column, row)) {
+        flags |= Qt::ItemIsUserCheckable;
     }
     return flags;
 }

@@ -78,6 +78,11 @@ TEST_F(TableEditor, EditsAreRefusedOnCellsOfAnotherKindOrReadOnly) {
     EXPECT_FALSE(editor.Editable(3, 1));
     EXPECT_TRUE(editor.Editable(2, 1));
     EXPECT_FALSE(editor.Editable(1, 1)) << "a box opens no editor";
+    EXPECT_TRUE(editor.Toggleable(1, 1));
+    EXPECT_FALSE(editor.Toggleable(3, 2)) << "a text cell has no box";
+    editor.Edit_Step([](Grid& g) { g.Set_Read_Only(1, 2, true); });
+    EXPECT_FALSE(editor.Toggleable(1, 2));
+    EXPECT_FALSE(editor.Toggle(1, 2));
 }
 
 TEST_F(TableEditor, APickOfTheShownItemRunsAgainAndOnlyChangesMakeSteps) {
