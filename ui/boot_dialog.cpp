@@ -199,7 +199,7 @@ void TFBoot::Btn_UpdateClick() {
     if (!Updater_Running()) {
         if (const std::optional<Failure> question =
                 Missing_Firmware_Question(state_.Master_Dir, choice.Option);
-            question && !messages_.Confirm(this, To_Q(Compose_Message(*question, t)))) {
+            question && !messages_.Confirm(this, *question, t)) {
             return;
         }
     }
@@ -216,11 +216,10 @@ void TFBoot::Btn_UpdateClick() {
 
     if (const std::optional<Update_Message> message =
             Update_Outcome_Message(outcome, Update_Audience::Configurator)) {
-        const QString text = To_Q(Compose_Message(message->Text, t));
         if (message->Warning) {
-            messages_.Warning(this, text);
+            messages_.Warning(this, message->Text, t);
         } else {
-            messages_.Error(this, text);
+            messages_.Error(this, message->Text, t);
         }
     }
 }

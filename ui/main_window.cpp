@@ -68,7 +68,7 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     steps.Show_Product_Texts = [this] { Show_Product_Texts(); };
     steps.Apply_Texts = [this] { Set_Lang(); };
     steps.Show_Warning = [this](const Failure& warning) {
-        messages_.Warning(this, To_Q(Compose_Message(warning, state_.Lang_Strings)));
+        messages_.Warning(this, warning, state_.Lang_Strings);
     };
     const Status settings = Start_Up(state_, exe_dir, steps);
     if (!settings) {
@@ -423,7 +423,7 @@ void TFVarirerazFirmWare::Show_Data_Array_Map() {
             state_, [this](Map_Table table, int row) { Open_Editor_At_Row(table, row); }, this);
     }
     if (const Status opened = FData_Array_Map->Open(); !opened) {
-        messages_.Error(this, To_Q(Compose_Message(opened.error(), state_.Lang_Strings)));
+        messages_.Error(this, opened.error(), state_.Lang_Strings);
     }
 }
 
@@ -452,12 +452,11 @@ void TFVarirerazFirmWare::Update_Device() {
     // do not interrupt.
     if (const std::optional<Pre_Build_Prompt> prompt =
             Pre_Build_Question(Active_Image_Sources(state_), User_Decimal_Separator())) {
-        const QString text = To_Q(Compose_Message(prompt->Message, state_.Lang_Strings));
         if (prompt->Build_Refused) {
-            messages_.Error(this, text);
+            messages_.Error(this, prompt->Message, state_.Lang_Strings);
             return;
         }
-        if (!messages_.Confirm(this, text)) {
+        if (!messages_.Confirm(this, prompt->Message, state_.Lang_Strings)) {
             return;
         }
     }
@@ -471,7 +470,7 @@ void TFVarirerazFirmWare::Update_Device() {
         built = Build_Update_Banks(*image_build_, state_);
     }
     if (!built) {
-        messages_.Error(this, To_Q(Compose_Message(built.error(), state_.Lang_Strings)));
+        messages_.Error(this, built.error(), state_.Lang_Strings);
         return;
     }
     TFBoot& boot = Boot_Dialog();
@@ -485,7 +484,7 @@ void TFVarirerazFirmWare::Show_Soft_Options() {
     }
     const Status saved = Save_Setting(state_);
     if (!saved) {
-        messages_.Error(this, To_Q(Compose_Message(saved.error(), state_.Lang_Strings)));
+        messages_.Error(this, saved.error(), state_.Lang_Strings);
     }
     // A running timer keeps its interval; a stopped one starts its current interval again.
     if (!Update_Timer_Wanted(state_)) {
@@ -504,7 +503,7 @@ void TFVarirerazFirmWare::Export_ESI_File() {
     }
     const std::filesystem::path file = ESI_File_Name(*chosen);
     if (const Status own = Refuse_Configuration_File(state_.Active_Conf_Dir, file); !own) {
-        messages_.Error(this, To_Q(Compose_Message(own.error(), state_.Lang_Strings)));
+        messages_.Error(this, own.error(), state_.Lang_Strings);
         return;
     }
     if (File_Exists(file) &&
@@ -517,7 +516,7 @@ void TFVarirerazFirmWare::Export_ESI_File() {
         created = Create_ESI_File(state_.File_ParGen, state_.File_EtherCAT_Slave, file);
     }
     if (!created) {
-        messages_.Error(this, To_Q(Compose_Message(created.error(), state_.Lang_Strings)));
+        messages_.Error(this, created.error(), state_.Lang_Strings);
     }
 }
 
@@ -534,7 +533,7 @@ void TFVarirerazFirmWare::Open_Project() {
     }
     const Status opened = vellicor::Open_Project(state_, dialog.Name_Conf());
     if (!opened) {
-        messages_.Error(this, To_Q(Compose_Message(opened.error(), state_.Lang_Strings)));
+        messages_.Error(this, opened.error(), state_.Lang_Strings);
     }
     Show_Conf_Line();
 }
@@ -543,7 +542,7 @@ void TFVarirerazFirmWare::closeEvent(QCloseEvent* event) {
     // The window closes in any case; a desktop user sees no standard error, so the box says it.
     const Status saved = Save_Setting(state_);
     if (!saved) {
-        messages_.Error(this, To_Q(Compose_Message(saved.error(), state_.Lang_Strings)));
+        messages_.Error(this, saved.error(), state_.Lang_Strings);
     }
     event->accept();
 }

@@ -1,5 +1,7 @@
 #include "ui/message_service.hpp"
 
+#include "ui/qt_text.hpp"
+
 #include <QMessageBox>
 #include <utility>
 
@@ -17,6 +19,20 @@ void Message_Service::Warning(QWidget* parent, const QString& text) {
 
 bool Message_Service::Confirm(QWidget* parent, const QString& text) {
     return Ask(parent, Kind::Confirmation, text) == Answer::Yes;
+}
+
+void Message_Service::Error(QWidget* parent, const Failure& failure, const Lang_Strings& strings) {
+    Error(parent, To_Q(Compose_Message(failure, strings)));
+}
+
+void Message_Service::Warning(QWidget* parent, const Failure& failure,
+                              const Lang_Strings& strings) {
+    Warning(parent, To_Q(Compose_Message(failure, strings)));
+}
+
+bool Message_Service::Confirm(QWidget* parent, const Failure& question,
+                              const Lang_Strings& strings) {
+    return Confirm(parent, To_Q(Compose_Message(question, strings)));
 }
 
 void Message_Service::setNextAnswer(Answer answer) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/failure.hpp"
+#include "lang/lang_strings.hpp"
+
 #include <QString>
 #include <deque>
 #include <optional>
@@ -32,6 +35,11 @@ public:
 
     // Shows a confirmation box; true when the user answers Yes (closing the box is No).
     bool Confirm(QWidget* parent, const QString& text);
+
+    // The same boxes for a failure (or question) of the core, composed in `strings`' words.
+    void Error(QWidget* parent, const Failure& failure, const Lang_Strings& strings);
+    void Warning(QWidget* parent, const Failure& failure, const Lang_Strings& strings);
+    bool Confirm(QWidget* parent, const Failure& question, const Lang_Strings& strings);
 
     // Test seam: the next box is not shown but answered with `answer`.
     void setNextAnswer(Answer answer);

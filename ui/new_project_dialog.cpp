@@ -59,7 +59,7 @@ void TFNew_Project::showEvent(QShowEvent* event) {
 void TFNew_Project::Btn_OKClick() {
     const Status created = Create_Configuration(state_, From_Q(E_New_Proj->text()));
     if (!created) {
-        messages_.Error(this, To_Q(Compose_Message(created.error(), state_.Lang_Strings)));
+        messages_.Error(this, created.error(), state_.Lang_Strings);
         E_New_Proj->setFocus();
         return;
     }

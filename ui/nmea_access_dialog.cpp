@@ -50,7 +50,7 @@ void TFNMEA_0183_Set_Access2::Set_Lang() {
 int TFNMEA_0183_Set_Access2::Execute() {
     const Result<std::vector<Failure>> opened = editor_.Open_File(state_.File_NMEA_Access);
     if (!opened) {
-        messages_.Error(parentWidget(), To_Q(Compose_Message(opened.error(), state_.Lang_Strings)));
+        messages_.Error(parentWidget(), opened.error(), state_.Lang_Strings);
         return QDialog::Rejected;
     }
     ASG->Refresh();

@@ -356,7 +356,7 @@ void TFParGen::Set_Lang() {
 int TFParGen::Execute() {
     const Result<ParGen_Load> loaded = Read_ParGen(state_.File_ParGen);
     if (!loaded) {
-        messages_.Error(parentWidget(), To_Q(Compose_Message(loaded.error(), state_.Lang_Strings)));
+        messages_.Error(parentWidget(), loaded.error(), state_.Lang_Strings);
         return QDialog::Rejected;
     }
     loaded_ = loaded.value().Settings;
@@ -364,8 +364,7 @@ int TFParGen::Execute() {
     Move_GroupBoxs();
     if (loaded.value().Warning) {
         // Before the user can edit: OK would replace the file's settings with these defaults.
-        messages_.Warning(parentWidget(),
-                          To_Q(Compose_Message(*loaded.value().Warning, state_.Lang_Strings)));
+        messages_.Warning(parentWidget(), *loaded.value().Warning, state_.Lang_Strings);
     }
     return exec();
 }
@@ -428,7 +427,7 @@ void TFParGen::Btn_OKClick() {
     }
     const Status saved = Save_ParGen_Keeping_Other_Keys(state_.File_ParGen, Collect_Settings());
     if (!saved) {
-        messages_.Error(this, To_Q(Compose_Message(saved.error(), state_.Lang_Strings)));
+        messages_.Error(this, saved.error(), state_.Lang_Strings);
         return;
     }
     accept();

@@ -137,12 +137,12 @@ void Table_Editor_Dialog::Show_First_Cell(Grid_Position first) {
 
 void Table_Editor_Dialog::Show_Warnings(const std::vector<Failure>& warnings, QWidget* parent) {
     for (const Failure& warning : warnings) {
-        messages_.Warning(parent, To_Q(Compose_Message(warning, state_.Lang_Strings)));
+        messages_.Warning(parent, warning, state_.Lang_Strings);
     }
 }
 
 void Table_Editor_Dialog::Show_Error(const Failure& failure) {
-    Error(Compose_Message(failure, state_.Lang_Strings));
+    messages_.Error(this, failure, state_.Lang_Strings);
 }
 
 bool Table_Editor_Dialog::Confirm(const std::string& question) {
