@@ -5,14 +5,14 @@
 #include "audit/consistency_check.hpp"
 #include "audit/data_array_map.hpp"
 #include "base/failure.hpp"
+#include "ui/map_canvas.hpp"
 
-#include <QHash>
 #include <QPoint>
-#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -22,59 +22,6 @@ class QScrollArea;
 namespace vellicor {
 
 class Grid_View;
-
-// The drawing of a Data_Array_Map: each band's byte axis with its ticks and numbers, the
-// listeners' boxes above it and the variables' below, boxes the check names in red, the mark at
-// byte 2000, the band outside the array. Every box is at least one byte wide and shows its row
-// (and as much of its name as fits); its tooltip names its bytes and findings. A click on a box
-// reports it; the selected box is drawn with a dark frame.
-class Map_Canvas : public QWidget {
-public:
-    Map_Canvas(const Lang_Strings& strings, QWidget* parent);
-
-    // Shows `map`, laid out in this canvas's metrics, with the findings it was laid out with.
-    void Show(Data_Array_Map map, std::vector<Finding> findings);
-    void Select(std::optional<std::size_t> box);
-    // What a click on a box does.
-    void On_Click(std::function<void(std::size_t box)> clicked) { clicked_ = std::move(clicked); }
-
-    const Data_Array_Map& Map() const { return map_; }
-    // The metrics the canvas draws in: room for a row number in a byte, a line of its type in a
-    // lane.
-    Map_Metrics Metrics() const;
-    const Map_Geometry& Geometry() const { return geometry_; }
-    std::optional<std::size_t> Selected() const { return selected_; }
-    // The middle of the first piece of `box`, in the canvas's coordinates.
-    QPoint Point_Of(std::size_t box) const;
-    // The box under a point of the canvas.
-    std::optional<std::size_t> Box_Under(QPoint point) const;
-    // The label drawn in each piece of the map, by piece.
-    const std::vector<QString>& Labels() const { return labels_; }
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    const Lang_Strings& strings_;
-    Map_Metrics metrics_;
-    Data_Array_Map map_;
-    Map_Geometry geometry_;
-    std::vector<Finding> findings_;
-    // A text as drawn, laid out once: the boxes' labels and the axes' numbers.
-    const QStaticText& Drawn(const QString& text);
-    // A label fitted to `width`, remembered: most labels stay as they are from one edit to the
-    // next, and fitting a text to a width costs more than drawing it.
-    const QString& Fitted_Label(const Map_Box& box, double width);
-
-    std::vector<QString> labels_; // by piece, fitted to its box
-    QHash<QString, QString> fitted_;
-    QHash<QString, QStaticText> drawn_;
-    std::optional<std::size_t> selected_;
-    std::function<void(std::size_t)> clicked_;
-};
 
 // The map of the internal data array in a window of its own. Opened from a table editor, it
 // follows that editor's grid live as its OK would save it (the other table and the settings as
@@ -115,7 +62,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFData_Array_Map(App_State& state, QWidget* parent);
+    // The map's two modes, chosen once by the constructor: following an editor's grid (the
+    // editor's table `table`), or showing the saved files (a click opens an editor at a row).
+    struct Following_Editor {
+        Grid_View* grid;
+        Map_Table table;
+    };
+    struct Showing_Saved {
+        std::function<void(Map_Table, int)> open_row;
+    };
+    using Mode = std::variant<Following_Editor, Showing_Saved>;
+
+    TFData_Array_Map(App_State& state, Mode mode, QWidget* parent);
+    // The editor the map follows; null when it shows the saved files.
+    const Following_Editor* Editor() const { return std::get_if<Following_Editor>(&mode_); }
     // The map again from the saved view and, for an editor's map, its grid, in bands as wide as
     // the screen shows.
     void Redraw();
@@ -132,9 +92,7 @@ private:
     void Watch_Folder();
 
     App_State& state_;
-    Grid_View* grid_ = nullptr; // the editor's grid that the map follows; null for the saved map
-    Map_Table table_ = Map_Table::Listener;
-    std::function<void(Map_Table, int)> open_row_;
+    Mode mode_;
     std::optional<Configuration_View> saved_; // nothing when a file cannot be read
     std::optional<Failure> unreadable_;
     std::vector<Finding> findings_;
