@@ -167,117 +167,15 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     column->setContentsMargins(4, 4, 4, 4);
     CPG_ParGen->setWidget(column_widget);
 
-    const auto label = [this](QWidget& body, const char* name, int caption) {
-        QLabel* row_label = Make_Label(body, name, {});
-        texted_.push_back({row_label, caption, -1});
-        return row_label;
-    };
-    const auto texts = [this](QWidget* control, int caption, int hint) {
-        texted_.push_back({control, caption, hint});
-    };
-    // A row of a row label and its control, with the control's hint.
-    const auto row = [&label, &texts](Built_Panel& panel, int at, const char* label_name,
-                                      int caption, QWidget* control, int hint) {
-        panel.rows->addWidget(label(*panel.rows->parentWidget(), label_name, caption), at, 0);
-        panel.rows->addWidget(control, at, 1);
-        texts(control, -1, hint);
-    };
-
-    // 1. Ethernet Connection
-    Built_Panel p1 = Make_Panel(*column_widget, "CP_Ethernet_Connection");
-    QWidget& b1 = *p1.rows->parentWidget();
-    E_EthConn_Device_Name = Make_Edit(b1, "E_EthConn_Device_Name");
-    CB_EthConn_En_DHCP_Cable = Make_Check(b1, "CB_EthConn_En_DHCP_Cable");
-    CB_EthConn_En_DHCP_WiFi = Make_Check(b1, "CB_EthConn_En_DHCP_WiFi");
-    CB_EthConn_Enable_DNS = Make_Check(b1, "CB_EthConn_Enable_DNS");
-    row(p1, 0, "L_EthConn_Device_Name", text::L_EthConn_Device_Name, E_EthConn_Device_Name,
-        text::E_EthConn_Device_Name_Hint);
-    p1.rows->addWidget(CB_EthConn_En_DHCP_Cable, 1, 0, 1, 2);
-    p1.rows->addWidget(CB_EthConn_En_DHCP_WiFi, 2, 0, 1, 2);
-    p1.rows->addWidget(CB_EthConn_Enable_DNS, 3, 0, 1, 2);
-    p1.rows->addWidget(label(b1, "L_EthConn_Pri_DNS", text::L_EthConn_Pri_DNS), 4, 0);
-    p1.rows->addWidget(Make_Octet_Row(b1, Pri_DNS_Names, E_EthConn_Pri_DNS_IP), 4, 1);
-    p1.rows->addWidget(label(b1, "L_EthConn_Sec_DNS", text::L_EthConn_Sec_DNS), 5, 0);
-    p1.rows->addWidget(Make_Octet_Row(b1, Sec_DNS_Names, E_EthConn_Sec_DNS_IP), 5, 1);
-    texts(CB_EthConn_En_DHCP_Cable, text::CB_EthConn_En_DHCP_Cable,
-          text::CB_EthConn_En_DHCP_Cable_Hint);
-    texts(CB_EthConn_En_DHCP_WiFi, text::CB_EthConn_En_DHCP_WiFi,
-          text::CB_EthConn_En_DHCP_WiFi_Hint);
-    texts(CB_EthConn_Enable_DNS, text::CB_EthConn_Enable_DNS, text::CB_EthConn_Enable_DNS_Hint);
-    for (int i = 0; i < 4; ++i) {
-        texts(E_EthConn_Pri_DNS_IP[i], -1, text::E_EthConn_Pri_DNS_IP1_Hint + i);
-        texts(E_EthConn_Sec_DNS_IP[i], -1, text::E_EthConn_Sec_DNS_IP1_Hint + i);
-    }
-
-    // 2. EtherCAT Slave
-    Built_Panel p2 = Make_Panel(*column_widget, "CP_EtherCAT_Slave");
-    QWidget& b2 = *p2.rows->parentWidget();
-    E_EtherCAT_Slave_Revision_Number = Make_Edit(b2, "E_EtherCAT_Slave_Revision_Number");
-    E_EtherCAT_Slave_Name = Make_Edit(b2, "E_EtherCAT_Slave_Name");
-    E_EtherCAT_Slave_Node_Address = Make_Edit(b2, "E_EtherCAT_Slave_Node_Address");
-    row(p2, 0, "L_EtherCAT_Slave_Revision_Number", text::L_EtherCAT_Slave_Revision_Number,
-        E_EtherCAT_Slave_Revision_Number, text::E_EtherCAT_Slave_Revision_Number_Hint);
-    row(p2, 1, "L_EtherCAT_Slave_Name", text::L_EtherCAT_Slave_Name, E_EtherCAT_Slave_Name,
-        text::E_EtherCAT_Slave_Name_Hint);
-    row(p2, 2, "L_EtherCAT_Slave_Node_Address", text::L_EtherCAT_Slave_Node_Address,
-        E_EtherCAT_Slave_Node_Address, text::E_EtherCAT_Slave_Node_Address_Hint);
-    digit_edits_ = {E_EtherCAT_Slave_Revision_Number, E_EtherCAT_Slave_Node_Address};
-
-    // 3. Ethernet, made row by row so that Tab follows the rows: address, mask, the gateway's
-    // check box, then its octets.
-    Built_Panel p3 = Make_Panel(*column_widget, "CP_Ethernet");
-    QWidget& b3 = *p3.rows->parentWidget();
-    p3.rows->addWidget(label(b3, "L_Ethernet_IP", text::L_Ethernet_IP), 0, 0);
-    p3.rows->addWidget(Make_Octet_Row(b3, IP_Names, E_Ethernet_IP), 0, 1);
-    p3.rows->addWidget(label(b3, "L_Ethernet_SM", text::L_Ethernet_SM), 1, 0);
-    p3.rows->addWidget(Make_Octet_Row(b3, SM_Names, E_Ethernet_SM), 1, 1);
-    CB_Ethernet_En_GAT = Make_Check(b3, "CB_Ethernet_En_GAT");
-    p3.rows->addWidget(CB_Ethernet_En_GAT, 2, 0);
-    p3.rows->addWidget(Make_Octet_Row(b3, GAT_Names, E_Ethernet_GAT), 2, 1);
-    texts(CB_Ethernet_En_GAT, text::CB_Ethernet_En_GAT, text::CB_Ethernet_En_GAT_Hint);
-    for (int i = 0; i < 4; ++i) {
-        texts(E_Ethernet_IP[i], -1, text::E_Ethernet_IP1_Hint + i);
-        texts(E_Ethernet_SM[i], -1, text::E_Ethernet_SM1_Hint + i);
-        texts(E_Ethernet_GAT[i], -1, text::E_Ethernet_GAT1_Hint + i);
-    }
-
-    // 4. Serial
-    Built_Panel p4 = Make_Panel(*column_widget, "CP_RS232");
-    QWidget& b4 = *p4.rows->parentWidget();
-    CB_RS232_Baud = Make_List(b4, "CB_RS232_Baud", Baud_List);
-    CB_RS232_Parity = Make_List(b4, "CB_RS232_Parity", Parity_List);
-    CB_RS232_Stop_Bits = Make_List(b4, "CB_RS232_Stop_Bits", Stop_Bits_List);
-    row(p4, 0, "L_RS232_Baud", text::L_RS232_Baud, CB_RS232_Baud, text::CB_RS232_Baud_Hint);
-    row(p4, 1, "L_RS232_Parity", text::L_RS232_Parity, CB_RS232_Parity, text::CB_RS232_Parity_Hint);
-    row(p4, 2, "L_RS232_Stop_Bits", text::L_RS232_Stop_Bits, CB_RS232_Stop_Bits,
-        text::CB_RS232_Stop_Bits_Hint);
-
-    panels_ = {{p1.panel, p1.header, "1. ", text::CP_Ethernet_Connection},
-               {p2.panel, p2.header, "2. ", text::CP_EtherCAT_Slave},
-               {p3.panel, p3.header, "3. ", text::CP_Ethernet},
-               {p4.panel, p4.header, "4. ", text::CP_RS232}};
+    panels_ = {Make_Ethernet_Connection_Panel(*column_widget),
+               Make_EtherCAT_Slave_Panel(*column_widget), Make_Ethernet_Panel(*column_widget),
+               Make_RS232_Panel(*column_widget)};
     for (const Panel& panel : panels_) {
         panel.panel->hide();
         column->addWidget(panel.panel);
     }
     column->addStretch(1);
-
-    // The "." chains: DNS primary to secondary, IP to mask to gateway; the last octets keep
-    // the focus.
-    const auto chain = [this](std::initializer_list<QLineEdit* const*> rows) {
-        QLineEdit* previous = nullptr;
-        for (QLineEdit* const* octets : rows) {
-            for (int i = 0; i < 4; ++i) {
-                if (previous != nullptr) {
-                    next_octet_[previous] = octets[i];
-                }
-                previous = octets[i];
-            }
-        }
-        next_octet_[previous] = nullptr;
-    };
-    chain({E_EthConn_Pri_DNS_IP, E_EthConn_Sec_DNS_IP});
-    chain({E_Ethernet_IP, E_Ethernet_SM, E_Ethernet_GAT});
+    Chain_Octets();
 
     connect(CB_EthConn_En_DHCP_Cable, &QCheckBox::toggled, this, [this] { Move_GroupBoxs(); });
     connect(CB_EthConn_En_DHCP_WiFi, &QCheckBox::toggled, this, [this] { Move_GroupBoxs(); });
@@ -301,6 +199,122 @@ TFParGen::TFParGen(App_State& state, Message_Service& messages, QWidget* parent)
     Set_Lang();
     // Centred on the screen, not over the main window; the first field takes the keys.
     Start_Each_Showing(*this, Centred_On_Screen, E_EthConn_Device_Name);
+}
+
+QLabel* TFParGen::Row_Label(QWidget& body, const char* name, int caption) {
+    QLabel* row_label = Make_Label(body, name, {});
+    texted_.push_back({row_label, caption, -1});
+    return row_label;
+}
+
+void TFParGen::Add_Texts(QWidget* control, int caption, int hint) {
+    texted_.push_back({control, caption, hint});
+}
+
+void TFParGen::Add_Row(QGridLayout& rows, int at, const char* label_name, int caption,
+                       QWidget* control, int hint) {
+    rows.addWidget(Row_Label(*rows.parentWidget(), label_name, caption), at, 0);
+    rows.addWidget(control, at, 1);
+    Add_Texts(control, -1, hint);
+}
+
+TFParGen::Panel TFParGen::Make_Ethernet_Connection_Panel(QWidget& column) {
+    const Built_Panel p = Make_Panel(column, "CP_Ethernet_Connection");
+    QWidget& body = *p.rows->parentWidget();
+    E_EthConn_Device_Name = Make_Edit(body, "E_EthConn_Device_Name");
+    CB_EthConn_En_DHCP_Cable = Make_Check(body, "CB_EthConn_En_DHCP_Cable");
+    CB_EthConn_En_DHCP_WiFi = Make_Check(body, "CB_EthConn_En_DHCP_WiFi");
+    CB_EthConn_Enable_DNS = Make_Check(body, "CB_EthConn_Enable_DNS");
+    Add_Row(*p.rows, 0, "L_EthConn_Device_Name", text::L_EthConn_Device_Name, E_EthConn_Device_Name,
+            text::E_EthConn_Device_Name_Hint);
+    p.rows->addWidget(CB_EthConn_En_DHCP_Cable, 1, 0, 1, 2);
+    p.rows->addWidget(CB_EthConn_En_DHCP_WiFi, 2, 0, 1, 2);
+    p.rows->addWidget(CB_EthConn_Enable_DNS, 3, 0, 1, 2);
+    p.rows->addWidget(Row_Label(body, "L_EthConn_Pri_DNS", text::L_EthConn_Pri_DNS), 4, 0);
+    p.rows->addWidget(Make_Octet_Row(body, Pri_DNS_Names, E_EthConn_Pri_DNS_IP), 4, 1);
+    p.rows->addWidget(Row_Label(body, "L_EthConn_Sec_DNS", text::L_EthConn_Sec_DNS), 5, 0);
+    p.rows->addWidget(Make_Octet_Row(body, Sec_DNS_Names, E_EthConn_Sec_DNS_IP), 5, 1);
+    Add_Texts(CB_EthConn_En_DHCP_Cable, text::CB_EthConn_En_DHCP_Cable,
+              text::CB_EthConn_En_DHCP_Cable_Hint);
+    Add_Texts(CB_EthConn_En_DHCP_WiFi, text::CB_EthConn_En_DHCP_WiFi,
+              text::CB_EthConn_En_DHCP_WiFi_Hint);
+    Add_Texts(CB_EthConn_Enable_DNS, text::CB_EthConn_Enable_DNS, text::CB_EthConn_Enable_DNS_Hint);
+    for (int i = 0; i < 4; ++i) {
+        Add_Texts(E_EthConn_Pri_DNS_IP[i], -1, text::E_EthConn_Pri_DNS_IP1_Hint + i);
+        Add_Texts(E_EthConn_Sec_DNS_IP[i], -1, text::E_EthConn_Sec_DNS_IP1_Hint + i);
+    }
+    return {p.panel, p.header, "1. ", text::CP_Ethernet_Connection};
+}
+
+TFParGen::Panel TFParGen::Make_EtherCAT_Slave_Panel(QWidget& column) {
+    const Built_Panel p = Make_Panel(column, "CP_EtherCAT_Slave");
+    QWidget& body = *p.rows->parentWidget();
+    E_EtherCAT_Slave_Revision_Number = Make_Edit(body, "E_EtherCAT_Slave_Revision_Number");
+    E_EtherCAT_Slave_Name = Make_Edit(body, "E_EtherCAT_Slave_Name");
+    E_EtherCAT_Slave_Node_Address = Make_Edit(body, "E_EtherCAT_Slave_Node_Address");
+    Add_Row(*p.rows, 0, "L_EtherCAT_Slave_Revision_Number", text::L_EtherCAT_Slave_Revision_Number,
+            E_EtherCAT_Slave_Revision_Number, text::E_EtherCAT_Slave_Revision_Number_Hint);
+    Add_Row(*p.rows, 1, "L_EtherCAT_Slave_Name", text::L_EtherCAT_Slave_Name, E_EtherCAT_Slave_Name,
+            text::E_EtherCAT_Slave_Name_Hint);
+    Add_Row(*p.rows, 2, "L_EtherCAT_Slave_Node_Address", text::L_EtherCAT_Slave_Node_Address,
+            E_EtherCAT_Slave_Node_Address, text::E_EtherCAT_Slave_Node_Address_Hint);
+    digit_edits_ = {E_EtherCAT_Slave_Revision_Number, E_EtherCAT_Slave_Node_Address};
+    return {p.panel, p.header, "2. ", text::CP_EtherCAT_Slave};
+}
+
+TFParGen::Panel TFParGen::Make_Ethernet_Panel(QWidget& column) {
+    // Made row by row so that Tab follows the rows: address, mask, the gateway's check box,
+    // then its octets.
+    const Built_Panel p = Make_Panel(column, "CP_Ethernet");
+    QWidget& body = *p.rows->parentWidget();
+    p.rows->addWidget(Row_Label(body, "L_Ethernet_IP", text::L_Ethernet_IP), 0, 0);
+    p.rows->addWidget(Make_Octet_Row(body, IP_Names, E_Ethernet_IP), 0, 1);
+    p.rows->addWidget(Row_Label(body, "L_Ethernet_SM", text::L_Ethernet_SM), 1, 0);
+    p.rows->addWidget(Make_Octet_Row(body, SM_Names, E_Ethernet_SM), 1, 1);
+    CB_Ethernet_En_GAT = Make_Check(body, "CB_Ethernet_En_GAT");
+    p.rows->addWidget(CB_Ethernet_En_GAT, 2, 0);
+    p.rows->addWidget(Make_Octet_Row(body, GAT_Names, E_Ethernet_GAT), 2, 1);
+    Add_Texts(CB_Ethernet_En_GAT, text::CB_Ethernet_En_GAT, text::CB_Ethernet_En_GAT_Hint);
+    for (int i = 0; i < 4; ++i) {
+        Add_Texts(E_Ethernet_IP[i], -1, text::E_Ethernet_IP1_Hint + i);
+        Add_Texts(E_Ethernet_SM[i], -1, text::E_Ethernet_SM1_Hint + i);
+        Add_Texts(E_Ethernet_GAT[i], -1, text::E_Ethernet_GAT1_Hint + i);
+    }
+    return {p.panel, p.header, "3. ", text::CP_Ethernet};
+}
+
+TFParGen::Panel TFParGen::Make_RS232_Panel(QWidget& column) {
+    const Built_Panel p = Make_Panel(column, "CP_RS232");
+    QWidget& body = *p.rows->parentWidget();
+    CB_RS232_Baud = Make_List(body, "CB_RS232_Baud", Baud_List);
+    CB_RS232_Parity = Make_List(body, "CB_RS232_Parity", Parity_List);
+    CB_RS232_Stop_Bits = Make_List(body, "CB_RS232_Stop_Bits", Stop_Bits_List);
+    Add_Row(*p.rows, 0, "L_RS232_Baud", text::L_RS232_Baud, CB_RS232_Baud,
+            text::CB_RS232_Baud_Hint);
+    Add_Row(*p.rows, 1, "L_RS232_Parity", text::L_RS232_Parity, CB_RS232_Parity,
+            text::CB_RS232_Parity_Hint);
+    Add_Row(*p.rows, 2, "L_RS232_Stop_Bits", text::L_RS232_Stop_Bits, CB_RS232_Stop_Bits,
+            text::CB_RS232_Stop_Bits_Hint);
+    return {p.panel, p.header, "4. ", text::CP_RS232};
+}
+
+void TFParGen::Chain_Octets() {
+    // The "." chains: DNS primary to secondary, IP to mask to gateway; the last octets keep
+    // the focus.
+    const auto chain = [this](std::initializer_list<QLineEdit* const*> rows) {
+        QLineEdit* previous = nullptr;
+        for (QLineEdit* const* octets : rows) {
+            for (int i = 0; i < 4; ++i) {
+                if (previous != nullptr) {
+                    next_octet_[previous] = octets[i];
+                }
+                previous = octets[i];
+            }
+        }
+        next_octet_[previous] = nullptr;
+    };
+    chain({E_EthConn_Pri_DNS_IP, E_EthConn_Sec_DNS_IP});
+    chain({E_Ethernet_IP, E_Ethernet_SM, E_Ethernet_GAT});
 }
 
 void TFParGen::Order_TAB_Panels() {

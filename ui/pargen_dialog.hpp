@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,6 +42,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Panel {
+        QWidget* panel;
+        QToolButton* header;
+        const char* number; // "1. " to "4. ", before the panel's text
+        int text;
+    };
+    // The four category panels, each with its rows and their texts; the "." chains of the
+    // octet edits.
+    Panel Make_Ethernet_Connection_Panel(QWidget& column);
+    Panel Make_EtherCAT_Slave_Panel(QWidget& column);
+    Panel Make_Ethernet_Panel(QWidget& column);
+    Panel Make_RS232_Panel(QWidget& column);
+    void Chain_Octets();
+    // A row label whose caption Set_Lang sets; a control's caption and hint; a row of both.
+    QLabel* Row_Label(QWidget& body, const char* name, int caption);
+    void Add_Texts(QWidget* control, int caption, int hint);
+    void Add_Row(QGridLayout& rows, int at, const char* label_name, int caption, QWidget* control,
+                 int hint);
+
     void Order_TAB_Panels();
     void Move_GroupBoxs();
     bool Controllo_Dati();
@@ -62,12 +82,6 @@ private:
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
 
-    struct Panel {
-        QWidget* panel;
-        QToolButton* header;
-        const char* number; // "1. " to "4. ", before the panel's text
-        int text;
-    };
     std::vector<Panel> panels_;
 
     // Row labels and the check boxes and edits that carry a caption or a hint.
