@@ -115,7 +115,7 @@ Result<Configuration_View> Read_Configuration(const Image_Sources& files, char d
     return view;
 }
 
-void Take_Listener_Grid(Configuration_View& view, const Grid& listeners) {
+void Take_Listener_Grid(Configuration_View& view, const Listener_Grid& listeners) {
     view.Listeners.clear();
     for (int row = 1; row <= listeners.Data_Rows(); ++row) {
         if (NMEA_Row_Saved(listeners, row)) {
@@ -125,7 +125,7 @@ void Take_Listener_Grid(Configuration_View& view, const Grid& listeners) {
     }
 }
 
-void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
+void Take_Variable_Grid(Configuration_View& view, const Variable_Grid& slave_to_master,
                         char decimal_separator) {
     view.Variables.clear();
     view.EtherCAT_Unread.reset();

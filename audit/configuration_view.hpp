@@ -89,13 +89,13 @@ Result<Configuration_View> Read_Configuration(const Image_Sources& files, char d
 // Replaces the listeners of `view` by an editor's listener grid as its OK would save it: the
 // rows that Save_NMEA_Listener keeps, with the attributes it writes, each numbered by its row in
 // the grid (so that findings and the map name the rows the user sees). Cannot fail.
-void Take_Listener_Grid(Configuration_View& view, const Grid& listeners);
+void Take_Listener_Grid(Configuration_View& view, const Listener_Grid& listeners);
 
 // Replaces the Slave To Master variables of `view` by an editor's Slave To Master grid as its OK
 // would save it (the rows whose Type is not blank, as Save_EtherCAT_Tables writes them), each
 // numbered by its row in the grid; the saved file is then no longer the one that is read, so its
 // EtherCAT_Unread goes. `decimal_separator` as for Read_Configuration. Cannot fail.
-void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
+void Take_Variable_Grid(Configuration_View& view, const Variable_Grid& slave_to_master,
                         char decimal_separator);
 
 // The rows of `view` as the image build takes them, numbered by their rows; they point into

@@ -183,7 +183,7 @@ Failure Refusal_Of(const Cell_Refusal& refusal, std::span<const std::string_view
 
 Result<std::vector<Failure>> Import_Listeners(const std::filesystem::path& path,
                                               std::string_view csv) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     const Result<std::size_t> rows = For_Each_Data_Record(
         csv, NMEA_Listener_Attributes, NMEA_Listener_Rows,
         [&grid](const Csv_Record& cells, int row) -> Status {
@@ -243,7 +243,7 @@ std::size_t Master_To_Slave_Rows(const std::filesystem::path& path) {
 Result<std::vector<Failure>> Import_Variables(const std::filesystem::path& path,
                                               std::string_view csv, char decimal_separator) {
     EtherCAT_Tables tables;
-    Grid& grid = tables.Slave_To_Master;
+    Variable_Grid& grid = tables.Slave_To_Master;
     const Result<std::size_t> rows = For_Each_Data_Record(
         csv, EtherCAT_Row_Attributes, EtherCAT_Table_Rows,
         [&grid](const Csv_Record& cells, int row) -> Status {

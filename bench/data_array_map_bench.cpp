@@ -90,7 +90,10 @@ int main(int argc, char** argv) {
         Fail("the listener file cannot be read");
     }
     Grid_View listener_grid(listeners, state);
-    TFData_Array_Map listener_map(state, listener_grid, Map_Table::Listener, nullptr);
+    TFData_Array_Map listener_map(
+        state, listener_grid, Map_Table::Listener,
+        [&](Configuration_View& view) { Take_Listener_Grid(view, listeners.Listeners()); },
+        nullptr);
     if (!listener_map.Open()) {
         Fail("the map does not open");
     }
@@ -121,7 +124,12 @@ int main(int argc, char** argv) {
     EtherCAT_Table_Editor variables(true, state.Lang_Strings);
     variables.Open_Table(tables.Slave_To_Master);
     Grid_View variable_grid(variables, state);
-    TFData_Array_Map variable_map(state, variable_grid, Map_Table::Variable, nullptr);
+    TFData_Array_Map variable_map(
+        state, variable_grid, Map_Table::Variable,
+        [&](Configuration_View& view) {
+            Take_Variable_Grid(view, variables.Variables(), User_Decimal_Separator());
+        },
+        nullptr);
     if (!variable_map.Open()) {
         Fail("the map does not open");
     }

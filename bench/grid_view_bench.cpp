@@ -37,7 +37,7 @@ const QColor Colours[] = {QColor(),
                           QColor(Qt::white)};
 
 // A Slave To Master table with every one of its 256 rows in use.
-void Fill(Grid& table) {
+void Fill(Variable_Grid& table) {
     for (int row = 1; row <= table.Data_Rows(); ++row) {
         const std::string_view type = VarType[static_cast<std::size_t>(row) % VarType.size()];
         table.Set_Text(2, row, std::string(type));
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     EtherCAT_Tables tables;
     Fill(tables.Slave_To_Master);
-    const Grid& source = tables.Slave_To_Master;
+    const Variable_Grid& source = tables.Slave_To_Master;
     const App_State state;
 
     const double floor = Median_Ms(Rounds, [&] {

@@ -30,7 +30,7 @@ namespace {
 constexpr int Rounds = 15;
 
 // 100 enabled rows of different sentences, every cell in use.
-void Fill(Grid& table) {
+void Fill(Listener_Grid& table) {
     const std::vector<std::string> sentences = Supported_Sentence_List();
     for (int row = 1; row <= table.Data_Rows(); ++row) {
         const std::string& sentence = sentences[static_cast<std::size_t>(row) % sentences.size()];
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     App_State state;
     state.File_NMEA_Access = Utf8_Path(folder.path().toStdString()) / "NMEA_0183_Set_Access.xml";
-    Grid source = Make_NMEA_Listener_Grid();
+    Listener_Grid source;
     Fill(source);
     if (!Save_NMEA_Listener(source, state.File_NMEA_Access)) {
         std::fprintf(stderr, "the listener file cannot be written\n");

@@ -31,7 +31,7 @@ Cell_Refusal Row_Refused(int row, int column, int message) {
 
 } // namespace
 
-void Lock_Editor_Cells(Grid& table, bool slave_to_master) {
+void Lock_Editor_Cells(Variable_Grid& table, bool slave_to_master) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     for (int row = 1; row <= table.Data_Rows(); ++row) {
         table.Set_Read_Only(c.Length, row, table.Text(c.Type, row) != "String");
@@ -66,7 +66,8 @@ bool Init_Value_Fits(std::string_view type, std::string_view text, char decimal_
     return true;
 }
 
-std::optional<Cell_Refusal> Controllo_dati(const Grid& slave_to_master, char decimal_separator) {
+std::optional<Cell_Refusal> Controllo_dati(const Variable_Grid& slave_to_master,
+                                           char decimal_separator) {
     const EtherCAT_Columns& c = Slave_To_Master_Columns;
     for (int row = 1; row <= slave_to_master.Data_Rows(); ++row) {
         const std::string& type = slave_to_master.Text(c.Type, row);
@@ -89,22 +90,20 @@ std::optional<Cell_Refusal> Controllo_dati(const Grid& slave_to_master, char dec
 namespace {
 
 // A table as the editor shows it: the read-only cells of Lock_Editor_Cells.
-Grid Locked(Grid table, bool slave_to_master) {
-    Lock_Editor_Cells(table, slave_to_master);
-    return table;
+// A hook's table: the editor's own, made a Variable_Grid by its constructor.
+Variable_Grid& Own(Grid& table) {
+    return static_cast<Variable_Grid&>(table);
 }
 
-Grid Blank_Table(bool slave_to_master) {
-    EtherCAT_Tables blank;
-    return Locked(slave_to_master ? std::move(blank.Slave_To_Master)
-                                  : std::move(blank.Master_To_Slave),
-                  slave_to_master);
+Variable_Grid Locked(Variable_Grid table, bool slave_to_master) {
+    Lock_Editor_Cells(table, slave_to_master);
+    return table;
 }
 
 } // namespace
 
 EtherCAT_Table_Editor::EtherCAT_Table_Editor(bool slave_to_master, const Lang_Strings& strings)
-    : Table_Editor(Blank_Table(slave_to_master),
+    : Table_Editor(Locked(Variable_Grid(slave_to_master), slave_to_master),
                    slave_to_master ? std::span<const Column_Form>(Slave_To_Master_Forms)
                                    : std::span<const Column_Form>(Master_To_Slave_Forms),
                    strings),
@@ -117,40 +116,40 @@ std::vector<std::string> EtherCAT_Table_Editor::Pick_List(int column, int) const
     return {VarType.begin(), VarType.end()};
 }
 
-void EtherCAT_Table_Editor::Open_Table(Grid table) {
+void EtherCAT_Table_Editor::Open_Table(Variable_Grid table) {
     Open(Locked(std::move(table), slave_to_master_));
 }
 
 void EtherCAT_Table_Editor::Text_Typed(Grid& table, int column, int) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master_);
     if (column == c.Enable || column == c.Type || column == c.Length) {
-        Calc_Position_Bit(table, slave_to_master_);
+        Calc_Position_Bit(Own(table), slave_to_master_);
     }
 }
 
 void EtherCAT_Table_Editor::Item_Picked(Grid& table, int column, int row) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master_);
     if (column == c.Type) {
-        VarSetLength(table, row, table.Text(c.Type, row));
-        Calc_Position_Bit(table, slave_to_master_);
+        VarSetLength(Own(table), row, table.Text(c.Type, row));
+        Calc_Position_Bit(Own(table), slave_to_master_);
     }
 }
 
 void EtherCAT_Table_Editor::Box_Toggled(Grid& table, int column, int) {
     if (column == EtherCAT_Columns_Of(slave_to_master_).Enable) {
-        Calc_Position_Bit(table, slave_to_master_);
+        Calc_Position_Bit(Own(table), slave_to_master_);
     }
 }
 
 void EtherCAT_Table_Editor::Rows_Moved(Grid& table, Row_Operation operation, int) {
-    Lock_Editor_Cells(table, slave_to_master_);
+    Lock_Editor_Cells(Own(table), slave_to_master_);
     if (operation != Row_Operation::Insert) {
-        Calc_Position_Bit(table, slave_to_master_);
+        Calc_Position_Bit(Own(table), slave_to_master_);
     }
 }
 
 void EtherCAT_Table_Editor::Deletion_Declined(Grid& table) {
-    Calc_Position_Bit(table, slave_to_master_);
+    Calc_Position_Bit(Own(table), slave_to_master_);
 }
 
 std::string EtherCAT_Table_Editor::Delete_Question(int row) const {
@@ -188,13 +187,13 @@ void EtherCAT_Editor::Copy_Row(bool slave_to_master, int row, Row_Clip& clip) {
 }
 
 std::optional<Cell_Refusal> EtherCAT_Editor::Check(char decimal_separator) const {
-    return Controllo_dati(Slave_To_Master.Table(), decimal_separator);
+    return Controllo_dati(Slave_To_Master.Variables(), decimal_separator);
 }
 
 Status EtherCAT_Editor::Save_File(const std::filesystem::path& path) const {
     EtherCAT_Tables tables;
-    tables.Slave_To_Master = Slave_To_Master.Table();
-    tables.Master_To_Slave = Master_To_Slave.Table();
+    tables.Slave_To_Master = Slave_To_Master.Variables();
+    tables.Master_To_Slave = Master_To_Slave.Variables();
     return Save_EtherCAT_Tables(tables, path);
 }
 

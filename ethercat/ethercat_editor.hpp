@@ -134,7 +134,7 @@ inline constexpr std::array<int, Master_To_Slave_Columns.Count + 1>
 // The editor's read-only cells of every row: Position and Start Bit always, Length unless the
 // Type is "String". Row operations move texts but not these states, so the editor applies them
 // again after each. Never fails.
-void Lock_Editor_Cells(Grid& table, bool slave_to_master);
+void Lock_Editor_Cells(Variable_Grid& table, bool slave_to_master);
 
 // True when `text` is an Init Value a variable of `type` can start with: empty text (the device
 // starts at zero), an integer text whose value fits the type (a hexadecimal text may give the
@@ -147,7 +147,8 @@ bool Init_Value_Fits(std::string_view type, std::string_view text, char decimal_
 // 1 to 255 and an Init Value that fits its type. Returns the first refused cell in table order
 // (Length or Init Value) with Msg_EtherCAT_Row + row + Msg_EtherCAT_Editor_Length or
 // Msg_EtherCAT_Init_Value; nothing when every row passes.
-std::optional<Cell_Refusal> Controllo_dati(const Grid& slave_to_master, char decimal_separator);
+std::optional<Cell_Refusal> Controllo_dati(const Variable_Grid& slave_to_master,
+                                           char decimal_separator);
 
 // One process-data table of the editor: the Type column picks from VarType, and whatever can
 // move a variable recomputes the table's positions (Calc_Position_Bit): a picked Type (after the
@@ -163,7 +164,10 @@ public:
     std::vector<std::string> Pick_List(int column, int row) const override;
 
     // Opens `table` as just loaded, with the editor's read-only cells.
-    void Open_Table(Grid table);
+    void Open_Table(Variable_Grid table);
+
+    // The table as the process-data table it is.
+    const Variable_Grid& Variables() const { return static_cast<const Variable_Grid&>(Table()); }
 
 protected:
     void Text_Typed(Grid& table, int column, int row) override;

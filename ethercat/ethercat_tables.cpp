@@ -48,7 +48,8 @@ std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
 }
 
 // Fills one table from the file's rows; returns how many rows did not fit.
-int Fill_Table(Grid& table, bool slave_to_master, const std::vector<EtherCAT_Variable>& rows) {
+int Fill_Table(Variable_Grid& table, bool slave_to_master,
+               const std::vector<EtherCAT_Variable>& rows) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     table.Clear(true);
     const std::size_t fitting = rows.size() < static_cast<std::size_t>(table.Data_Rows())
@@ -76,12 +77,12 @@ int Fill_Table(Grid& table, bool slave_to_master, const std::vector<EtherCAT_Var
 
 } // namespace
 
-EtherCAT_Tables::EtherCAT_Tables()
-    : Slave_To_Master(EtherCAT_Table_Rows, Check_Columns(Slave_To_Master_Columns.Count)),
-      Master_To_Slave(EtherCAT_Table_Rows, Check_Columns(Master_To_Slave_Columns.Count)) {
-    Slave_To_Master.Clear(true);
-    Master_To_Slave.Clear(true);
+Variable_Grid::Variable_Grid(bool slave_to_master)
+    : Grid(EtherCAT_Table_Rows, Check_Columns(EtherCAT_Columns_Of(slave_to_master).Count)) {
+    Clear(true);
 }
+
+EtherCAT_Tables::EtherCAT_Tables() : Slave_To_Master(true), Master_To_Slave(false) {}
 
 const EtherCAT_Type_Info* Find_EtherCAT_Type(std::string_view name) {
     for (const EtherCAT_Type_Info& type : EtherCAT_Types) {
@@ -116,7 +117,7 @@ bool Is_Blank_Type(std::string_view type_text) {
     return Trim_Blanks_And_Controls(type_text).empty();
 }
 
-void VarSetLength(Grid& table, int row, std::string_view type_name) {
+void VarSetLength(Variable_Grid& table, int row, std::string_view type_name) {
     constexpr int length_column = Slave_To_Master_Columns.Length; // the same in both tables
     const EtherCAT_Type_Info* type = Find_EtherCAT_Type(type_name);
     if (type == nullptr) {
@@ -152,7 +153,7 @@ Bit_Packer::Place Place_Variable(Bit_Packer& packer, std::string_view type_text,
     return packer.Add_Bytes(Variable_Bytes(type_text, length_text));
 }
 
-void Calc_Position_Bit(Grid& table, bool slave_to_master) {
+void Calc_Position_Bit(Variable_Grid& table, bool slave_to_master) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     Bit_Packer packer; // 64-bit bytes, so that hand-edited String lengths cannot wrap
     for (int row = 1; row <= table.Data_Rows(); ++row) {
@@ -219,7 +220,7 @@ Failure Length_Refused(std::size_t file_row) {
         .text(Msg_EtherCAT_String_Length);
 }
 
-EtherCAT_Variable Saved_EtherCAT_Variable(const Grid& slave_to_master, int row) {
+EtherCAT_Variable Saved_EtherCAT_Variable(const Variable_Grid& slave_to_master, int row) {
     const Grid& table = slave_to_master;
     const EtherCAT_Columns& c = Slave_To_Master_Columns;
     return {table.Checked(c.Enable, row) ? "Y" : "N",
@@ -241,7 +242,7 @@ Status Save_EtherCAT_Tables(const EtherCAT_Tables& tables, const std::filesystem
         variables.append_child(std::string(Slave_To_Master_Name).c_str());
     variables.append_child(std::string(Master_To_Slave_Name).c_str());
 
-    const Grid& table = tables.Slave_To_Master;
+    const Variable_Grid& table = tables.Slave_To_Master;
     for (int row = 1; row <= table.Data_Rows(); ++row) {
         if (Is_Blank_Type(table.Text(Slave_To_Master_Columns.Type, row))) {
             continue;

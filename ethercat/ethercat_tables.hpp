@@ -116,12 +116,21 @@ constexpr const EtherCAT_Columns& EtherCAT_Columns_Of(bool slave_to_master) {
     return slave_to_master ? Slave_To_Master_Columns : Master_To_Slave_Columns;
 }
 
-// Both process-data tables, 256 data rows each, every value held as the text the editor shows.
+// A process-data table of the editor and the file: 256 data rows, every value held as the text
+// the editor shows.
+class Variable_Grid final : public Grid {
+public:
+    // A blank table with the columns of Slave To Master when `slave_to_master`, else of Master To
+    // Slave; every Enable box checked.
+    explicit Variable_Grid(bool slave_to_master);
+};
+
+// Both process-data tables.
 struct EtherCAT_Tables {
     EtherCAT_Tables();
 
-    Grid Slave_To_Master;
-    Grid Master_To_Slave;
+    Variable_Grid Slave_To_Master;
+    Variable_Grid Master_To_Slave;
 };
 
 // One row of "EtherCAT_Slave.xml" exactly as the file holds it; a missing attribute is empty.
@@ -173,7 +182,7 @@ bool Is_Blank_Type(std::string_view type_text);
 
 // The length rule for `row`: a fixed type writes its length and locks the Length cell, "String"
 // writes "10" and unlocks it, any other text changes nothing. Never fails.
-void VarSetLength(Grid& table, int row, std::string_view type_name);
+void VarSetLength(Variable_Grid& table, int row, std::string_view type_name);
 
 // A real Init Value: written with `decimal_separator` or with "." (so that a file reads the same
 // on every machine). Nothing when the text is neither.
@@ -191,7 +200,7 @@ Bit_Packer::Place Place_Variable(Bit_Packer& packer, std::string_view type_text,
 // Recomputes Position and Start Bit of every row by Place_Variable; a disabled row shows 0 and 0
 // and is not placed, a row with a blank Type gets empty texts and takes no space. The flag says
 // which table's columns `table` has. Never fails.
-void Calc_Position_Bit(Grid& table, bool slave_to_master);
+void Calc_Position_Bit(Variable_Grid& table, bool slave_to_master);
 
 // Reads the rows of "EtherCAT_Slave.xml": a missing file gives no rows, a file without
 // `EtherCAT_Slave_Variables` or a direction element gives no rows for it, and so does a file
@@ -227,7 +236,7 @@ Failure Length_Refused(std::size_t file_row);
 // The row that saving writes for row `row` of the Slave To Master table: Enable "Y" or "N" by
 // its box, every other attribute the cell's text unchanged. Saving leaves out a row whose Type
 // is blank (Is_Blank_Type). Cannot fail.
-EtherCAT_Variable Saved_EtherCAT_Variable(const Grid& slave_to_master, int row);
+EtherCAT_Variable Saved_EtherCAT_Variable(const Variable_Grid& slave_to_master, int row);
 
 // Replaces the file atomically with the Slave To Master rows whose Type is not blank, in order;
 // the Master To Slave table is saved empty, as this model uses none. Fails with

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(Write_NMEA_Bank(bank, 0, buffer) == 1536, "the bank is 1536 bytes");
     }
     fuzz::Check_And_Report_Configuration();
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     if (!Load_NMEA_Listener_Text(fuzz::As_Text(data, size), path, grid)) {
         return 0;
     }
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            !Trim_Blanks_And_Controls(grid.Text(Col_Sentence, kept + 1)).empty()) {
         ++kept;
     }
-    Grid again = Make_NMEA_Listener_Grid();
+    Listener_Grid again;
     fuzz::Require(Load_NMEA_Listener(copy, again).ok(), "a saved listener table loads");
     fuzz::Require(fuzz::Same_Rows(grid, again, kept), "a saved listener table reads back the same");
     return 0;

@@ -10,8 +10,8 @@ namespace vellicor {
 namespace {
 
 // A blank listener grid as the editor shows it: this model has one serial port.
-Grid Shown_Listener_Grid() {
-    Grid grid = Make_NMEA_Listener_Grid();
+Listener_Grid Shown_Listener_Grid() {
+    Listener_Grid grid;
     grid.Set_Hidden(Col_Serial_Channel, true);
     return grid;
 }
@@ -53,7 +53,7 @@ std::optional<Cell_Refusal> Check_Row(const Grid& grid, int row) {
 
 } // namespace
 
-std::vector<std::string> NMEA_Pick_List(const Grid& grid, int column, int row) {
+std::vector<std::string> NMEA_Pick_List(const Listener_Grid& grid, int column, int row) {
     switch (column) {
     case Col_Serial_Channel:
         return {Offered_SerialChannel_Names.begin(), Offered_SerialChannel_Names.end()};
@@ -68,7 +68,7 @@ std::vector<std::string> NMEA_Pick_List(const Grid& grid, int column, int row) {
     }
 }
 
-void ASGComboChange(Grid& grid, int column, int row) {
+void ASGComboChange(Listener_Grid& grid, int column, int row) {
     if (column == Col_Sentence) {
         const std::string sentence = grid.Text(Col_Sentence, row);
         const std::vector<std::string> fields = Field_List(GetIndexSentence(sentence));
@@ -81,13 +81,13 @@ void ASGComboChange(Grid& grid, int column, int row) {
     }
 }
 
-void Apply_Index_Rule_All(Grid& grid) {
+void Apply_Index_Rule_All(Listener_Grid& grid) {
     for (int row = 1; row <= grid.Data_Rows(); ++row) {
         Apply_Index_Rule(grid, row);
     }
 }
 
-std::optional<Cell_Refusal> Controllo_dati(const Grid& grid) {
+std::optional<Cell_Refusal> Controllo_dati(const Listener_Grid& grid) {
     for (int row = 1; row <= grid.Data_Rows(); ++row) {
         if (Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty() ||
             !grid.Checked(Col_Enable, row)) {
@@ -100,7 +100,7 @@ std::optional<Cell_Refusal> Controllo_dati(const Grid& grid) {
     return std::nullopt;
 }
 
-std::vector<int> Rows_Not_Shown(const pugi::xml_document& file, const Grid& loaded) {
+std::vector<int> Rows_Not_Shown(const pugi::xml_document& file, const Listener_Grid& loaded) {
     const auto lost = [](pugi::xml_node element, const char* attribute, const std::string& shown) {
         const std::optional<std::string> value = Read_Attribute(element, attribute);
         return value && !Trim_Blanks_And_Controls(*value).empty() && shown.empty();
@@ -123,7 +123,7 @@ NMEA_Editor::NMEA_Editor(const Lang_Strings& strings)
     : Table_Editor(Shown_Listener_Grid(), NMEA_Column_Forms, strings) {}
 
 Result<std::vector<Failure>> NMEA_Editor::Open_File(const std::filesystem::path& path) {
-    Grid loaded = Make_NMEA_Listener_Grid();
+    Listener_Grid loaded;
     std::vector<Failure> warnings;
     if (Path_Missing(path)) {
         Open(std::move(loaded));
@@ -156,15 +156,16 @@ Result<std::vector<Failure>> NMEA_Editor::Open_File(const std::filesystem::path&
 }
 
 std::vector<std::string> NMEA_Editor::Pick_List(int column, int row) const {
-    return NMEA_Pick_List(Table(), column, row);
+    return NMEA_Pick_List(Listeners(), column, row);
 }
 
+// The table a hook is given is the editor's own, made a Listener_Grid by its constructor.
 void NMEA_Editor::Item_Picked(Grid& table, int column, int row) {
-    ASGComboChange(table, column, row);
+    ASGComboChange(static_cast<Listener_Grid&>(table), column, row);
 }
 
 void NMEA_Editor::Rows_Moved(Grid& table, Row_Operation, int) {
-    Apply_Index_Rule_All(table);
+    Apply_Index_Rule_All(static_cast<Listener_Grid&>(table));
 }
 
 std::string NMEA_Editor::Delete_Question(int row) const {
@@ -172,11 +173,11 @@ std::string NMEA_Editor::Delete_Question(int row) const {
 }
 
 std::optional<Cell_Refusal> NMEA_Editor::Check() const {
-    return Controllo_dati(Table());
+    return Controllo_dati(Listeners());
 }
 
 Status NMEA_Editor::Save_File(const std::filesystem::path& path) const {
-    return Save_NMEA_Listener(Table(), path);
+    return Save_NMEA_Listener(Listeners(), path);
 }
 
 } // namespace vellicor

@@ -103,15 +103,15 @@ inline constexpr std::array<Column_Form, NMEA_Listener_Columns + 1> NMEA_Column_
 // sentences in table order, the field texts of the row's current Sentence (none when it names
 // no catalogue sentence), the nine post-operations; empty for every other cell, which is edited
 // as text.
-std::vector<std::string> NMEA_Pick_List(const Grid& grid, int column, int row);
+std::vector<std::string> NMEA_Pick_List(const Listener_Grid& grid, int column, int row);
 
 // What a pick in a pick list changes (ASGComboChange), the picked text already in its cell.
 // Sentence: the Data Field takes the sentence's first field, the Index rule follows the
 // sentence, then Set_Position; Data Field: Set_Position; other columns: nothing. Cannot fail.
-void ASGComboChange(Grid& grid, int column, int row);
+void ASGComboChange(Listener_Grid& grid, int column, int row);
 
 // The Index rule for every row, after row operations moved the rows' sentences. Cannot fail.
-void Apply_Index_Rule_All(Grid& grid);
+void Apply_Index_Rule_All(Listener_Grid& grid);
 
 // The check before the listener table is saved, by the editor's OK and by an import: rows 1 to
 // 100 in order, passing over rows that are disabled or have a blank Sentence: the Index where
@@ -120,14 +120,14 @@ void Apply_Index_Rule_All(Grid& grid);
 // most 2000). Nothing when the table may be saved, else the first refused cell with
 // Msg_Listener_Error_Row, the row number and the check's message (Msg_Listener_Position_Range and
 // Msg_Nmea_Field_Past_Array followed by "2000").
-std::optional<Cell_Refusal> Controllo_dati(const Grid& grid);
+std::optional<Cell_Refusal> Controllo_dati(const Listener_Grid& grid);
 
 // The rows of the listener file `file` whose content the editor loaded into `loaded` cannot
 // show, so that OK would silently lose it: any row whose Sentence the load emptied (OK leaves
 // such a row out), and disabled rows whose Data Field or Post Ope it emptied (the check on OK
 // passes over them). Only texts that are not blank count. Row numbers from 1, in order; rows
 // past the grid are not looked at. Never fails.
-std::vector<int> Rows_Not_Shown(const pugi::xml_document& file, const Grid& loaded);
+std::vector<int> Rows_Not_Shown(const pugi::xml_document& file, const Listener_Grid& loaded);
 
 // The listener editor's table: its pick lists, the pick's recomputation (ASGComboChange), the
 // Index rule after row operations, and its question before a deletion (message 1039 and the
@@ -142,6 +142,9 @@ public:
     // missing file opens an empty table. A file that is not well-formed XML or cannot be read
     // fails with the loader's message; the table is then unchanged.
     Result<std::vector<Failure>> Open_File(const std::filesystem::path& path);
+
+    // The table as the listener table it is.
+    const Listener_Grid& Listeners() const { return static_cast<const Listener_Grid&>(Table()); }
 
     // The check before saving (Controllo_dati of the table).
     std::optional<Cell_Refusal> Check() const;

@@ -24,7 +24,7 @@ constexpr int Sentence_PJELA = 35;
 constexpr int Sentence_VTHA0 = 41;
 constexpr int Sentence_VTHS0 = 47;
 
-void Load_Row(pugi::xml_node element, Grid& grid, int row) {
+void Load_Row(pugi::xml_node element, Listener_Grid& grid, int row) {
     const NMEA_Listener_Texts file = Read_NMEA_Listener_Row(element);
     const auto value = [&file](int column) -> const std::string& {
         return file[static_cast<std::size_t>(column - 1)];
@@ -45,7 +45,7 @@ void Load_Row(pugi::xml_node element, Grid& grid, int row) {
 }
 
 NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const std::filesystem::path& path,
-                           Grid& grid) {
+                           Listener_Grid& grid) {
     Reset_NMEA_Listener_Grid(grid);
     int loaded = 0;
     int dropped = 0;
@@ -62,7 +62,7 @@ NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const std::filesy
     return result;
 }
 
-void Build_Document(const Grid& grid, pugi::xml_document& document) {
+void Build_Document(const Listener_Grid& grid, pugi::xml_document& document) {
     pugi::xml_node root = document.append_child(std::string(Root_Name).c_str());
     pugi::xml_node listener = root.append_child(std::string(Listener_Name).c_str());
     for (int row = 1; row <= grid.Data_Rows(); ++row) {
@@ -80,17 +80,23 @@ void Build_Document(const Grid& grid, pugi::xml_document& document) {
 
 } // namespace
 
-Grid Make_NMEA_Listener_Grid() {
+namespace {
+
+std::vector<bool> Listener_Check_Columns() {
     std::vector<bool> check_columns(NMEA_Listener_Columns, false);
     for (const int column : {Col_Enable, Col_SwapAll, Col_Swap16}) {
         check_columns[static_cast<std::size_t>(column - 1)] = true;
     }
-    Grid grid(NMEA_Listener_Rows, std::move(check_columns));
-    Reset_NMEA_Listener_Grid(grid);
-    return grid;
+    return check_columns;
 }
 
-void Reset_NMEA_Listener_Grid(Grid& grid) {
+} // namespace
+
+Listener_Grid::Listener_Grid() : Grid(NMEA_Listener_Rows, Listener_Check_Columns()) {
+    Reset_NMEA_Listener_Grid(*this);
+}
+
+void Reset_NMEA_Listener_Grid(Listener_Grid& grid) {
     grid.Clear(true);
     for (int row = 1; row <= grid.Data_Rows(); ++row) {
         grid.Set_Read_Only(Col_Index, row, true);
@@ -135,7 +141,7 @@ bool Sentence_Takes_Index(int Ind_Sent) {
            Ind_Sent == Sentence_PJELA || (Ind_Sent >= Sentence_VTHA0 && Ind_Sent <= Sentence_VTHS0);
 }
 
-void Apply_Index_Rule(Grid& grid, int row) {
+void Apply_Index_Rule(Listener_Grid& grid, int row) {
     const bool editable = Sentence_Takes_Index(GetIndexSentence(grid.Text(Col_Sentence, row)));
     grid.Set_Read_Only(Col_Index, row, !editable);
 }
@@ -191,7 +197,8 @@ NMEA_Listener_Texts Read_NMEA_Listener_Row(pugi::xml_node row) {
 }
 
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
-                                                 const std::filesystem::path& path, Grid& grid) {
+                                                 const std::filesystem::path& path,
+                                                 Listener_Grid& grid) {
     pugi::xml_document document;
     if (Status loaded = Load_Xml_Text(text, path, document); !loaded) {
         return loaded.error();
@@ -199,7 +206,8 @@ Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
     return Fill_Grid(document, path, grid);
 }
 
-Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, Grid& grid) {
+Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path,
+                                            Listener_Grid& grid) {
     if (Path_Missing(path)) {
         Reset_NMEA_Listener_Grid(grid);
         return NMEA_Load_Result{};
@@ -211,11 +219,11 @@ Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, G
     return Fill_Grid(document, path, grid);
 }
 
-bool NMEA_Row_Saved(const Grid& grid, int row) {
+bool NMEA_Row_Saved(const Listener_Grid& grid, int row) {
     return !Trim_Blanks_And_Controls(grid.Text(Col_Sentence, row)).empty();
 }
 
-NMEA_Listener_Texts Saved_NMEA_Listener_Row(const Grid& grid, int row) {
+NMEA_Listener_Texts Saved_NMEA_Listener_Row(const Listener_Grid& grid, int row) {
     NMEA_Listener_Texts texts;
     for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
         std::string& value = texts[static_cast<std::size_t>(column - 1)];
@@ -230,13 +238,13 @@ NMEA_Listener_Texts Saved_NMEA_Listener_Row(const Grid& grid, int row) {
     return texts;
 }
 
-Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path) {
+Status Save_NMEA_Listener(const Listener_Grid& grid, const std::filesystem::path& path) {
     pugi::xml_document document;
     Build_Document(grid, document);
     return Save_Xml_File(document, path);
 }
 
-std::int64_t Get_Last_Position(const Grid& grid, int ARow) {
+std::int64_t Get_Last_Position(const Listener_Grid& grid, int ARow) {
     if (ARow <= 1) {
         return 0;
     }
@@ -258,7 +266,8 @@ std::int64_t Get_Last_Position(const Grid& grid, int ARow) {
     return 0;
 }
 
-void Set_Position(Grid& grid, int ARow, std::string_view Sentence, std::string_view DataField) {
+void Set_Position(Listener_Grid& grid, int ARow, std::string_view Sentence,
+                  std::string_view DataField) {
     if (ARow < 1 || ARow > grid.Data_Rows()) {
         return;
     }

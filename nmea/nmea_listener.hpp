@@ -57,13 +57,17 @@ inline constexpr std::array<std::string_view, 3> SerialChannel_Names{"RS232", "R
 // The serial channels this model offers.
 inline constexpr std::array<std::string_view, 1> Offered_SerialChannel_Names{"RS232"};
 
-// A blank listener grid: 100 rows of 10 columns, check boxes in Enable, Swap All and Swap 16,
-// reset as by Reset_NMEA_Listener_Grid.
-Grid Make_NMEA_Listener_Grid();
+// The listener table of the editor and the file.
+class Listener_Grid final : public Grid {
+public:
+    // A blank listener table: 100 rows of 10 columns, check boxes in Enable, Swap All and
+    // Swap 16, reset as by Reset_NMEA_Listener_Grid.
+    Listener_Grid();
+};
 
 // Empties every row of a listener grid: Enable checked, other boxes unchecked, texts empty,
 // Index cells read-only. Cannot fail.
-void Reset_NMEA_Listener_Grid(Grid& grid);
+void Reset_NMEA_Listener_Grid(Listener_Grid& grid);
 
 // The code (0 to 8) of the post-operation named exactly `PostOpe`; 0 ("None") when none is.
 int GetIndexPostOperation(std::string_view PostOpe);
@@ -87,7 +91,7 @@ bool Sentence_Takes_Index(int Ind_Sent);
 
 // The Index editability rule: makes the Index cell of `row` editable exactly when its Sentence
 // cell names a sentence that takes an Index; the cell keeps its text. Cannot fail.
-void Apply_Index_Rule(Grid& grid, int row);
+void Apply_Index_Rule(Listener_Grid& grid, int row);
 
 struct Index_Range {
     int Low = 0;
@@ -120,33 +124,35 @@ struct NMEA_Load_Result : Rows_Dropped_Report {
 // with more than 100 rows fills the table and reports the dropped rows. Fails with the parser's
 // message for a file that is not well-formed XML (or Msg_File_Not_Readable); the grid is then
 // unchanged.
-Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, Grid& grid);
+Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path, Listener_Grid& grid);
 
 // The same from a text already in memory; `path` only names it in messages.
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
-                                                 const std::filesystem::path& path, Grid& grid);
+                                                 const std::filesystem::path& path,
+                                                 Listener_Grid& grid);
 
 // True when saving keeps row `row` of the grid: its trimmed Sentence is not empty. An empty row
 // is left out, never the end of the table, so a blank row from Insert Row drops no row below it.
-bool NMEA_Row_Saved(const Grid& grid, int row);
+bool NMEA_Row_Saved(const Listener_Grid& grid, int row);
 
 // The attributes that saving writes for row `row`, attribute k at index k: Enable, Swap All and
 // Swap 16 as "Y" or "N", the one serial channel this model offers, every other cell's text as it
 // is. Cannot fail.
-NMEA_Listener_Texts Saved_NMEA_Listener_Row(const Grid& grid, int row);
+NMEA_Listener_Texts Saved_NMEA_Listener_Row(const Listener_Grid& grid, int row);
 
 // Replaces the file at `path` atomically with every row of the grid whose trimmed Sentence is
 // not empty, in order and without gaps, ten attributes each, then the version comment. Fails with
 // Msg_File_Not_Writable; the old file then stays whole.
-Status Save_NMEA_Listener(const Grid& grid, const std::filesystem::path& path);
+Status Save_NMEA_Listener(const Listener_Grid& grid, const std::filesystem::path& path);
 
 // The base Position for `ARow`: 0 for row 1 (or less); otherwise the Position (as an integer
 // text, 0 when not one) plus the field size of the nearest row above that is enabled and whose
 // Sentence and upper-cased Data Field match the catalogue; 0 when no row above qualifies.
-std::int64_t Get_Last_Position(const Grid& grid, int ARow);
+std::int64_t Get_Last_Position(const Listener_Grid& grid, int ARow);
 
 // Writes into the Position cell of `ARow` the base of Get_Last_Position, plus 1 when `Sentence`
 // and the upper-cased `DataField` name a catalogue field of 1 or 3 bytes. Cannot fail.
-void Set_Position(Grid& grid, int ARow, std::string_view Sentence, std::string_view DataField);
+void Set_Position(Listener_Grid& grid, int ARow, std::string_view Sentence,
+                  std::string_view DataField);
 
 } // namespace vellicor

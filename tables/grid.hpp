@@ -23,11 +23,19 @@ struct Grid_Cell {
 //
 // Bounds are checked in every build: reading a cell outside the grid yields a blank cell (empty
 // text, unchecked, editable) and writing one changes nothing and returns false.
+//
+// The tables of the editors are types of their own over the grid (the listener table, the
+// process-data tables), so that what reads or checks one table takes no other.
 class Grid {
 public:
     // `check_columns[c - 1]` tells whether data column c holds check boxes; a negative row
     // count gives a grid without data rows.
     Grid(int data_rows, std::vector<bool> check_columns);
+    virtual ~Grid() = default;
+    Grid(const Grid&) = default;
+    Grid(Grid&&) = default;
+    Grid& operator=(const Grid&) = default;
+    Grid& operator=(Grid&&) = default;
 
     int Row_Count() const { return data_rows_ + 1; } // header row included
     int Data_Rows() const { return data_rows_; }

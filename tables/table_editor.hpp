@@ -6,7 +6,9 @@
 #include "tables/undo_stack.hpp"
 
 #include <array>
+#include <concepts>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,20 +77,24 @@ enum class Row_Operation { Delete, Insert, Paste };
 class Table_Editor {
 public:
     // `forms` (column 0 to the last data column) and `strings` must outlive the editor; the
-    // forms give the cells' kinds, the strings word its questions and errors.
-    Table_Editor(Grid table, std::span<const Column_Form> forms, const Lang_Strings& strings);
+    // forms give the cells' kinds, the strings word its questions and errors. The editor's table
+    // keeps the type of `table` for its life (a listener or process-data table), so that an
+    // owning editor reads it, and the table its hooks are given, as that type.
+    template <std::derived_from<Grid> Table_Type>
+    Table_Editor(Table_Type table, std::span<const Column_Form> forms, const Lang_Strings& strings)
+        : Table_Editor(std::make_unique<Table_Type>(std::move(table)), forms, strings) {}
     virtual ~Table_Editor() = default;
     Table_Editor(const Table_Editor&) = delete;
     Table_Editor& operator=(const Table_Editor&) = delete;
 
-    const Grid& Table() const { return table_; }
+    const Grid& Table() const { return *table_; }
 
     // Shows `table` as just opened: no undo steps, no change since opening. The columns hidden
-    // in the current table stay hidden.
+    // in the current table stay hidden; the table keeps its type.
     void Open(Grid table);
 
     // True when the table differs from the one opened (an edit undone again is no change).
-    bool Changed() const { return !(table_ == opened_); }
+    bool Changed() const { return !(*table_ == opened_); }
 
     // The columns as the window shows them, column 0 first.
     std::span<const Column_Form> Forms() const { return forms_; }
@@ -131,8 +137,8 @@ public:
     void Forget_Copy() { copied_ = false; }
 
     // One step back or forward; false when there is none.
-    bool Undo() { return undo_.Undo(table_); }
-    bool Redo() { return undo_.Redo(table_); }
+    bool Undo() { return undo_.Undo(*table_); }
+    bool Redo() { return undo_.Redo(*table_); }
 
 protected:
     const Lang_Strings& Strings() const { return strings_; }
@@ -150,10 +156,12 @@ protected:
     virtual std::string Delete_Question(int row) const = 0;
 
 private:
+    Table_Editor(std::unique_ptr<Grid> table, std::span<const Column_Form> forms,
+                 const Lang_Strings& strings);
     template <class Change>
     void Step(Change change);
 
-    Grid table_;
+    std::unique_ptr<Grid> table_; // never null
     Grid opened_;
     std::span<const Column_Form> forms_;
     Undo_Stack undo_;

@@ -74,8 +74,8 @@ TFData_Array_Map::TFData_Array_Map(App_State& state, std::function<void(Map_Tabl
 }
 
 TFData_Array_Map::TFData_Array_Map(App_State& state, Grid_View& grid, Map_Table table,
-                                   QWidget* parent)
-    : TFData_Array_Map(state, Following_Editor{&grid, table}, parent) {
+                                   Table_Taker take_table, QWidget* parent)
+    : TFData_Array_Map(state, Following_Editor{&grid, table, std::move(take_table)}, parent) {
     QAbstractItemModel* model = grid.model();
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { Redraw_Soon(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { Redraw_Soon(); });
@@ -181,11 +181,7 @@ void TFData_Array_Map::Redraw() {
     }
     Configuration_View view = *saved_;
     if (const Following_Editor* editor = Editor()) {
-        if (editor->table == Map_Table::Listener) {
-            Take_Listener_Grid(view, editor->grid->Table());
-        } else {
-            Take_Variable_Grid(view, editor->grid->Table(), User_Decimal_Separator());
-        }
+        editor->take_table(view);
     }
     findings_ = Check_Configuration(view, User_Decimal_Separator());
     // As many bytes a band as the screen's width shows without scrolling sideways; the frame's

@@ -38,9 +38,12 @@ public:
     // row (deferred to the event loop, so that the press ends first).
     TFData_Array_Map(App_State& state, std::function<void(Map_Table, int)> open_row,
                      QWidget* parent);
-    // The map that follows `grid`, the editor's table `table`; a child window of the editor, so
-    // that it takes input while the editor is modal.
-    TFData_Array_Map(App_State& state, Grid_View& grid, Map_Table table, QWidget* parent);
+    // The map that follows `grid`, the editor's table `table`, which `take_table` puts into a
+    // view of the saved configuration in place of its saved rows; a child window of the editor,
+    // so that it takes input while the editor is modal.
+    using Table_Taker = std::function<void(Configuration_View& view)>;
+    TFData_Array_Map(App_State& state, Grid_View& grid, Map_Table table, Table_Taker take_table,
+                     QWidget* parent);
 
     // Re-reads the title, the labels and what the map says.
     void Set_Lang();
@@ -67,6 +70,7 @@ private:
     struct Following_Editor {
         Grid_View* grid;
         Map_Table table;
+        Table_Taker take_table;
     };
     struct Showing_Saved {
         std::function<void(Map_Table, int)> open_row;

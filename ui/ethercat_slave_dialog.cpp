@@ -135,4 +135,8 @@ Status TFEtherCATSlave::Save_Table() const {
     return editor_.Save_File(state_.File_EtherCAT_Slave);
 }
 
+void TFEtherCATSlave::Take_Table(Configuration_View& view) const {
+    Take_Variable_Grid(view, editor_.Slave_To_Master.Variables(), User_Decimal_Separator());
+}
+
 } // namespace vellicor

@@ -42,6 +42,7 @@ private:
     int Open_Modal() override { return exec(); }
     Grid_View& Map_Grid() override { return *ASG_SlaveMaster; }
     Map_Table Mapped_Table() const override { return Map_Table::Variable; }
+    void Take_Table(Configuration_View& view) const override;
     bool Has_Changes() const override { return editor_.Changed(); }
     void Copy_Current_Row() override;
     std::optional<Cell_Refusal> Check_Table() const override;

@@ -68,4 +68,8 @@ Status TFNMEA_0183_Set_Access2::Save_Table() const {
     return editor_.Save_File(state_.File_NMEA_Access);
 }
 
+void TFNMEA_0183_Set_Access2::Take_Table(Configuration_View& view) const {
+    Take_Listener_Grid(view, editor_.Listeners());
+}
+
 } // namespace vellicor

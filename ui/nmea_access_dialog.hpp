@@ -35,6 +35,7 @@ private:
     int Open_Modal() override { return Execute(); }
     Grid_View& Map_Grid() override { return *ASG; }
     Map_Table Mapped_Table() const override { return Map_Table::Listener; }
+    void Take_Table(Configuration_View& view) const override;
     bool Has_Changes() const override { return editor_.Changed(); }
     std::optional<Cell_Refusal> Check_Table() const override;
     Status Save_Table() const override;

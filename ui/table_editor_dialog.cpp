@@ -110,8 +110,9 @@ void Table_Editor_Dialog::Set_Button_Texts(const Editor_Texts& texts) {
 
 void Table_Editor_Dialog::Show_Data_Array_Map() {
     if (map_ == nullptr) {
-        map_ =
-            new TFData_Array_Map(state_, Map_Grid(), Mapped_Table(), this); // owned by the dialog
+        map_ = new TFData_Array_Map( // owned by the dialog
+            state_, Map_Grid(), Mapped_Table(),
+            [this](Configuration_View& view) { Take_Table(view); }, this);
         connect(this, &QDialog::finished, map_, &QWidget::close);
     }
     if (const Status opened = map_->Open(); !opened) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_state.hpp"
+#include "audit/configuration_view.hpp"
 #include "audit/data_array_map.hpp"
 #include "base/failure.hpp"
 #include "tables/cell_refusal.hpp"
@@ -57,6 +58,8 @@ protected:
     // The grid of the table the map shows, and which table that is.
     virtual Grid_View& Map_Grid() = 0;
     virtual Map_Table Mapped_Table() const = 0;
+    // Puts the table as it stands into `view` in place of its saved rows, for the map.
+    virtual void Take_Table(Configuration_View& view) const = 0;
     // Once the table is loaded: makes `first` the current cell of the map's grid and shows it
     // (no showing keeps the scrolling of an earlier one), then makes the row asked for by
     // Execute_At_Row current, selected and in view.

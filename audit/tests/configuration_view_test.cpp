@@ -154,7 +154,7 @@ void Set_Listener(Grid& grid, int row, const std::string& field, const std::stri
     grid.Set_Text(Col_Position, row, position);
 }
 
-void Set_Variable(Grid& table, int row, const std::string& type, const std::string& name) {
+void Set_Variable(Variable_Grid& table, int row, const std::string& type, const std::string& name) {
     table.Set_Text(Slave_To_Master_Columns.Type, row, type);
     VarSetLength(table, row, type);
     table.Set_Text(Slave_To_Master_Columns.Name, row, name);
@@ -195,7 +195,7 @@ TEST(ConfigurationView, AnEditorsGridIsViewedAndCheckedAsItsOKWouldSaveIt) {
     EXPECT_EQ(view.Variables[1].File.Enable, "Y");
     EXPECT_FALSE(view.EtherCAT_Unread);
 
-    Grid listeners = Make_NMEA_Listener_Grid();
+    Listener_Grid listeners;
     Set_Listener(listeners, 1, Lat_Minutes, "0");
     listeners.Set_Text(Col_Position, 2, "99"); // no Sentence: not saved
     Set_Listener(listeners, 3, Lon_Minutes, "2");

@@ -4,8 +4,10 @@
 #include "base/file_io.hpp"
 #include "base/tests/memory_limit.hpp"
 #include "base/text_rules.hpp"
+#include "ethercat/ethercat_editor.hpp"
 #include "ethercat/ethercat_tables.hpp"
 #include "lang/lang_strings.hpp"
+#include "nmea/nmea_editor.hpp"
 #include "nmea/nmea_listener.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,26 @@ namespace vellicor {
 namespace {
 
 using namespace vellicor::testing;
+
+// Each table's check and writer take that table alone: a process-data table passed to the
+// listener check (or the other way round) does not compile.
+template <class Table>
+concept Listener_Checked = requires(const Table& table) {
+    Controllo_dati(table);
+};
+template <class Table>
+concept Variable_Checked = requires(const Table& table) {
+    Controllo_dati(table, '.');
+};
+template <class Table>
+concept Listener_Saved = requires(const Table& table) {
+    Save_NMEA_Listener(table, "");
+};
+static_assert(Listener_Checked<Listener_Grid> && !Listener_Checked<Variable_Grid> &&
+              !Listener_Checked<Grid>);
+static_assert(Variable_Checked<Variable_Grid> && !Variable_Checked<Listener_Grid> &&
+              !Variable_Checked<Grid>);
+static_assert(Listener_Saved<Listener_Grid> && !Listener_Saved<Variable_Grid>);
 
 std::string Message(const Result<std::vector<Failure>>& imported) {
     return imported ? std::string{} : Compose_Message(imported.error(), Lang_Strings{});
@@ -88,7 +110,7 @@ protected:
                              {"String", "Text", "20", "x"},
                              {"Int16", "Off", "", "", "N"}});
         // As the editors write the files, so that a round trip has something to keep.
-        Grid listeners = Make_NMEA_Listener_Grid();
+        Listener_Grid listeners;
         ASSERT_TRUE(Load_NMEA_Listener(nmea_, listeners).ok());
         listeners.Set_Text(Col_Mnemonic, 1, "north, in \"minutes\"\r\nsecond line");
         ASSERT_TRUE(Save_NMEA_Listener(listeners, nmea_).ok());

@@ -81,7 +81,7 @@ TEST(EtherCATEditor, CheckReportsTheFirstBrokenEnabledRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EtherCAT_Tables tables;
-        Grid& t = tables.Slave_To_Master;
+        Variable_Grid& t = tables.Slave_To_Master;
         t.Set_Text(2, 1, "Int16");
         t.Set_Text(5, 1, "-5");
         t.Set_Checked(1, 2, c.enabled);
@@ -105,7 +105,7 @@ TEST(EtherCATEditor, CheckReportsTheFirstBrokenEnabledRow) {
 
 TEST(EtherCATEditor, LockFollowsTheTypeOfEachRow) {
     EtherCAT_Tables tables;
-    Grid& t = tables.Master_To_Slave;
+    Variable_Grid& t = tables.Master_To_Slave;
     t.Set_Text(2, 1, "String");
     t.Set_Text(2, 2, "Int8");
     Lock_Editor_Cells(t, false);

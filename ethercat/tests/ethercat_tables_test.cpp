@@ -27,7 +27,7 @@ struct Placed {
 };
 
 // Fills rows 1.. of a Slave To Master table the way the editor does (type chosen, length rule).
-void Fill(Grid& table, const std::vector<Test_Row>& rows) {
+void Fill(Variable_Grid& table, const std::vector<Test_Row>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         table.Set_Checked(1, row, rows[i].enabled);
@@ -106,7 +106,7 @@ TEST(CalcPositionBit, EdgeCasesAsATable) {
 
 TEST(CalcPositionBit, SkipsBlankTypesWithoutEndingTheTable) {
     EtherCAT_Tables tables;
-    Grid& t = tables.Slave_To_Master;
+    Variable_Grid& t = tables.Slave_To_Master;
     Fill(t, {{"Bool"}, {"Int8"}, {"  "}, {"Int8"}, {""}, {"Bool"}, {"\t"}, {"Bool"}});
     t.Set_Text(6, 3, "old");
     t.Set_Text(7, 3, "old");
@@ -122,7 +122,7 @@ TEST(CalcPositionBit, SkipsBlankTypesWithoutEndingTheTable) {
 
 TEST(CalcPositionBit, MasterToSlaveColumnsAreOneLeft) {
     EtherCAT_Tables tables;
-    Grid& t = tables.Master_To_Slave;
+    Variable_Grid& t = tables.Master_To_Slave;
     Fill(t, {{"Int16"}, {"Bool"}});
     t.Set_Text(7, 2, "mnemonic");
     Calc_Position_Bit(t, false);
@@ -133,7 +133,7 @@ TEST(CalcPositionBit, MasterToSlaveColumnsAreOneLeft) {
 
 TEST(VarSetLength, FixedStringAndUnknownTypes) {
     EtherCAT_Tables tables;
-    Grid& t = tables.Slave_To_Master;
+    Variable_Grid& t = tables.Slave_To_Master;
     const std::vector<std::pair<std::string, std::string>> fixed = {
         {"Bool", "1"},  {"Int8", "1"},   {"Int16", "2"},  {"Int32", "4"},
         {"UInt8", "1"}, {"UInt16", "2"}, {"UInt32", "4"}, {"Float32", "4"}};
@@ -332,7 +332,7 @@ TEST_F(EtherCATFile, RowsBeyondTheTableAreReported) {
 
 TEST_F(EtherCATFile, SaveWritesTheTabledLayout) {
     EtherCAT_Tables tables;
-    Grid& t = tables.Slave_To_Master;
+    Variable_Grid& t = tables.Slave_To_Master;
     Fill(t, {{"Bool"}, {"String", false, "12"}, {"Int8"}, {""}, {"Int16"}});
     t.Set_Text(4, 1, "a<b & \"c\"");
     t.Set_Text(5, 1, "1");

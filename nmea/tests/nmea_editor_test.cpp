@@ -139,7 +139,7 @@ TEST(NmeaEditorCheck, FirstFailingRowAndCheckGiveTheComposedMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Grid grid = Make_NMEA_Listener_Grid();
+        Listener_Grid grid;
         c.fill(grid);
         const std::optional<Cell_Refusal> refused = Controllo_dati(grid);
         ASSERT_EQ(refused.has_value(), c.failure.has_value());
@@ -165,7 +165,7 @@ TEST(NmeaEditorCheck, FirstFailingRowAndCheckGiveTheComposedMessage) {
 }
 
 TEST(NmeaEditorPick, SentenceAndDataFieldSetPositionAndTheIndexRule) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     grid.Set_Text(Col_Sentence, 1, "GGA");
     ASSERT_TRUE(grid.Set_Text(Col_Position, 1, "77"));
     ASGComboChange(grid, Col_Sentence, 1);
@@ -201,7 +201,7 @@ TEST(NmeaEditorPick, SentenceAndDataFieldSetPositionAndTheIndexRule) {
 }
 
 TEST(NmeaEditorPick, PickListsOfEachColumn) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     grid.Set_Text(Col_Sentence, 1, "GGA");
     EXPECT_EQ(NMEA_Pick_List(grid, Col_Serial_Channel, 1), std::vector<std::string>{"RS232"});
     const std::vector<std::string> sentences = NMEA_Pick_List(grid, Col_Sentence, 1);
@@ -219,7 +219,7 @@ TEST(NmeaEditorPick, PickListsOfEachColumn) {
 }
 
 TEST(NmeaEditorRows, IndexRuleFollowsTheRowsThatMoved) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     Valid_Row(grid, 1, "GGA", GGA_Hours, "1");
     Valid_Row(grid, 2, "XDR", "Transducer type [character]", "3", "4");
     Apply_Index_Rule_All(grid);
@@ -265,7 +265,7 @@ TEST(NmeaEditorOpen, RowsNotShownAreTheOnesOkWouldSilentlyLose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string text = Listener_File("<row " + c.row + "/>");
-        Grid loaded = Make_NMEA_Listener_Grid();
+        Listener_Grid loaded;
         ASSERT_TRUE(Load_NMEA_Listener_Text(text, "f.xml", loaded));
         pugi::xml_document file;
         ASSERT_TRUE(Load_Xml_Text(text, "f.xml", file));

@@ -18,7 +18,7 @@ std::string Document(const std::string& rows) {
 }
 
 Grid Loaded(const std::string& text) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     const Result<NMEA_Load_Result> result = Load_NMEA_Listener_Text(text, "test.xml", grid);
     EXPECT_TRUE(result.ok());
     return grid;
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST(NmeaListenerGrid, BlankGridHasTheEditorsColumns) {
-    const Grid grid = Make_NMEA_Listener_Grid();
+    const Listener_Grid grid;
     EXPECT_EQ(grid.Data_Rows(), 100);
     ASSERT_EQ(grid.Column_Count(), 10);
     for (int column = 1; column <= 10; ++column) {
@@ -209,7 +209,7 @@ TEST(NmeaListenerLoad, FilesWithoutListenerRowsGiveAnEmptyTable) {
     for (const std::string text :
          {"<NMEA_0183/>", "<NMEA_0183><Other><row Sentence=\"GGA\"/></Other></NMEA_0183>",
           "<!-- only a comment --><NMEA_0183><NMEA_Listener/></NMEA_0183>"}) {
-        Grid grid = Make_NMEA_Listener_Grid();
+        Listener_Grid grid;
         grid.Set_Text(Col_Sentence, 1, "GGA"); // stale content is reset
         grid.Set_Checked(Col_Enable, 1, false);
         const Result<NMEA_Load_Result> result = Load_NMEA_Listener_Text(text, "t.xml", grid);
@@ -221,7 +221,7 @@ TEST(NmeaListenerLoad, FilesWithoutListenerRowsGiveAnEmptyTable) {
 }
 
 TEST(NmeaListenerLoad, NotWellFormedFailsAndLeavesTheGrid) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     grid.Set_Text(Col_Sentence, 1, "GGA");
     const Result<NMEA_Load_Result> result =
         Load_NMEA_Listener_Text("<NMEA_0183><NMEA_Listener><row ", "bad.xml", grid);
@@ -235,7 +235,7 @@ TEST(NmeaListenerLoad, MoreThanHundredRowsAreReportedAsDropped) {
     for (int i = 1; i <= 101; ++i) {
         rows += "<row Sentence=\"GGA\" Position=\"" + std::to_string(i) + "\"/>";
     }
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     Result<NMEA_Load_Result> result = Load_NMEA_Listener_Text(Document(rows), "big.xml", grid);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value().Rows_Loaded, 100);
@@ -253,7 +253,7 @@ TEST(NmeaListenerLoad, MoreThanHundredRowsAreReportedAsDropped) {
 }
 
 TEST_F(NmeaListenerFile, MissingFileGivesAnEmptyTable) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     grid.Set_Text(Col_Sentence, 1, "GGA");
     grid.Set_Checked(Col_Enable, 1, false);
     const Result<NMEA_Load_Result> result = Load_NMEA_Listener(dir_ / "none.xml", grid);
@@ -264,7 +264,7 @@ TEST_F(NmeaListenerFile, MissingFileGivesAnEmptyTable) {
 }
 
 TEST_F(NmeaListenerFile, SavesEveryRowWithASentenceSkippingEmptyOnes) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     Put_Row(grid, 1, true, "GGA", "Latitude, Minutes [floating point]", "2");
     grid.Set_Text(Col_Serial_Channel, 1, "RS485 2");
     grid.Set_Text(Col_PostOpe, 1, "None");
@@ -297,15 +297,15 @@ TEST_F(NmeaListenerFile, SavesEveryRowWithASentenceSkippingEmptyOnes) {
 
 TEST_F(NmeaListenerFile, EmptyTableSavesAnEmptyListener) {
     const fs::path path = dir_ / "NMEA_0183_Set_Access.xml";
-    ASSERT_TRUE(Save_NMEA_Listener(Make_NMEA_Listener_Grid(), path));
-    Grid grid = Make_NMEA_Listener_Grid();
+    ASSERT_TRUE(Save_NMEA_Listener(Listener_Grid(), path));
+    Listener_Grid grid;
     ASSERT_TRUE(Load_NMEA_Listener(path, grid).ok());
     EXPECT_EQ(Read_File(path).value().find("<row"), std::string::npos);
     EXPECT_NE(Read_File(path).value().find("<NMEA_Listener"), std::string::npos);
 }
 
 TEST_F(NmeaListenerFile, SaveAndLoadRoundTrip) {
-    Grid saved = Make_NMEA_Listener_Grid();
+    Listener_Grid saved;
     Put_Row(saved, 1, true, "GSV", "Azimuth, degrees True, 000 to 359 [decimal]", "0");
     saved.Set_Text(Col_Index, 1, "36");
     saved.Set_Text(Col_PostOpe, 1, "x 10000");
@@ -324,7 +324,7 @@ TEST_F(NmeaListenerFile, SaveAndLoadRoundTrip) {
 
     const fs::path path = dir_ / "NMEA_0183_Set_Access.xml";
     ASSERT_TRUE(Save_NMEA_Listener(saved, path));
-    Grid loaded = Make_NMEA_Listener_Grid();
+    Listener_Grid loaded;
     const Result<NMEA_Load_Result> result = Load_NMEA_Listener(path, loaded);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value().Rows_Loaded, 3);
@@ -340,14 +340,14 @@ TEST_F(NmeaListenerFile, SaveAndLoadRoundTrip) {
 }
 
 TEST_F(NmeaListenerFile, UnwritableTargetFailsAndKeepsNothing) {
-    const Status status = Save_NMEA_Listener(Make_NMEA_Listener_Grid(), dir_ / "no" / "f.xml");
+    const Status status = Save_NMEA_Listener(Listener_Grid(), dir_ / "no" / "f.xml");
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().pieces.at(0).text_index, Msg_File_Not_Writable);
     EXPECT_FALSE(fs::exists(dir_ / "no"));
 }
 
 TEST(NmeaListenerPosition, WorkedExamplePacksFieldsInRowOrder) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     const std::pair<std::string, std::string> rows[] = {
         {"GGA", "UTC of position, Hours [decimal]"},
         {"GGA", "Latitude, Minutes [floating point]"},
@@ -365,7 +365,7 @@ TEST(NmeaListenerPosition, WorkedExamplePacksFieldsInRowOrder) {
 }
 
 TEST(NmeaListenerPosition, FirstRowStartsAtZeroOrOne) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     Set_Position(grid, 1, "GGA", "Latitude, Minutes [floating point]");
     EXPECT_EQ(grid.Text(Col_Position, 1), "0");
     Set_Position(grid, 1, "GGA", "UTC of position, Hours [decimal]");
@@ -401,7 +401,7 @@ TEST(NmeaListenerPosition, OnlyEnabledCompleteRowsAboveCount) {
         {"unsupported sentence", true, "BWC", lat, "20", 104},
     };
     for (const Case& c : cases) {
-        Grid grid = Make_NMEA_Listener_Grid();
+        Listener_Grid grid;
         Put_Row(grid, 1, true, "GGA", lat, "100");
         Put_Row(grid, 2, c.enabled, c.sentence, c.field, c.position);
         EXPECT_EQ(Get_Last_Position(grid, 3), c.expected) << c.what;
@@ -409,7 +409,7 @@ TEST(NmeaListenerPosition, OnlyEnabledCompleteRowsAboveCount) {
 }
 
 TEST(NmeaListenerPosition, RowsBelowKeepTheirPositions) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     Put_Row(grid, 1, true, "GGA", "Latitude, Minutes [floating point]", "0");
     Put_Row(grid, 2, true, "GGA", "Latitude, Minutes [floating point]", "4");
     Set_Position(grid, 1, "GGA", "UTC of position, Hours [decimal]");
@@ -418,7 +418,7 @@ TEST(NmeaListenerPosition, RowsBelowKeepTheirPositions) {
 }
 
 TEST(NmeaListenerPosition, HugePositionDoesNotOverflow) {
-    Grid grid = Make_NMEA_Listener_Grid();
+    Listener_Grid grid;
     Put_Row(grid, 1, true, "VDM", "Encapsulated ITU-R M.1371 radio message [char]", "2147483647");
     Set_Position(grid, 2, "GGA", "UTC of position, Hours [decimal]");
     EXPECT_EQ(grid.Text(Col_Position, 2), "2147483710");

@@ -286,7 +286,9 @@ private slots:
         Write("<NMEA_0183/>");
         When_Open([&](TFNMEA_0183_Set_Access2& d) {
             for (const Case& c : cases) {
-                Change([](Grid& g) { vellicor::Reset_NMEA_Listener_Grid(g); });
+                Change([](Grid& g) { // the editor's table, a listener table
+                    vellicor::Reset_NMEA_Listener_Grid(static_cast<vellicor::Listener_Grid&>(g));
+                });
                 Change(c.fill);
                 const int shown = messages->shownCount();
                 Click("Btn_OK");

@@ -45,13 +45,13 @@ std::vector<Writer> Writers() {
          }},
         {"Save_NMEA_Listener", std::string(NMEA_Access_File_Name), "Mnemonic",
          [](const auto& folder, const std::string& text) {
-             Grid grid = Make_NMEA_Listener_Grid();
+             Listener_Grid grid;
              grid.Set_Text(Col_Sentence, 1, "GGA");
              grid.Set_Text(Col_Mnemonic, 1, text);
              return Save_NMEA_Listener(grid, folder / NMEA_Access_File_Name);
          },
          [](const auto& folder) -> std::optional<std::string> {
-             Grid grid = Make_NMEA_Listener_Grid();
+             Listener_Grid grid;
              if (!Load_NMEA_Listener(folder / NMEA_Access_File_Name, grid)) {
                  return std::nullopt;
              }
