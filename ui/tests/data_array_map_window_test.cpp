@@ -56,6 +56,17 @@ QString Tooltip_At(Map_Canvas& canvas, QPoint point) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+// A main window shown over a workspace of its own, its message boxes answered unseen.
+struct Main_Window_With_Configuration {
+    Main_Window_With_Configuration() : window(app, Q_To_Path(workspace.path())) {
+        window.Messages().setUnattended(true);
+        window.show();
+    }
+    QTemporaryDir workspace;
+    App_State app;
+    TFVarirerazFirmWare window;
+};
+
 } // namespace
 
 class Data_Array_Map_Test : public QObject {
@@ -169,11 +180,9 @@ private slots:
         });
         editor.Execute();
 
-        QTemporaryDir workspace;
-        App_State app;
-        TFVarirerazFirmWare window(app, Q_To_Path(workspace.path()));
-        window.Messages().setUnattended(true);
-        window.show();
+        Main_Window_With_Configuration main;
+        App_State& app = main.app;
+        TFVarirerazFirmWare& window = main.window;
         QVERIFY(Create_Configuration(app, "line1").ok());
         Write_Configuration(app.Active_Conf_Dir, Listeners, Variables);
         Click(window, "Btn_Data_Array_Map");
@@ -260,11 +269,9 @@ private slots:
     // From the main window the map shows the saved configuration and changes none of it; a click
     // on a box opens its table's editor at its row, and the map follows what is saved.
     void Main_Window_MapIsReadOnlyAndOpensTheEditorAtTheRow() {
-        QTemporaryDir workspace;
-        App_State app;
-        TFVarirerazFirmWare window(app, Q_To_Path(workspace.path()));
-        window.Messages().setUnattended(true);
-        window.show();
+        Main_Window_With_Configuration main;
+        App_State& app = main.app;
+        TFVarirerazFirmWare& window = main.window;
         QVERIFY(Create_Configuration(app, "line1").ok());
         Write_Configuration(app.Active_Conf_Dir, Listeners, Variables);
         const std::string listeners_before = Read_Text(app.File_NMEA_Access);
