@@ -73,8 +73,11 @@ inline constexpr int Msg_Echo_Not_Permitted = 838;
 inline constexpr int Msg_Firmware_Missing = 839;
 inline constexpr int Msg_Firmware_Missing_Choice = 840;
 inline constexpr int Msg_Firmware_Missing_End = 841;
-inline constexpr int Msg_Program_Not_Started = 931;    // + path + ": " + reason
-inline constexpr int Msg_Xml_Not_Well_Formed = 1560;   // + path + ": " + parser's description
+inline constexpr int Msg_Program_Not_Started = 931;  // + path + ": " + reason
+inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
+// A well-formed document beyond what the system reads (+ path).
+inline constexpr int Msg_Xml_Too_Deep = 1588;
+inline constexpr int Msg_Xml_Too_Many_Nodes = 1589;
 inline constexpr int Msg_File_Not_Readable = 1561;     // + path + ": " + reason
 inline constexpr int Msg_File_Not_Writable = 1562;     // + path + ": " + reason
 inline constexpr int Msg_Folder_Not_Created = 1563;    // + path

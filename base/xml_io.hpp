@@ -14,12 +14,14 @@ namespace vellicor {
 inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 
 // Parses a file keeping every node: the declaration, the document type, comments, processing
-// instructions, CDATA sections and a text of blanks that is an element's only content stay nodes
-// of their own. A conforming parser decides well-formedness; encodings: UTF-8, UTF-16 with its
-// byte-order mark, ISO-8859-1, US-ASCII and a declared "windows-1252". Fails with
-// Msg_Xml_Not_Well_Formed (path, the parser's description, line, column and offset) for a
-// document that is not well-formed, declares an entity, refers to declarations outside itself
-// or names another encoding, or with Msg_File_Not_Readable; the document is then empty.
+// instructions, CDATA sections and a text of blanks that is an element's only content or stands
+// beside a CDATA section stay nodes of their own. A conforming parser decides well-formedness;
+// encodings: UTF-8, UTF-16 with its byte-order mark, ISO-8859-1, US-ASCII and a declared
+// "windows-1252". Fails with Msg_Xml_Not_Well_Formed (path, the parser's description, line, column
+// and offset) for a document that is not well-formed, declares an entity, refers to declarations
+// outside itself or names another encoding, with Msg_Xml_Too_Deep (more than 100 levels) or
+// Msg_Xml_Too_Many_Nodes (more than 1,000,000 elements, attributes and comments) and the path
+// for one larger than the system reads, or with Msg_File_Not_Readable; the document is then empty.
 Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document);
 
 // The same for a text already in memory; `path` only names it in the message.

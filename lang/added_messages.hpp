@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 130> Added_Messages{{
+inline constexpr std::array<Added_Message, 132> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -27,6 +27,11 @@ inline constexpr std::array<Added_Message, 130> Added_Messages{{
      "!! Init Value is not a number of its Type or does not fit it (real numbers take \".\" "
      "or the decimal separator of the system)."},
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
+    {Msg_Xml_Too_Deep, "Error! The file nests its elements deeper than this system reads (100 "
+                       "levels; its own files nest at most 4): "},
+    {Msg_Xml_Too_Many_Nodes,
+     "Error! The file holds more than 1000000 elements, attributes and comments, more than this "
+     "system reads (its own files hold some thousand): "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
     {Msg_Folder_Not_Created, "Error! The folder cannot be created: "},

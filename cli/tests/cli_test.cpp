@@ -180,6 +180,29 @@ TEST_F(Cli, Build_RefusesMalformedSettingsAndKeepsOldBankFiles) {
     EXPECT_EQ(Bank("bank3.bin"), old_bank3);
 }
 
+// A well-formed file nested deeper than the readers go is refused for what it is.
+TEST_F(Cli, SettingsNestedTooDeep_AreRefusedAsTooDeepNotAsMalformed) {
+    std::string deep;
+    for (int i = 0; i < 101; ++i) {
+        deep += "<a>";
+    }
+    for (int i = 0; i < 101; ++i) {
+        deep += "</a>";
+    }
+    ASSERT_TRUE(Write_File_Atomic(root_ / "line1" / "ParGen.xml", deep).ok());
+    for (const char* command : {"check", "build"}) {
+        SCOPED_TRACE(command);
+        const Run_Output run = Run({command, conf_});
+        EXPECT_NE(run.code, Cli_Success);
+        EXPECT_NE(run.err.find("Error! The file nests its elements deeper than this system reads "
+                               "(100 levels; its own files nest at most 4): "),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("ParGen.xml"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("well-formed"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(Cli, SpecialFilesAsSettings_AreRefusedWithoutWaiting) {
     ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
     const std::string bank1 = Bank("bank1.bin");
