@@ -28,7 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 namespace vellicor {
@@ -71,8 +71,9 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     };
     const Status settings = Start_Up(state_, exe_dir, steps);
     if (!settings) {
-        std::cerr << "vellicor: the settings file was ignored: "
-                  << Compose_Message(settings.error(), state_.Lang_Strings) << '\n';
+        // stdio, not iostreams: their start-up costs every run of the program.
+        std::fprintf(stderr, "vellicor: the settings file was ignored: %s\n",
+                     Compose_Message(settings.error(), state_.Lang_Strings).c_str());
     }
     // The dialogs are made when first used: most runs open few of them, and the editors with
     // their grids would cost every start.
@@ -350,8 +351,7 @@ void TFVarirerazFirmWare::Timer_UpdateTimer() {
 void TFVarirerazFirmWare::Show_Update_Link() {
     if (newer_version_found_) {
         Set_Link_Text(*LL_Update, To_Q(Download_Page_Url()),
-                      To_Q(state_.Lang_Strings[text::LL_Update]), Update_Link_Width,
-                      Link_Look::Link);
+                      To_Q(state_.Lang_Strings[text::LL_Update]), Update_Link_Width);
     }
     LL_Update->setVisible(newer_version_found_);
 }

@@ -1,6 +1,7 @@
 #include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "options/tests/loopback_http_server.hpp"
+#include "options/version_check.hpp"
 #include "ui/about_dialog.hpp"
 #include "ui/main_window.hpp"
 #include "ui/new_project_dialog.hpp"
@@ -8,6 +9,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/soft_options_dialog.hpp"
 #include "ui/tests/ui_test_support.hpp"
+#include "ui/window_look.hpp"
 #include "update/device_update.hpp"
 
 #include <QApplication>
@@ -767,7 +769,8 @@ private slots:
             Serve_Version(none);
             QTRY_VERIFY(Child<QPushButton>(dialog, "Btn_Check_Update").isEnabled());
             QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Check_Update"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!result.text().contains("href"), 2500);
+            QTRY_VERIFY_WITH_TIMEOUT(vellicor::Link_Target(result).isEmpty(), 2500);
+            QVERIFY(!result.font().underline());
             second = result.text();
             dialog.reject();
         });
@@ -940,10 +943,11 @@ private slots:
         window->findChild<QTimer*>("Timer_Update")->start(1);
         QLabel& link = Child<QLabel>(*window, "LL_Update");
         QTRY_VERIFY_WITH_TIMEOUT(link.isVisible(), 2500);
-        QVERIFY(link.text().contains(">New Version Available. Click Here for more Details</a>"));
+        QCOMPARE(link.text(), QString("New Version Available. Click Here for more Details"));
+        QCOMPARE(vellicor::Link_Target(link), vellicor::To_Q(vellicor::Download_Page_Url()));
         QCOMPARE(link.toolTip(), QString()); // not cut
-        QVERIFY(link.text().contains("underline"));
-        QVERIFY(link.text().contains(link.palette().color(QPalette::Link).name()));
+        QVERIFY(link.font().underline());
+        QCOMPARE(link.palette().color(QPalette::WindowText), link.palette().color(QPalette::Link));
         QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(link.geometry().right() < Child<QPushButton>(*window, "Btn_Info").x());
     }
@@ -963,7 +967,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(link.isVisible(), 2500);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
-        QVERIFY(link.text().contains("&lt;a href"));
+        QCOMPARE(link.text(), QString("<a href=\"http://127.0.0.2/\">New!</a>")); // as it stands
         QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(4, link.height() / 2));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.front().path(), QString("/Home/download/download.asp"));
