@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 135> Added_Messages{{
+inline constexpr std::array<Added_Message, 134> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -28,7 +28,6 @@ inline constexpr std::array<Added_Message, 135> Added_Messages{{
     {Msg_Revision_Option_Like,
      "Error! A revision must not start with \"-\" (git would take it for an option): "},
     {Msg_Revision_Not_Shown, "Error! git cannot show the configuration "},
-    {Msg_Revision_Not_Folder, "Error! This names a file of the revision, not a folder: "},
     {Msg_EtherCAT_Editor_Length, "!! String Length must be between 1 and 255."},
     {Msg_EtherCAT_Init_Value,
      "!! Init Value is not a number of its Type or does not fit it (real numbers take \".\" "
