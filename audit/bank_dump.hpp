@@ -37,6 +37,10 @@ int Recognise_Bank(std::span<const std::uint8_t> bytes);
 Result<Bank_Dump> Dump_Bank(std::span<const std::uint8_t> bytes, int bank,
                             const std::filesystem::path& path);
 
+// An entry's initial value as type code `code` stores it in the 8 bytes of `value`: "2.5" for a
+// Float32, "-3" for an Int8; empty for code 0. Cannot fail.
+std::string Init_Value_Text(std::uint8_t code, std::span<const std::uint8_t> value);
+
 // One line per field ("0x0028  Ethernet IPv4 address: 192.168.0.10") after a title line.
 std::string Dump_Text(const Bank_Dump& dump);
 

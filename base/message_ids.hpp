@@ -73,8 +73,14 @@ inline constexpr int Msg_Echo_Not_Permitted = 838;
 inline constexpr int Msg_Firmware_Missing = 839;
 inline constexpr int Msg_Firmware_Missing_Choice = 840;
 inline constexpr int Msg_Firmware_Missing_End = 841;
-inline constexpr int Msg_Program_Not_Started = 931;  // + path + ": " + reason
-inline constexpr int Msg_Xml_Not_Well_Formed = 1560; // + path + ": " + parser's description
+inline constexpr int Msg_Program_Not_Started = 931;       // + path + ": " + reason
+inline constexpr int Msg_Program_Output_Too_Large = 1085; // + path
+inline constexpr int Msg_Program_Too_Slow = 1086;         // + path
+// A configuration read from a revision of a git repository ("REV:PATH").
+inline constexpr int Msg_Revision_Option_Like = 1087; // + the revision
+inline constexpr int Msg_Revision_Not_Shown = 1088;   // + "REV:PATH: " + git's first error line
+inline constexpr int Msg_Revision_Not_Folder = 1089;  // + "REV:PATH"
+inline constexpr int Msg_Xml_Not_Well_Formed = 1560;  // + path + ": " + parser's description
 // A well-formed document beyond what the system reads (+ path).
 inline constexpr int Msg_Xml_Too_Deep = 1588;
 inline constexpr int Msg_Xml_Too_Many_Nodes = 1589;

@@ -16,12 +16,19 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 132> Added_Messages{{
+// Sized by its entries, so that adding one is a change of one place.
+inline constexpr auto Added_Messages = std::to_array<Added_Message>({
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
                                 "it ends before a new update or a new build of the banks."},
     {Msg_Program_Not_Started, "Error! The program cannot be started: "},
+    {Msg_Program_Output_Too_Large,
+     "Error! The program gave more output than is taken from it, and was stopped: "},
+    {Msg_Program_Too_Slow, "Error! The program did not end in time, and was stopped: "},
+    {Msg_Revision_Option_Like,
+     "Error! A revision must not start with \"-\" (git would take it for an option): "},
+    {Msg_Revision_Not_Shown, "Error! git cannot show the configuration "},
     {Msg_EtherCAT_Editor_Length, "!! String Length must be between 1 and 255."},
     {Msg_EtherCAT_Init_Value,
      "!! Init Value is not a number of its Type or does not fit it (real numbers take \".\" "
@@ -214,6 +221,6 @@ inline constexpr std::array<Added_Message, 132> Added_Messages{{
      "Warning! The editor cannot show the Sentence, Data Field or Post Ope of these rows of the "
      "file (they differ from the lists in letter case or blanks): OK saves them empty, and "
      "leaves out a row without a Sentence. Rows: "},
-}};
+});
 
 } // namespace vellicor

@@ -6,13 +6,15 @@
 //                         finds there, or "-" when there is none;
 //   "seen-ADDRESS.xml"    a copy of that script.
 // Then it exits with 5 when a file "fail-ADDRESS" lies in its working folder; otherwise it
-// follows "stand_in.txt" beside itself, one step a line: "sleep MILLISECONDS", "exit CODE", or
-// "kill" (POSIX: ends itself with SIGKILL). Without steps it exits with 0.
+// follows "stand_in.txt" beside itself, one step a line: "sleep MILLISECONDS", "exit CODE",
+// "kill" (POSIX: ends itself with SIGKILL), "out BYTES" or "err BYTES" (writes that many bytes
+// "o" to standard output, or "e" to standard error). Without steps it exits with 0.
 
 #include "base/program_folder.hpp"
 #include "base/text_rules.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,14 @@ int main(int argc, char** argv) {
             int code = 0;
             steps >> code;
             return code;
+        } else if (step == "out" || step == "err") {
+            long long bytes = 0;
+            steps >> bytes;
+            std::FILE* stream = step == "out" ? stdout : stderr;
+            for (long long i = 0; i < bytes; ++i) {
+                std::fputc(step == "out" ? 'o' : 'e', stream);
+            }
+            std::fflush(stream);
         } else if (step == "kill") {
 #if !defined(_WIN32)
             std::raise(SIGKILL);

@@ -1,3 +1,5 @@
+#include "audit/tests/audit_fixtures.hpp"
+#include "audit/tests/git_repository.hpp"
 #include "base/file_io.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "base/text_rules.hpp"
@@ -502,6 +504,43 @@ TEST_F(Cli, Diff_ExitsLikeDiff) {
     run = Run({"diff", conf_, (root_ / "nowhere").string()});
     EXPECT_EQ(run.code, Cli_Trouble);
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+}
+
+// Both sides as revisions of the repository the current folder lies in, read with git show:
+// the working folder's state plays no part.
+TEST_F(Cli, Diff_ComparesRevisionsOfAGitRepository) {
+    if (!testing::Git_Repository::Git_Available()) {
+        GTEST_SKIP() << "git is not installed";
+    }
+    const testing::Git_Repository repo;
+    testing::Write_Configuration(repo.path() / "line1", testing::Clean_Listeners,
+                                 testing::Clean_Variables);
+    repo.Commit();
+    // A disabled row above the others: no difference for the device.
+    std::vector<testing::Listener_Row> inserted = testing::Clean_Listeners;
+    inserted.insert(inserted.begin(), {"GGA", testing::Utc_Hours, "0", "N"});
+    testing::Write_Configuration(repo.path() / "line1", inserted, testing::Clean_Variables);
+    repo.Commit();
+    std::filesystem::remove_all(repo.path() / "line1");
+
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(repo.path());
+    Run_Output run = Run({"diff", "HEAD~1:line1", "HEAD:line1", "--json"});
+    const Run_Output refused = Run({"diff", "--", "-HEAD:line1", "HEAD:line1"});
+    const Run_Output missing = Run({"diff", "HEAD:line1", "HEAD:line2"});
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\n  \"same\": true,\n  \"differences\": [],\n  "
+                                    "\"not_read\": [\n    {\"section\": \"listener\", "
+                                    "\"change\": \"added\", \"subject\": \"row 1\""))
+        << run.out;
+    EXPECT_EQ(refused.code, Cli_Trouble);
+    EXPECT_NE(refused.err.find("must not start with \"-\""), std::string::npos) << refused.err;
+    EXPECT_EQ(missing.code, Cli_Trouble);
+    EXPECT_NE(missing.err.find("git cannot show the configuration HEAD:line2/: fatal: "),
+              std::string::npos)
+        << missing.err;
 }
 
 // check, diff and dump share one scheme: 0 clean, 1 findings, a difference or damage, 2 trouble
