@@ -79,7 +79,6 @@ inline constexpr int Msg_Program_Too_Slow = 1086;         // + path
 // A configuration read from a revision of a git repository ("REV:PATH").
 inline constexpr int Msg_Revision_Option_Like = 1087; // + the revision
 inline constexpr int Msg_Revision_Not_Shown = 1088;   // + "REV:PATH: " + git's first error line
-inline constexpr int Msg_Revision_Not_Folder = 1089;  // + "REV:PATH"
 inline constexpr int Msg_Xml_Not_Well_Formed = 1560;  // + path + ": " + parser's description
 // A well-formed document beyond what the system reads (+ path).
 inline constexpr int Msg_Xml_Too_Deep = 1588;
