@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 130> Added_Messages{{
+inline constexpr std::array<Added_Message, 131> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -67,7 +67,8 @@ inline constexpr std::array<Added_Message, 130> Added_Messages{{
      ". Update anyway? Answer No to put the image there first, or choose the update option \""},
     {Msg_Firmware_Missing_End, "\" to write only the configuration."},
     {Msg_Own_File_Not_Replaced,
-     "Error! This file belongs to the configuration and cannot be replaced: "},
+     "Error! This file belongs to the configuration or to the device update and cannot be "
+     "replaced: "},
     {Msg_Updater_Exit_Code, "Error! The updater ended with exit code "},
     {Msg_Updater_Left_Running,
      "Error! The updater still runs after the time limit; it is left running."},
@@ -77,6 +78,9 @@ inline constexpr std::array<Added_Message, 130> Added_Messages{{
      "Error! The configuration folder must be writable, so that the three bank files can be "
      "replaced together: "},
     {Msg_No_Device_Address, "Error! The address file holds no device address: "},
+    {Msg_Lock_File_Blocked,
+     "Error! The lock file cannot be used, since something other than a file stands at its "
+     "place: remove it, then try again. "},
     {Msg_Conf_Folder_Missing, "Error! The configuration folder does not exist: "},
     {Msg_Finding_Listener, "NMEA 0183 listener row "},
     {Msg_Finding_Variable, "EtherCAT Slave row "},
