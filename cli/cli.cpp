@@ -195,7 +195,7 @@ int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& p
         const Result<std::filesystem::path> folder = Config_Folder(run.invocation.positionals[0]);
         if (folder) {
             if (const Status own = Refuse_Configuration_File(
-                    folder.value(), Utf8_Path(run.invocation.positionals[*out]));
+                    folder.value(), program_dir, Utf8_Path(run.invocation.positionals[*out]));
                 !own) {
                 return Report_Failure(own.error(), io);
             }
