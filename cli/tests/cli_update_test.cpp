@@ -258,6 +258,80 @@ TEST_F(Cli_Update, AnUpdaterOfAnotherRunStopsTheUpdateBeforeItBuilds) {
     EXPECT_TRUE(echo_.Targets.empty());
 }
 
+// The updater reads the three banks one after another, a second apart. While it runs, every
+// writer of the banks or of the script beside it (a build, a script, a second update) is refused
+// with 930 and changes nothing, so the device gets one set: the one this update built.
+TEST_F(Cli_Update, AnUpdaterReadingTheBanksSeesOneSetWhateverRunsBesideIt) {
+    Install_Updater("read 1000");
+    Run_Output update{};
+    std::thread updating([&] { update = Run({"--ip", "127.0.0.1", "--option", "2"}); });
+    // Once it has read bank 1, a changed configuration would give other banks.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(program_ / "read-bank1.bin"); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(program_ / "read-bank1.bin"));
+    testing::Write_Text(conf_ / "ParGen.xml",
+                        "<Par_Gen><RS232_BAUDRATE>19200</RS232_BAUDRATE></Par_Gen>");
+    const std::string busy = "Error! The updater started before is still running: wait until it "
+                             "ends before a new update or a new build of the banks.\n";
+    const std::vector<std::vector<std::string>> writers = {
+        {"build", conf_.string()},
+        {"script", conf_.string(), (root_ / "script.xml").string(), "--ip", "127.0.0.2", "--option",
+         "2", "--read-back", "0"},
+        {"update", conf_.string(), "--ip", "127.0.0.2"},
+    };
+    for (const std::vector<std::string>& args : writers) {
+        SCOPED_TRACE(args[0]);
+        const Run_Output run = Run_Command(args);
+        EXPECT_EQ(run.code, Cli_Bad_Input);
+        EXPECT_EQ(run.err, busy);
+    }
+    updating.join();
+    EXPECT_EQ(update.code, Cli_Success) << update.err;
+    EXPECT_NE(update.out.find("updated"), std::string::npos) << update.out;
+    for (const char* bank : {"bank1.bin", "bank2.bin", "bank3.bin"}) {
+        SCOPED_TRACE(bank);
+        const std::string read = testing::Read_Text(program_ / ("read-" + std::string(bank)));
+        EXPECT_FALSE(read.empty());
+        EXPECT_EQ(read, testing::Read_Text(conf_ / "bin" / bank));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_ / "script.xml"));
+    EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n");
+    // Once it has ended, the changed configuration is built.
+    const std::string bank1 = testing::Read_Text(conf_ / "bin" / "bank1.bin");
+    EXPECT_EQ(Run_Command({"build", conf_.string()}).code, Cli_Success);
+    EXPECT_NE(testing::Read_Text(conf_ / "bin" / "bank1.bin"), bank1);
+}
+
+#if !defined(_WIN32)
+// A link at the lock's path, also one to nothing, is no free lock: an updater may hold the real
+// one. Nothing is built, written or started, and the message says what is in the way.
+TEST_F(Cli_Update, ALinkAtTheUpdatersLockStopsEveryWriter) {
+    std::filesystem::create_symlink("gone", program_ / "Ethernet_Update.lock");
+    const std::string blocked = "Error! The lock file cannot be used, since something other than "
+                                "a file stands at its place: remove it, then try again. " +
+                                (program_ / "Ethernet_Update.lock").string() +
+                                ": it is a link, and a lock file is never used through a link\n";
+    const std::vector<std::vector<std::string>> writers = {
+        {"build", conf_.string()},
+        {"script", conf_.string(), (root_ / "script.xml").string(), "--ip", "127.0.0.1", "--option",
+         "2", "--read-back", "0"},
+        {"update", conf_.string(), "--ip", "127.0.0.1"},
+    };
+    for (const std::vector<std::string>& args : writers) {
+        SCOPED_TRACE(args[0]);
+        const Run_Output run = Run_Command(args);
+        EXPECT_EQ(run.code, Cli_Bad_Input);
+        EXPECT_EQ(run.err, blocked);
+    }
+    EXPECT_FALSE(std::filesystem::exists(conf_ / "bin"));
+    EXPECT_FALSE(std::filesystem::exists(root_ / "script.xml"));
+    EXPECT_FALSE(std::filesystem::exists(program_ / "ran.txt"));
+    EXPECT_FALSE(std::filesystem::exists(program_ / "gone"));
+    EXPECT_TRUE(echo_.Targets.empty());
+}
+#endif
+
 #if !defined(_WIN32)
 TEST_F(Cli_Update, AnUpdaterEndedByASignalFailsTheUpdate) {
     Install_Updater("kill");

@@ -1045,14 +1045,18 @@ private slots:
         QCOMPARE(Child<QLabel>(*window, "L_Name_Conf").toolTip(), QString());
     }
 
-    void EsiFile_RefusesTheConfigurationsOwnFiles() {
+    void EsiFile_RefusesTheConfigurationsOwnFilesAndTheUpdates() {
         fs::create_directories(Projects() / "Line1" / "bin");
         Start();
         QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
         const fs::path slave = Projects() / "Line1" / "EtherCAT_Slave.xml";
         { std::ofstream(slave) << "<EtherCAT_Slave/>"; }
+        const fs::path script = state->Exe_Dir / "Ethernet_Update.xml";
+        { std::ofstream(script) << "the updater's script"; }
         for (const fs::path& own :
-             {slave, Projects() / "Line1" / "ParGen", Projects() / "Line1" / "bin" / "esi.xml"}) {
+             {slave, Projects() / "Line1" / "ParGen", Projects() / "Line1" / "bin" / "esi.xml",
+              Projects() / "Line1" / ".vlc-set.lock", script,
+              state->Exe_Dir / "Ethernet_Update.lock"}) {
             window->Save_Dialogs().setNextFileName(own);
             window->Messages().setNextAnswer(Message_Service::Answer::Yes);
             Click("Btn_EtherCAT_ESI_File");
@@ -1064,6 +1068,11 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("<EtherCAT_Slave/>"));
         QVERIFY(!fs::exists(Projects() / "Line1" / "ParGen.xml"));
         QVERIFY(!fs::exists(Projects() / "Line1" / "bin" / "esi.xml"));
+        QVERIFY(!fs::exists(Projects() / "Line1" / ".vlc-set.lock"));
+        QVERIFY(!fs::exists(state->Exe_Dir / "Ethernet_Update.lock"));
+        QFile kept_script(vellicor::Path_To_Q(script));
+        QVERIFY(kept_script.open(QIODevice::ReadOnly));
+        QCOMPARE(kept_script.readAll(), QByteArray("the updater's script"));
     }
 };
 
