@@ -498,6 +498,26 @@ private slots:
         QVERIFY(fs::is_empty(conf / "bin"));
     }
 
+    // A folder at the updater's lock is no free lock: Update Device says what is in the way and
+    // builds nothing.
+    void UpdateDevice_NamesWhatBlocksTheUpdatersLock() {
+        const fs::path conf = Projects() / "Line1";
+        fs::create_directories(conf / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        const fs::path lock = vellicor::Join_Path(state->Exe_Dir, vellicor::Updater_Lock_Name);
+        fs::create_directory(lock);
+        auto& messages = window->Messages();
+        modals.Arm(); // an update dialog that opened after all would be closed, not waited on
+        Click("Btn_CreateBin");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Error);
+        QCOMPARE(messages.lastShown()->text, T(vellicor::Msg_Lock_File_Blocked) +
+                                                 vellicor::Path_To_Q(lock) +
+                                                 ": it is a folder, not a file");
+        QVERIFY(fs::is_empty(conf / "bin"));
+        fs::remove(lock);
+    }
+
     void Services_AnswerInAdvance() {
         Message_Service messages("CX4512A");
         messages.setNextAnswer(Message_Service::Answer::Yes);
