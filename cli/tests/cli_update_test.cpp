@@ -58,6 +58,24 @@ protected:
         return {code, out.str(), err.str()};
     }
 
+    // Every writer of the banks or of the updater's script (build, script, update) fails with
+    // `message` on standard error; the script it was to write is not there.
+    void Expect_Every_Writer_Refused(const std::string& message) {
+        const std::vector<std::vector<std::string>> writers = {
+            {"build", conf_.string()},
+            {"script", conf_.string(), (root_ / "script.xml").string(), "--ip", "127.0.0.2",
+             "--option", "2", "--read-back", "0"},
+            {"update", conf_.string(), "--ip", "127.0.0.2"},
+        };
+        for (const std::vector<std::string>& args : writers) {
+            SCOPED_TRACE(args[0]);
+            const Run_Output run = Run_Command(args);
+            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_EQ(run.err, message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(root_ / "script.xml"));
+    }
+
     std::filesystem::path Address_File(std::string_view lines,
                                        const std::string& name = "devices.txt") {
         const auto file = root_ / name;
@@ -274,18 +292,7 @@ TEST_F(Cli_Update, AnUpdaterReadingTheBanksSeesOneSetWhateverRunsBesideIt) {
                         "<Par_Gen><RS232_BAUDRATE>19200</RS232_BAUDRATE></Par_Gen>");
     const std::string busy = "Error! The updater started before is still running: wait until it "
                              "ends before a new update or a new build of the banks.\n";
-    const std::vector<std::vector<std::string>> writers = {
-        {"build", conf_.string()},
-        {"script", conf_.string(), (root_ / "script.xml").string(), "--ip", "127.0.0.2", "--option",
-         "2", "--read-back", "0"},
-        {"update", conf_.string(), "--ip", "127.0.0.2"},
-    };
-    for (const std::vector<std::string>& args : writers) {
-        SCOPED_TRACE(args[0]);
-        const Run_Output run = Run_Command(args);
-        EXPECT_EQ(run.code, Cli_Bad_Input);
-        EXPECT_EQ(run.err, busy);
-    }
+    Expect_Every_Writer_Refused(busy);
     updating.join();
     EXPECT_EQ(update.code, Cli_Success) << update.err;
     EXPECT_NE(update.out.find("updated"), std::string::npos) << update.out;
@@ -295,7 +302,6 @@ TEST_F(Cli_Update, AnUpdaterReadingTheBanksSeesOneSetWhateverRunsBesideIt) {
         EXPECT_FALSE(read.empty());
         EXPECT_EQ(read, testing::Read_Text(conf_ / "bin" / bank));
     }
-    EXPECT_FALSE(std::filesystem::exists(root_ / "script.xml"));
     EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n");
     // Once it has ended, the changed configuration is built.
     const std::string bank1 = testing::Read_Text(conf_ / "bin" / "bank1.bin");
@@ -312,20 +318,8 @@ TEST_F(Cli_Update, ALinkAtTheUpdatersLockStopsEveryWriter) {
                                 "a file stands at its place: remove it, then try again. " +
                                 (program_ / "Ethernet_Update.lock").string() +
                                 ": it is a link, and a lock file is never used through a link\n";
-    const std::vector<std::vector<std::string>> writers = {
-        {"build", conf_.string()},
-        {"script", conf_.string(), (root_ / "script.xml").string(), "--ip", "127.0.0.1", "--option",
-         "2", "--read-back", "0"},
-        {"update", conf_.string(), "--ip", "127.0.0.1"},
-    };
-    for (const std::vector<std::string>& args : writers) {
-        SCOPED_TRACE(args[0]);
-        const Run_Output run = Run_Command(args);
-        EXPECT_EQ(run.code, Cli_Bad_Input);
-        EXPECT_EQ(run.err, blocked);
-    }
+    Expect_Every_Writer_Refused(blocked);
     EXPECT_FALSE(std::filesystem::exists(conf_ / "bin"));
-    EXPECT_FALSE(std::filesystem::exists(root_ / "script.xml"));
     EXPECT_FALSE(std::filesystem::exists(program_ / "ran.txt"));
     EXPECT_FALSE(std::filesystem::exists(program_ / "gone"));
     EXPECT_TRUE(echo_.Targets.empty());
