@@ -337,9 +337,7 @@ Status Complete_File_Set(const fs::path& named, std::chrono::milliseconds lock_w
     // The set folder lies beside the folder a link names, not beside the link.
     const Resolved target = Follow_Links(named);
     const fs::path folder = target.type == fs::file_type::directory ? target.path : named;
-    if (Path_Missing(folder / Utf8_Path(Journal_Name))) {
-        return {};
-    }
+    // Taken also without a journal: a replacement under way (an exchange writes none) ends first.
     File_Lock lock;
     std::string reason;
     const fs::path lock_path = File_Set_Lock_Path(folder);
@@ -355,7 +353,8 @@ Status Complete_File_Set(const fs::path& named, std::chrono::milliseconds lock_w
 }
 
 Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>& files,
-                        std::chrono::milliseconds lock_wait) {
+                        std::chrono::milliseconds lock_wait,
+                        const std::function<Status()>& under_lock) {
     const fs::path named = folder.has_filename() ? folder : folder.parent_path();
     // What is at `named`, checked before the lock (to find where it lives) and again under it
     // (another writer may have made the folder meanwhile).
@@ -398,6 +397,11 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
     }
     if (Status examined = examine(target); !examined) {
         return examined;
+    }
+    if (under_lock) {
+        if (Status allowed = under_lock(); !allowed) {
+            return allowed;
+        }
     }
     const fs::path real = target.path;
     const bool missing = target.type == fs::file_type::not_found;

@@ -26,9 +26,8 @@ int Run_Script(const Cli_Invocation& invocation, Cli_Io& io) {
     input.Read_Back = choice.Read_Back;
     input.Master_Dir = Join_Path(invocation.program_dir, Master_Folder_Name);
     input.Active_Conf_Dir = folder.value();
-    // Writing the script completes a cut-off set of banks, which a running updater may read.
-    File_Lock lock;
-    if (const Status free = Take_Updater_Lock(lock, invocation.program_dir); !free) {
+    // No script is written while an updater beside the program may still be reading its own.
+    if (const Status free = Device_Updater{}.Updater_Free(invocation.program_dir); !free) {
         return Report_Failure(free.error(), io);
     }
     const Status status =

@@ -8,7 +8,6 @@
 #include "update/update_script.hpp"
 
 namespace vellicor {
-
 namespace {
 
 // One short try at the updater's lock in `exe_dir`: Updater_Ran when the step may go on (the lock
@@ -31,48 +30,33 @@ Update_Result Lock_Updater(File_Lock& lock, const std::filesystem::path& exe_dir
     return Update_Result::Updater_Ran;
 }
 
-Status Lock_Status(Update_Result result, const Failure& blocked) {
-    if (result == Update_Result::Updater_Busy) {
-        return Failure::Text(Msg_Updater_Still_Running);
-    }
-    if (result == Update_Result::Lock_Blocked) {
-        return blocked;
-    }
-    return {};
-}
-
 } // namespace
 
-Status Take_Updater_Lock(File_Lock& lock, const std::filesystem::path& exe_dir) {
-    if (exe_dir.empty()) {
-        return Failure::Text(Msg_Program_Folder_Unknown);
-    }
-    Failure blocked;
-    return Lock_Status(Lock_Updater(lock, exe_dir, blocked), blocked);
-}
-
-Status Device_Updater::Take_Lock(File_Lock& lock, const std::filesystem::path& exe_dir) {
+Status Device_Updater::Updater_Free(const std::filesystem::path& exe_dir) {
     if (updater_.Running()) {
         return Failure::Text(Msg_Updater_Still_Running);
     }
-    return Take_Updater_Lock(lock, exe_dir);
-}
-
-Status Device_Updater::Updater_Free(const std::filesystem::path& exe_dir) {
+    if (exe_dir.empty()) {
+        return Failure::Text(Msg_Program_Folder_Unknown);
+    }
     File_Lock probe;
-    return Take_Lock(probe, exe_dir);
+    Failure blocked;
+    switch (Lock_Updater(probe, exe_dir, blocked)) {
+    case Update_Result::Updater_Busy:
+        return Failure::Text(Msg_Updater_Still_Running);
+    case Update_Result::Lock_Blocked:
+        return blocked;
+    default:
+        return {};
+    }
 }
 
 Status Device_Updater::Build_Update_Banks(Image_Build& image, const App_State& state) {
-    File_Lock lock; // held until the three files are replaced
-    if (Status free = Take_Lock(lock, state.Exe_Dir); !free) {
-        return free;
-    }
     if (Status built = image.Build_Banks(Active_Image_Sources(state), User_Decimal_Separator());
         !built) {
         return built;
     }
-    return image.Write_Bank_Files(state.Bin_Dir);
+    return image.Write_Bank_Files(state.Bin_Dir, [&] { return Updater_Free(state.Exe_Dir); });
 }
 
 Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Choice& choice,

@@ -3,7 +3,6 @@
 #include "app/app_state.hpp"
 #include "app/start_program.hpp"
 #include "base/failure.hpp"
-#include "base/file_io.hpp"
 #include "image/image_build.hpp"
 #include "update/send_ping.hpp"
 
@@ -20,14 +19,6 @@ namespace vellicor {
 // How long an update step tries the updater's lock before it counts as held: long enough to
 // pass over another program's momentary look at it, far shorter than any updater's run.
 inline constexpr std::chrono::milliseconds Updater_Lock_Try{50};
-
-// Takes the updater's lock in `exe_dir` into `lock` for a writer of what a running updater reads
-// (a bank set, the script), to be held while it writes. Fails, holding nothing, with
-// Msg_Updater_Still_Running while an updater (or an update step, or another such writer) holds
-// it, with Msg_Lock_File_Blocked when a link or a folder stands at its path, and with
-// Msg_Program_Folder_Unknown for an empty `exe_dir`. Succeeds holding nothing where no lock file
-// can be made (a folder that cannot be written, a file system without locks).
-Status Take_Updater_Lock(File_Lock& lock, const std::filesystem::path& exe_dir);
 
 // What the user chose for one update.
 struct Update_Choice {
@@ -79,16 +70,21 @@ struct Update_Settings {
 // goes on, guarded only by the last updater's process that this object keeps.
 class Device_Updater {
 public:
-    // Whether an update step or a build may start in `exe_dir` now: fails as Take_Updater_Lock
-    // does, also while an updater that this object started still runs (it may outlive the wait).
-    // Holds nothing afterwards.
+    // Whether an update step, a build of the banks or a script may start beside the updater in
+    // `exe_dir` now, by one short try at its lock (released again). Fails with
+    // Msg_Updater_Still_Running while an updater started from there still runs (by this object
+    // or by another process; it may outlive the wait) or an update step there is under way, with
+    // Msg_Lock_File_Blocked when a link or a folder stands at the lock's path, and with
+    // Msg_Program_Folder_Unknown for an empty `exe_dir`. Succeeds where no lock file can be made
+    // (a folder that cannot be written, a file system without locks).
     Status Updater_Free(const std::filesystem::path& exe_dir);
 
     // The update step's build: compiles the active configuration's file set with `image` and
-    // writes the three bank files into its "bin" folder, holding the updater's lock in
-    // state.Exe_Dir meanwhile, so that no updater starts reading a set while it is replaced.
-    // Refuses as Updater_Free does, or fails with the build's or the writer's message; no bank
-    // file changes then.
+    // writes the three bank files into its "bin" folder, asking Updater_Free(state.Exe_Dir)
+    // under the set's lock: an update step that took the updater's lock before is refused here,
+    // and one that takes it after waits for the set's lock before its updater starts, so that no
+    // updater reads a set while it is replaced. Fails with that refusal or the build's or the
+    // writer's message; no bank file changes then.
     Status Build_Update_Banks(Image_Build& image, const App_State& state);
 
     // The update step: refuses while an updater runs (Updater_Busy: nothing sent, written or
@@ -103,9 +99,6 @@ public:
                                   const Update_Settings& settings = {});
 
 private:
-    // Take_Updater_Lock, refused while this object's updater runs.
-    Status Take_Lock(File_Lock& lock, const std::filesystem::path& exe_dir);
-
     Program_Run updater_;
 };
 

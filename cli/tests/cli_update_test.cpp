@@ -6,6 +6,7 @@
 #include "update/tests/stand_in_updater.hpp"
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -307,6 +308,30 @@ TEST_F(Cli_Update, AnUpdaterReadingTheBanksSeesOneSetWhateverRunsBesideIt) {
     const std::string bank1 = testing::Read_Text(conf_ / "bin" / "bank1.bin");
     EXPECT_EQ(Run_Command({"build", conf_.string()}).code, Cli_Success);
     EXPECT_NE(testing::Read_Text(conf_ / "bin" / "bank1.bin"), bank1);
+}
+
+// Builds of two configurations beside one program run side by side: each only looks at the
+// updater's lock for a moment, so neither takes the other for a running updater.
+TEST_F(Cli_Update, BuildsOfTwoConfigurationsBesideOneProgramRunSideBySide) {
+    std::filesystem::copy(conf_, root_ / "line2", std::filesystem::copy_options::recursive);
+    std::vector<std::string> failures;
+    std::mutex failures_mutex;
+    const auto build = [&](const std::filesystem::path& conf) {
+        for (int i = 0; i < 20; ++i) {
+            const Run_Output run = Run_Command({"build", conf.string()});
+            if (run.code != Cli_Success) {
+                const std::lock_guard<std::mutex> guard(failures_mutex);
+                failures.push_back(run.err);
+            }
+        }
+    };
+    std::thread first(build, conf_);
+    std::thread second(build, root_ / "line2");
+    first.join();
+    second.join();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(testing::Read_Text(root_ / "line2" / "bin" / "bank3.bin"),
+              testing::Read_Text(conf_ / "bin" / "bank3.bin"));
 }
 
 #if !defined(_WIN32)

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -156,6 +158,32 @@ TEST_F(Device_Update, AnUpdaterHoldsTheUpdatesOfEveryProcessBackUntilItEnds) {
     Wait_Until_Updater_Ends();
     EXPECT_EQ(Update_In_Another_Process(folder_.path(), 10s), Ran);
     EXPECT_EQ(Text("ran.txt"), "127.0.0.1\n127.0.0.2\n127.0.0.1\n");
+}
+
+// A build that found no updater holds the set's lock while it replaces the banks: an update
+// step that starts meanwhile waits for it before its updater reads them, and a build that asks
+// while an update step is under way is refused.
+TEST_F(Device_Update, AnUpdateAndABuildOfTheBanksTakeTurns) {
+    Install_Updater("exit 0");
+    const std::filesystem::path bin = state_.Active_Conf_Dir / "bin";
+    std::filesystem::create_directories(bin);
+    std::optional<Update_Outcome> outcome;
+    std::optional<File_Lock> building(std::in_place);
+    std::string reason;
+    ASSERT_EQ(building->Take(File_Set_Lock_Path(bin), 0ms, reason), File_Lock::Outcome::Taken)
+        << reason;
+    std::thread update([&] { outcome = Run({"127", "0", "0", "1"}); });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "ran.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "Ethernet_Update.xml"));
+    // The update step holds the updater's lock: a build that asks now is refused.
+    const Status asked = Device_Updater{}.Updater_Free(folder_.path());
+    EXPECT_EQ(asked ? 0 : asked.error().pieces.front().text_index, Msg_Updater_Still_Running);
+    building.reset(); // the build ends: the update goes on
+    update.join();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->Result, Update_Result::Updater_Ran);
+    EXPECT_EQ(Text("ran.txt"), "127.0.0.1\n");
 }
 
 // What stands at the lock's path and is no lock file never counts as a free lock: another
