@@ -107,6 +107,7 @@ inline constexpr int Msg_Updater_Left_Running = 933;
 inline constexpr int Msg_File_Set_Busy = 1585;            // + the bank folder
 inline constexpr int Msg_Conf_Folder_Not_Writable = 1586; // + path + ": " + reason
 inline constexpr int Msg_No_Device_Address = 1587;        // + the address file
+inline constexpr int Msg_Lock_File_Blocked = 1050;        // + path + ": " + reason
 
 // Messages of the integrator tools: the consistency check, its pre-build confirmation, the
 // configuration report and the tables as CSV (see lang/added_messages.hpp).

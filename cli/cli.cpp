@@ -195,7 +195,7 @@ int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& p
         const Result<std::filesystem::path> folder = Config_Folder(run.invocation.positionals[0]);
         if (folder) {
             if (const Status own = Refuse_Configuration_File(
-                    folder.value(), Utf8_Path(run.invocation.positionals[*out]));
+                    folder.value(), program_dir, Utf8_Path(run.invocation.positionals[*out]));
                 !own) {
                 return Report_Failure(own.error(), io);
             }
@@ -293,11 +293,14 @@ std::string Cli_Usage() {
            "\n"
            "  Options may stand anywhere after the subcommand; after -- every argument is a name,\n"
            "  also one that starts with -. No OUT_FILE may be a file of CONFIG_DIR itself\n"
-           "  (ParGen.xml, NMEA_0183_Set_Access.xml, EtherCAT_Slave.xml, anything in bin).\n"
+           "  (ParGen.xml, NMEA_0183_Set_Access.xml, EtherCAT_Slave.xml, anything in bin,\n"
+           "  .vlc-set.lock) or one the update uses beside this program (Ethernet_Update.xml,\n"
+           "  Ethernet_Update.lock, Ethernet_Update.exe, MASTER/Img4512A.sim).\n"
            "\n"
            "  build    compiles the configuration folder CONFIG_DIR and writes\n"
            "           CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin; the errors check\n"
-           "           finds are shown as a warning on standard error first\n"
+           "           finds are shown as a warning on standard error first; refused while an\n"
+           "           updater beside this program runs, as script is\n"
            "  esi      writes the EtherCAT Slave Information file of CONFIG_DIR to OUT_FILE\n"
            "  script   writes the updater's operation script for CONFIG_DIR to OUT_FILE; it names\n"
            "           MASTER/Img4512A.sim beside this program and the bank files of\n"

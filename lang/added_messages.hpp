@@ -79,7 +79,8 @@ inline constexpr auto Added_Messages = std::to_array<Added_Message>({
      ". Update anyway? Answer No to put the image there first, or choose the update option \""},
     {Msg_Firmware_Missing_End, "\" to write only the configuration."},
     {Msg_Own_File_Not_Replaced,
-     "Error! This file belongs to the configuration and cannot be replaced: "},
+     "Error! This file belongs to the configuration or to the device update and cannot be "
+     "replaced: "},
     {Msg_Updater_Exit_Code, "Error! The updater ended with exit code "},
     {Msg_Updater_Left_Running,
      "Error! The updater still runs after the time limit; it is left running."},
@@ -89,6 +90,9 @@ inline constexpr auto Added_Messages = std::to_array<Added_Message>({
      "Error! The configuration folder must be writable, so that the three bank files can be "
      "replaced together: "},
     {Msg_No_Device_Address, "Error! The address file holds no device address: "},
+    {Msg_Lock_File_Blocked,
+     "Error! The lock file cannot be used, since something other than a file stands at its "
+     "place: remove it, then try again. "},
     {Msg_Conf_Folder_Missing, "Error! The configuration folder does not exist: "},
     {Msg_Finding_Listener, "NMEA 0183 listener row "},
     {Msg_Finding_Variable, "EtherCAT Slave row "},

@@ -332,15 +332,60 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
             }
             const Run_Output run = Run(args);
             EXPECT_EQ(run.code, Cli_Bad_Input);
-            EXPECT_EQ(run.err,
-                      "Error! This file belongs to the configuration and cannot be replaced: " +
-                          (subcommand == "update" ? script : out).string() + "\n");
+            EXPECT_EQ(run.err, "Error! This file belongs to the configuration or to the device "
+                               "update and cannot be replaced: " +
+                                   (subcommand == "update" ? script : out).string() + "\n");
         }
     }
     EXPECT_EQ(own_files(), before);
     EXPECT_EQ(Bank("bank1.bin"), bank1);
     // Beside the configuration's files is fine.
     EXPECT_EQ(Run({"esi", conf_, (line1 / "esi.xml").string()}).code, Cli_Success);
+}
+
+// No OUT file replaces the set's lock or what an update uses beside the program: a new lock
+// file would let a second build or updater run beside the holder of the old one, and a new
+// script would change what a running updater reads.
+TEST_F(Cli, OutFileThatTheBuildOrTheUpdateHoldsOrReads_IsRefused) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const std::filesystem::path program = root_ / "program";
+    std::filesystem::create_directory(program / "MASTER");
+    const std::vector<std::filesystem::path> guarded{
+        root_ / "line1" / ".vlc-set.lock",   program / "Ethernet_Update.xml",
+        program / "Ethernet_Update.lock",    program / "Ethernet_Update.exe",
+        program / "MASTER" / "Img4512A.sim",
+    };
+    for (const std::filesystem::path& file : guarded) {
+        testing::Write_Text(file, "kept " + file.filename().string());
+    }
+    const auto contents = [&] {
+        std::vector<std::string> texts;
+        for (const std::filesystem::path& file : guarded) {
+            texts.push_back(testing::Read_Text(file));
+        }
+        return texts;
+    };
+    std::vector<std::filesystem::path> outs = guarded;
+    outs.push_back(program / "MASTER" / ".." / "ethernet_update.XML");
+#if !defined(_WIN32) // Wine makes no symbolic links
+    std::filesystem::create_symlink(program / "Ethernet_Update.lock", root_ / "lock_link.xml");
+    outs.push_back(root_ / "lock_link.xml");
+#endif
+    const std::vector<std::string> before = contents();
+    for (const std::filesystem::path& out : outs) {
+        for (const std::string subcommand : {"esi", "script", "report", "export"}) {
+            SCOPED_TRACE(subcommand + " to " + out.string());
+            const Run_Output run = Run(Writing_To(subcommand, out));
+            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_EQ(run.err, "Error! This file belongs to the configuration or to the device "
+                               "update and cannot be replaced: " +
+                                   out.string() + "\n");
+        }
+    }
+    EXPECT_EQ(contents(), before);
+    // Beside them is fine.
+    EXPECT_EQ(Run(Writing_To("script", program / "MASTER" / "Ethernet_Update.xml")).code,
+              Cli_Success);
 }
 
 // After "--" every argument is a name, also one that starts with "-".

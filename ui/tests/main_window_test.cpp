@@ -500,6 +500,26 @@ private slots:
         QVERIFY(fs::is_empty(conf / "bin"));
     }
 
+    // A folder at the updater's lock is no free lock: Update Device says what is in the way and
+    // builds nothing.
+    void UpdateDevice_NamesWhatBlocksTheUpdatersLock() {
+        const fs::path conf = Projects() / "Line1";
+        fs::create_directories(conf / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        const fs::path lock = vellicor::Join_Path(state->Exe_Dir, vellicor::Updater_Lock_Name);
+        fs::create_directory(lock);
+        auto& messages = window->Messages();
+        modals.Arm(); // an update dialog that opened after all would be closed, not waited on
+        Click("Btn_CreateBin");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Error);
+        QCOMPARE(messages.lastShown()->text, T(vellicor::Msg_Lock_File_Blocked) +
+                                                 vellicor::Path_To_Q(lock) +
+                                                 ": it is a folder, not a file");
+        QVERIFY(fs::is_empty(conf / "bin"));
+        fs::remove(lock);
+    }
+
     void Services_AnswerInAdvance() {
         Message_Service messages("CX4512A");
         messages.setNextAnswer(Message_Service::Answer::Yes);
@@ -1049,14 +1069,18 @@ private slots:
         QCOMPARE(Child<QLabel>(*window, "L_Name_Conf").toolTip(), QString());
     }
 
-    void EsiFile_RefusesTheConfigurationsOwnFiles() {
+    void EsiFile_RefusesTheConfigurationsOwnFilesAndTheUpdates() {
         fs::create_directories(Projects() / "Line1" / "bin");
         Start();
         QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
         const fs::path slave = Projects() / "Line1" / "EtherCAT_Slave.xml";
         { std::ofstream(slave) << "<EtherCAT_Slave/>"; }
+        const fs::path script = state->Exe_Dir / "Ethernet_Update.xml";
+        { std::ofstream(script) << "the updater's script"; }
         for (const fs::path& own :
-             {slave, Projects() / "Line1" / "ParGen", Projects() / "Line1" / "bin" / "esi.xml"}) {
+             {slave, Projects() / "Line1" / "ParGen", Projects() / "Line1" / "bin" / "esi.xml",
+              Projects() / "Line1" / ".vlc-set.lock", script,
+              state->Exe_Dir / "Ethernet_Update.lock"}) {
             window->Save_Dialogs().setNextFileName(own);
             window->Messages().setNextAnswer(Message_Service::Answer::Yes);
             Click("Btn_EtherCAT_ESI_File");
@@ -1068,6 +1092,11 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("<EtherCAT_Slave/>"));
         QVERIFY(!fs::exists(Projects() / "Line1" / "ParGen.xml"));
         QVERIFY(!fs::exists(Projects() / "Line1" / "bin" / "esi.xml"));
+        QVERIFY(!fs::exists(Projects() / "Line1" / ".vlc-set.lock"));
+        QVERIFY(!fs::exists(state->Exe_Dir / "Ethernet_Update.lock"));
+        QFile kept_script(vellicor::Path_To_Q(script));
+        QVERIFY(kept_script.open(QIODevice::ReadOnly));
+        QCOMPARE(kept_script.readAll(), QByteArray("the updater's script"));
     }
 };
 
