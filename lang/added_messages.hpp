@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 130> Added_Messages{{
+inline constexpr std::array<Added_Message, 145> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -136,6 +136,28 @@ inline constexpr std::array<Added_Message, 130> Added_Messages{{
      "Choose the Type from the EtherCAT editor's list, or write it exactly as the list does: "
      "Bool, Int8, Int16, Int32, UInt8, UInt16, UInt32, Float32 or String."},
     {Msg_Advice_Length_Not_Integer, "Give the String a Length from 1 to 255."},
+    {Msg_Finding_Init_Value, ": the Init Value "},
+    {Msg_Finding_Init_Value_Stored, " does not fit its Type, so the EtherCAT bank stores "},
+    {Msg_Advice_Init_Value,
+     "Write an Init Value that fits the Type (a real number with \".\" or the decimal separator "
+     "of this system), as the editor requires."},
+    {Msg_Finding_String_Empty, " is a String of Length 0: the EtherCAT bank gives it no byte and "
+                               "the ESI file declares BitLen 0"},
+    {Msg_Finding_Import_Refuses,
+     " is refused by the editor's OK and by an import of the table's CSV, in "},
+    {Msg_Advice_Import_Refuses,
+     "Correct the cell as the message says, so that the editor and an import can save the row."},
+    {Msg_Finding_ESI_Refuses, "The ESI file refuses the configuration: "},
+    {Msg_Advice_ESI_Refuses,
+     "Correct the file as the message says; no ESI file is written until then."},
+    {Msg_EtherCAT_MtS_Row, "Error EtherCAT Master To Slave row "},
+    {Msg_Finding_Post_Ope, ": the PortOperation "},
+    {Msg_Finding_Post_Ope_Stored,
+     " is none of the nine post-operations, so the NMEA bank stores code 0 (None)"},
+    {Msg_Advice_Post_Ope, "Pick the post-operation from the list of the NMEA 0183 editor."},
+    {Msg_Finding_Number, ": the "},
+    {Msg_Finding_Number_Stored, " is no decimal number, so the NMEA bank stores 0"},
+    {Msg_Advice_Number, "Write a decimal number, as the editor requires."},
     {Msg_Prebuild_Errors, "The consistency check found errors in the configuration:"},
     {Msg_Prebuild_More, "Further errors: "},
     {Msg_Prebuild_Build_Anyway, "Build the configuration image anyway?"},
