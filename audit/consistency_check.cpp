@@ -521,35 +521,27 @@ void Check_Import_Refusals(const Configuration_View& view, char decimal_separato
             told.emplace(false, row, f.Attribute);
         }
     }
-    for (const Import_Refusal& r : Import_Refusals(view, Csv_Table::NMEA, decimal_separator)) {
-        const Listener_View& l = view.Listeners[r.Index];
-        if (told.contains({true, l.Row, r.Attribute})) {
-            continue;
+    // A refusal of the cell `r` of the row `row` of the listeners (`listener`) or variables.
+    const auto tell = [&](bool listener, int row, Failure subject, const Import_Refusal& r) {
+        if (told.contains({listener, row, r.Attribute})) {
+            return;
         }
         Finding finding = Make(Severity::Warning, "import_refused",
-                               Listener_Subject(l)
-                                   .text(Msg_Finding_Import_Refuses)
+                               subject.text(Msg_Finding_Import_Refuses)
                                    .literal(std::string(r.Attribute) + ": ")
                                    .append(r.Reason),
                                Msg_Advice_Import_Refuses);
-        finding.Listener_Rows = {l.Row};
+        (listener ? finding.Listener_Rows : finding.Variable_Rows) = {row};
         finding.Attribute = r.Attribute;
         findings.push_back(std::move(finding));
+    };
+    for (const Import_Refusal& r : Import_Refusals(view, Csv_Table::NMEA, decimal_separator)) {
+        const Listener_View& l = view.Listeners[r.Index];
+        tell(true, l.Row, Listener_Subject(l), r);
     }
     for (const Import_Refusal& r : Import_Refusals(view, Csv_Table::EtherCAT, decimal_separator)) {
         const Variable_View& v = view.Variables[r.Index];
-        if (told.contains({false, v.Row, r.Attribute})) {
-            continue;
-        }
-        Finding finding = Make(Severity::Warning, "import_refused",
-                               Variable_Subject(v)
-                                   .text(Msg_Finding_Import_Refuses)
-                                   .literal(std::string(r.Attribute) + ": ")
-                                   .append(r.Reason),
-                               Msg_Advice_Import_Refuses);
-        finding.Variable_Rows = {v.Row};
-        finding.Attribute = r.Attribute;
-        findings.push_back(std::move(finding));
+        tell(false, v.Row, Variable_Subject(v), r);
     }
 }
 
