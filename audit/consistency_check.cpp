@@ -5,6 +5,7 @@
 #include "audit/table_csv.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
 #include "ethercat/esi_text.hpp"
 #include "ethercat/ethercat_editor.hpp"
 #include "image/image_build.hpp"
@@ -501,6 +502,22 @@ void Check_ESI_Refusals(const Configuration_View& view, const std::vector<Failur
         if (std::find(build_refused.begin(), build_refused.end(), refusal) == build_refused.end()) {
             findings.push_back(Refusal_Finding("esi_refused", refusal));
         }
+    }
+    const auto taken_names = [](const std::vector<EtherCAT_Variable>& rows) {
+        std::vector<std::string> names;
+        for (const EtherCAT_Variable& row : rows) {
+            if (Row_Taken(row)) {
+                names.push_back(row.Name);
+            }
+        }
+        return names;
+    };
+    // The device name as the ESI file takes it: a "ParGen.xml" without the key has a default
+    // that every file holds.
+    if (const std::optional<std::string> text =
+            ESI_Unstorable_Text(view.Settings.EtherCAT_Slave_Name,
+                                taken_names(view.Master_To_Slave), taken_names(slave_to_master))) {
+        findings.push_back(Refusal_Finding("esi_refused", Unstorable_Reason(*text)));
     }
 }
 

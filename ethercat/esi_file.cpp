@@ -392,20 +392,36 @@ std::string ESI_Text(const ESI_Data& data) {
     return out.Take();
 }
 
+std::optional<std::string> ESI_Unstorable_Text(std::string_view device_name,
+                                               const std::vector<std::string>& output_names,
+                                               const std::vector<std::string>& input_names) {
+    if (!Xml_Attribute_Storable(device_name)) {
+        return std::string(ParGen_Key::EtherCAT_Slave_Name);
+    }
+    for (const auto& [names, section] :
+         {std::pair{&output_names, Outputs_Section}, std::pair{&input_names, Inputs_Section}}) {
+        for (std::size_t i = 0; i < names->size(); ++i) {
+            if (!Xml_Attribute_Storable((*names)[i])) {
+                return "Name of the entry #x" + Hex_Text(section.entry_index_base + i, 4);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
     // The one rule of every XML writer: a value the file would not give back is refused, never
     // changed or left out.
-    if (!Xml_Attribute_Storable(data.Device_Name)) {
-        return Unstorable_Value(esi_path, ParGen_Key::EtherCAT_Slave_Name);
-    }
-    for (const auto& [rules, section] : {std::pair{&data.Master_To_Slave, Outputs_Section},
-                                         std::pair{&data.Slave_To_Master, Inputs_Section}}) {
-        for (std::size_t i = 0; i < rules->size(); ++i) {
-            if (!Xml_Attribute_Storable((*rules)[i].Name)) {
-                return Unstorable_Value(esi_path, "Name of the entry #x" +
-                                                      Hex_Text(section.entry_index_base + i, 4));
-            }
+    const auto names = [](const std::vector<TEtherCAT_Rule>& rules) {
+        std::vector<std::string> out;
+        for (const TEtherCAT_Rule& rule : rules) {
+            out.push_back(rule.Name);
         }
+        return out;
+    };
+    if (const std::optional<std::string> text = ESI_Unstorable_Text(
+            data.Device_Name, names(data.Master_To_Slave), names(data.Slave_To_Master))) {
+        return Unstorable_Value(esi_path, *text);
     }
     return Write_File_Atomic(esi_path, ESI_Text(data));
 }

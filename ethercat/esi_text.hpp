@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,14 @@ std::vector<Failure> ESI_Refusals(const std::vector<EtherCAT_Variable>& slave_to
 // and the variable names are escaped as text; Write_ESI_Text refuses those that no XML file can
 // hold.
 std::string ESI_Text(const ESI_Data& data);
+
+// The first text that Write_ESI_Text refuses, one that no XML file can hold, named as its
+// refusal names it: "EtherCAT_Slave_Name" for the device name, "Name of the entry #x7000" for
+// the first of `output_names` (the Master To Slave entries, #x6000 for `input_names`, the Slave To
+// Master entries; the names of each table's enabled rows in order). Nothing when all are storable.
+std::optional<std::string> ESI_Unstorable_Text(std::string_view device_name,
+                                               const std::vector<std::string>& output_names,
+                                               const std::vector<std::string>& input_names);
 
 // Writes the ESI text to `esi_path`, replacing it atomically. Fails with Msg_File_Not_Writable,
 // writing nothing: naming the device name (EtherCAT_Slave_Name) or the entry whose name holds a

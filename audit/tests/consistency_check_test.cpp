@@ -527,10 +527,17 @@ TEST(ConsistencyCheck, TellsAtOnceEverythingTheBuildTheESIFileAndAnImportRefuse)
         EXPECT_TRUE(built.starts_with(c.build)) << built;
         EXPECT_EQ(built.empty(), c.build.empty()) << built;
         EXPECT_TRUE(built.empty() || told(built, 0, false)) << built << "\n" << text;
-        const std::string esi = Refusal(
-            Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave, folder / "esi.xml"));
+        const std::filesystem::path esi_file = folder / "esi.xml";
+        std::string esi =
+            Refusal(Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave, esi_file));
         EXPECT_TRUE(esi.starts_with(c.esi)) << esi;
         EXPECT_EQ(esi.empty(), c.esi.empty()) << esi;
+        // The check writes no ESI file, so it names none.
+        const std::string written_to =
+            "Error! The file cannot be written: " + Path_Utf8(esi_file) + ": ";
+        if (esi.starts_with(written_to)) {
+            esi.erase(0, written_to.size());
+        }
         EXPECT_TRUE(esi.empty() || told(esi, 0, false)) << esi << "\n" << text;
         bool import_refused = false;
         for (const Csv_Table table : {Csv_Table::NMEA, Csv_Table::EtherCAT}) {
