@@ -517,7 +517,8 @@ void Check_ESI_Refusals(const Configuration_View& view, const std::vector<Failur
     if (const std::optional<std::string> text =
             ESI_Unstorable_Text(view.Settings.EtherCAT_Slave_Name,
                                 taken_names(view.Master_To_Slave), taken_names(slave_to_master))) {
-        findings.push_back(Refusal_Finding("esi_refused", Unstorable_Reason(*text)));
+        findings.push_back(
+            Refusal_Finding("esi_refused", Failure::Literal(Unstorable_Reason(*text))));
     }
 }
 

@@ -73,7 +73,7 @@ Failure Unstorable_Value(const std::filesystem::path& path, std::string_view nam
 
 // Why a value `name` is refused, wherever it was to be written: "NAME holds a character that
 // the file cannot store".
-Failure Unstorable_Reason(std::string_view name);
+std::string Unstorable_Reason(std::string_view name);
 
 // Appends an element holding `text` (no child node when the text is empty). A text holding
 // NUL is kept so that Save_Xml_File refuses it.
