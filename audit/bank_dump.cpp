@@ -201,12 +201,6 @@ void Decode_NMEA_Bank(Decoder& d) {
     }
 }
 
-std::string Real_Text(float value) {
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    return std::string(text, result.ptr);
-}
-
 void Decode_EtherCAT_Bank(Decoder& d) {
     const EtherCAT_Header_Fields& h = EtherCAT_Header_Field;
     const EtherCAT_Entry_Fields& f = EtherCAT_Entry_Field;
@@ -311,6 +305,12 @@ void Decode_EtherCAT_Bank(Decoder& d) {
 
 const char* Bank_Title(int bank) {
     return bank == 1 ? "parameter bank" : bank == 2 ? "NMEA bank" : "EtherCAT bank";
+}
+
+std::string Real_Text(float value) {
+    char text[32];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return std::string(text, result.ptr);
 }
 
 } // namespace

@@ -151,6 +151,23 @@ inline constexpr int Msg_Advice_Before_Start = 1236;
 inline constexpr int Msg_Advice_Variable_Past_End = 1237;
 inline constexpr int Msg_Advice_Type_Not_Exact = 1238;
 inline constexpr int Msg_Advice_Length_Not_Integer = 1239;
+// What else the check tells: the values the EtherCAT bank stores otherwise than written, what an
+// import of a table's own export refuses, and what the ESI file refuses.
+inline constexpr int Msg_Finding_Init_Value = 1060;        // + the Init Value, quoted
+inline constexpr int Msg_Finding_Init_Value_Stored = 1061; // + what the bank stores
+inline constexpr int Msg_Advice_Init_Value = 1062;
+inline constexpr int Msg_Finding_String_Empty = 1063;
+inline constexpr int Msg_Finding_Import_Refuses = 1064; // + attribute + ": " + the import's reason
+inline constexpr int Msg_Advice_Import_Refuses = 1065;
+inline constexpr int Msg_Finding_ESI_Refuses = 1066; // + the ESI file's message
+inline constexpr int Msg_Advice_ESI_Refuses = 1067;
+inline constexpr int Msg_EtherCAT_MtS_Row = 1068; // + row number + Msg_EtherCAT_String_Length
+inline constexpr int Msg_Finding_Post_Ope = 1069; // + the PortOperation, quoted
+inline constexpr int Msg_Finding_Post_Ope_Stored = 1070;
+inline constexpr int Msg_Advice_Post_Ope = 1071;
+inline constexpr int Msg_Finding_Number = 1072;        // + attribute + the text, quoted
+inline constexpr int Msg_Finding_Number_Stored = 1073; //
+inline constexpr int Msg_Advice_Number = 1074;
 inline constexpr int Msg_Prebuild_Errors = 1240;
 inline constexpr int Msg_Prebuild_More = 1241; // + count
 inline constexpr int Msg_Prebuild_Build_Anyway = 1242;

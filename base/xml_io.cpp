@@ -536,8 +536,11 @@ std::string Xml_Shown_Text(std::string_view text) {
 
 Failure Unstorable_Value(const std::filesystem::path& path, std::string_view name) {
     return Failure::Text(Msg_File_Not_Writable)
-        .literal(Path_Utf8(path) + ": " + std::string(name) +
-                 " holds a character that the file cannot store");
+        .literal(Path_Utf8(path) + ": " + Unstorable_Reason(name));
+}
+
+std::string Unstorable_Reason(std::string_view name) {
+    return std::string(name) + " holds a character that the file cannot store";
 }
 
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,

@@ -70,8 +70,12 @@ bool Xml_Attribute_Storable(std::string_view text);
 std::string Xml_Shown_Text(std::string_view text);
 
 // The refusal of Save_Xml_File for a file at `path` whose value `name` holds a character that
-// the file cannot store: Msg_File_Not_Writable, the path and the value's name.
+// the file cannot store: Msg_File_Not_Writable, the path, ": " and Unstorable_Reason.
 Failure Unstorable_Value(const std::filesystem::path& path, std::string_view name);
+
+// Why a value `name` is refused, wherever it was to be written: "NAME holds a character that
+// the file cannot store".
+std::string Unstorable_Reason(std::string_view name);
 
 // Appends an element holding `text` (no child node when the text is empty). A text holding
 // NUL is kept so that Save_Xml_File refuses it.

@@ -485,13 +485,16 @@ TEST_F(Cli, Check_ExitsByTheWorstFindingAndPrintsJsonOnRequest) {
         << run.out;
     EXPECT_TRUE(run.out.ends_with("0 error(s), 1 warning(s)\n")) << run.out;
 
-    ASSERT_TRUE(Write_File_Atomic(
-                    root_ / "line1" / "NMEA_0183_Set_Access.xml",
-                    "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Sentence=\"GGA\" DataField=\"GPS "
-                    "Quality indicator [decimal]\" Position=\"1999\"/><row Enable=\"Y\" "
-                    "Sentence=\"GGA\" DataField=\"Horizontal dilution of precision [floating "
-                    "point]\" Position=\"1999\"/></NMEA_Listener></NMEA_0183>")
-                    .ok());
+    ASSERT_TRUE(
+        Write_File_Atomic(root_ / "line1" / "NMEA_0183_Set_Access.xml",
+                          "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
+                          "Sentence=\"GGA\" DataField=\"GPS Quality indicator [decimal]\" "
+                          "PortOperation=\"None\" SwapAll=\"N\" Swap16=\"N\" Position=\"1999\"/>"
+                          "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" "
+                          "DataField=\"Horizontal dilution of precision [floating point]\" "
+                          "PortOperation=\"None\" SwapAll=\"N\" Swap16=\"N\" Position=\"1999\"/>"
+                          "</NMEA_Listener></NMEA_0183>")
+            .ok());
     run = Run({"check", conf_, "--json"});
     EXPECT_EQ(run.code, Cli_Bad_Input);
     EXPECT_TRUE(run.out.starts_with("{\n  \"errors\": 2,\n  \"warnings\": 1,")) << run.out;

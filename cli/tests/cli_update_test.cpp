@@ -358,6 +358,14 @@ TEST_F(Cli_Update, AnUpdaterEndedByASignalFailsTheUpdate) {
     EXPECT_EQ(run.code, Cli_Bad_Input);
     EXPECT_NE(run.out.find("updater failed (exit 137)"), std::string::npos) << run.out;
 }
+#else
+// A crash ends a Windows program with an NTSTATUS code, which reads as a negative number.
+TEST_F(Cli_Update, AnUpdaterThatCrashedFailsTheUpdate) {
+    Install_Updater("exit -1073741819");
+    const Run_Output run = Run({"--ip", "127.0.0.1"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.out.find("updater failed (exit -1073741819)"), std::string::npos) << run.out;
+}
 #endif
 
 TEST(Update_Limit, TheUpdaterIsAwaitedFor150SecondsUnlessToldOtherwise) {
