@@ -350,22 +350,12 @@ std::optional<Failure> Root_Not_First_Warning(const pugi::xml_document& document
     if (!first || first.type() == pugi::node_element) {
         return std::nullopt;
     }
-    // Enough to recognise the node; cut at a character boundary so the message stays UTF-8.
-    constexpr std::size_t Shown = 80;
     std::ostringstream markup;
     first.print(markup, "", pugi::format_raw, pugi::encoding_utf8);
-    std::string text = markup.str();
-    if (text.size() > Shown) {
-        std::size_t cut = Shown;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        text = text.substr(0, cut) + "...";
-    }
     return Failure::Text(Msg_Root_Not_First)
         .literal(Path_Utf8(path))
         .text(Msg_Root_Not_First_Node)
-        .literal(text);
+        .literal(Quoted_Input(markup.str()));
 }
 
 pugi::xml_node Child_Named(pugi::xml_node parent, std::string_view name) {

@@ -37,7 +37,7 @@ pugi::xml_node First_Top_Level_Element(const pugi::xml_document& document);
 // The warning for a document whose first top-level node is not an element (an XML declaration,
 // a comment, a processing instruction or a document type before the root): readers that take the
 // first top-level node as their root read nothing of it. Msg_Root_Not_First + path +
-// Msg_Root_Not_First_Node + that node's markup (its first 80 bytes); nothing when the root
+// Msg_Root_Not_First_Node + that node's markup as Quoted_Input quotes it; nothing when the root
 // element stands first.
 std::optional<Failure> Root_Not_First_Warning(const pugi::xml_document& document,
                                               const std::filesystem::path& path);
