@@ -3,6 +3,7 @@
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
+#include "image/bank_layout.hpp"
 #include "image/parameter_bank.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
@@ -35,8 +36,11 @@ Listener_View Listener_Of(int row, NMEA_Listener_Texts attributes, std::uint8_t 
     return listener;
 }
 
+// Keeps the rows the editor shows (the first 100) and, beyond them, the rows the build compiles
+// until one more than the NMEA bank holds, which is enough for the build to refuse the table;
+// nothing reads the other rows, so they are only counted.
 Status Read_Listeners(const std::filesystem::path& path, std::uint8_t serial_port_mask,
-                      std::vector<Listener_View>& listeners) {
+                      Configuration_View& view) {
     if (Path_Missing(path)) {
         return {};
     }
@@ -44,10 +48,24 @@ Status Read_Listeners(const std::filesystem::path& path, std::uint8_t serial_por
     if (Status loaded = Load_Xml_File(path, document); !loaded) {
         return loaded;
     }
+    int number = 0;
+    std::size_t compiled = 0;
     for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
          row = Next_NMEA_Listener_Row(row)) {
-        listeners.push_back(Listener_Of(static_cast<int>(listeners.size()) + 1,
-                                        Read_NMEA_Listener_Row(row), serial_port_mask));
+        ++number;
+        if (compiled > NMEA_Bank_Capacity) {
+            ++view.Listeners_Left_Out;
+            continue;
+        }
+        Listener_View listener = Listener_Of(number, Read_NMEA_Listener_Row(row), serial_port_mask);
+        if (number > NMEA_Listener_Rows && !listener.Compiled()) {
+            ++view.Listeners_Left_Out;
+            continue;
+        }
+        if (listener.Compiled()) {
+            ++compiled;
+        }
+        view.Listeners.push_back(std::move(listener));
     }
     return {};
 }
@@ -80,10 +98,12 @@ Status Read_Variables(const std::filesystem::path& path, char decimal_separator,
         return rows.error();
     }
     view.EtherCAT_Unread = rows.value().Unread_Warning;
+    EtherCAT_File_Table& table = rows.value().Slave_To_Master;
+    view.Variables_Left_Out = table.Rows_Left_Out();
     Bit_Packer packer;
-    for (EtherCAT_Variable& row : rows.value().Slave_To_Master) {
-        view.Variables.push_back(Variable_Of(static_cast<int>(view.Variables.size()) + 1,
-                                             std::move(row), decimal_separator, packer));
+    for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+        view.Variables.push_back(Variable_Of(static_cast<int>(table.Row_Numbers[i]),
+                                             std::move(table.Rows[i]), decimal_separator, packer));
     }
     return {};
 }
@@ -105,8 +125,7 @@ Result<Configuration_View> Read_Configuration(const Image_Sources& files, char d
         return mask.error();
     }
     view.Serial_Port_Mask = mask.value();
-    if (Status read = Read_Listeners(files.File_NMEA_Access, view.Serial_Port_Mask, view.Listeners);
-        !read) {
+    if (Status read = Read_Listeners(files.File_NMEA_Access, view.Serial_Port_Mask, view); !read) {
         return read.error();
     }
     if (Status read = Read_Variables(files.File_EtherCAT_Slave, decimal_separator, view); !read) {
@@ -117,6 +136,7 @@ Result<Configuration_View> Read_Configuration(const Image_Sources& files, char d
 
 void Take_Listener_Grid(Configuration_View& view, const Grid& listeners) {
     view.Listeners.clear();
+    view.Listeners_Left_Out = 0;
     for (int row = 1; row <= listeners.Data_Rows(); ++row) {
         if (NMEA_Row_Saved(listeners, row)) {
             view.Listeners.push_back(
@@ -128,6 +148,7 @@ void Take_Listener_Grid(Configuration_View& view, const Grid& listeners) {
 void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
                         char decimal_separator) {
     view.Variables.clear();
+    view.Variables_Left_Out = 0;
     view.EtherCAT_Unread.reset();
     Bit_Packer packer;
     for (int row = 1; row <= slave_to_master.Data_Rows(); ++row) {
@@ -151,12 +172,13 @@ Image_Rows Image_Rows_Of(const Configuration_View& view) {
 }
 
 std::string Listener_Label(const Listener_View& listener) {
-    return Decimal_Text(listener.Row) + " (" + listener.Attribute(Col_Sentence) + ", " +
-           listener.Attribute(Col_DataField) + ")";
+    return Decimal_Text(listener.Row) + " (" + Quoted_Input(listener.Attribute(Col_Sentence)) +
+           ", " + Quoted_Input(listener.Attribute(Col_DataField)) + ")";
 }
 
 std::string Variable_Label(const Variable_View& variable) {
-    return Decimal_Text(variable.Row) + " (" + variable.File.Name + ", " + variable.File.Type + ")";
+    return Decimal_Text(variable.Row) + " (" + Quoted_Input(variable.File.Name) + ", " +
+           Quoted_Input(variable.File.Type) + ")";
 }
 
 Byte_Range Bytes_From(std::int64_t first, std::int64_t size) {

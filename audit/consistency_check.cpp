@@ -70,7 +70,7 @@ std::vector<int> Rows_Of(const std::vector<const Listener_View*>& listeners) {
 }
 
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    return "\"" + Quoted_Input(text) + "\"";
 }
 
 // Files whose first node is not their root: their readers, the build's among them, see nothing.
@@ -79,6 +79,23 @@ void Check_Unread_Files(const Configuration_View& view, std::vector<Finding>& fi
         if (unread) {
             findings.push_back(
                 Make(Severity::Error, "file_root_not_first", *unread, Msg_Advice_Root_Not_First));
+        }
+    }
+}
+
+// Rows of a file that nobody takes, left out of the view so that its memory follows the rows
+// that matter.
+void Check_Left_Out_Rows(const Configuration_View& view, std::vector<Finding>& findings) {
+    for (const auto& [path, count] :
+         {std::pair{&view.Files.File_NMEA_Access, view.Listeners_Left_Out},
+          std::pair{&view.Files.File_EtherCAT_Slave, view.Variables_Left_Out}}) {
+        if (count > 0) {
+            findings.push_back(Make(Severity::Warning, "rows_left_out",
+                                    Failure::Text(Msg_Rows_Left_Out)
+                                        .literal(Path_Utf8(*path))
+                                        .text(Msg_Rows_Left_Out_Count)
+                                        .literal(Decimal_Text(static_cast<std::int64_t>(count))),
+                                    Msg_Advice_Rows_Left_Out));
         }
     }
 }
@@ -371,6 +388,7 @@ std::vector<Finding> Check_Configuration(const Configuration_View& view, char de
                                 Msg_Advice_Build_Refuses));
     }
     Check_Unread_Files(view, findings);
+    Check_Left_Out_Rows(view, findings);
     Check_Skipped_Listeners(view, findings);
     std::vector<const Listener_View*> compiled;
     for (const Listener_View& l : view.Listeners) {

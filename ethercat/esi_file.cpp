@@ -157,27 +157,25 @@ void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rule
     }
 }
 
-// The device's EtherCAT bank holds 512 variables; a file describing more would promise process
-// data the device cannot serve.
-constexpr std::size_t Max_Rules = 512;
-
-// Appends the enabled rows of one table as rules; counts the input size for Slave To Master.
-Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEtherCAT_Rule>& rules,
+// Appends the enabled rows of one table as rules; counts the input size for Slave To Master. A
+// file describing more variables than the device's bank holds would promise process data the
+// device cannot serve.
+Status Collect_Rules(const EtherCAT_File_Table& table, std::vector<TEtherCAT_Rule>& rules,
                      std::uint64_t* input_size) {
     Bit_Packer packer;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const EtherCAT_Variable& row = rows[i];
+    for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+        const EtherCAT_Variable& row = table.Rows[i];
         if (!Row_Taken(row)) {
             continue;
         }
-        if (rules.size() == Max_Rules) {
+        if (rules.size() == EtherCAT_Max_Variables) {
             return Failure::Text(Msg_Too_Many_EtherCAT_Variables);
         }
         const std::int32_t length = Text_To_Int32(row.Length, 0);
         ESI_Type type = ESI_Data_Type(row.Type, length);
         if (type.DataType == String_Type.ESI_Type && (length < 0 || length > Max_Variable_Length)) {
             // The device holds a String of at most 255 bytes; a negative one has no size at all.
-            return Length_Refused(i + 1);
+            return Length_Refused(table.Row_Numbers[i]);
         }
         if (type.DataType == Bool_Type.ESI_Type) {
             packer.Add_Bit();

@@ -5,6 +5,7 @@
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <system_error>
@@ -24,10 +25,17 @@ std::vector<bool> Check_Columns(int count) {
     return columns;
 }
 
-std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
-    std::vector<EtherCAT_Variable> rows;
+EtherCAT_File_Table Read_Rows(pugi::xml_node direction) {
+    EtherCAT_File_Table table;
+    std::size_t taken = 0;
     for (pugi::xml_node row = direction.first_child(); row; row = row.next_sibling()) {
         if (row.type() != pugi::node_element) {
+            continue;
+        }
+        const std::size_t number = ++table.Rows_In_File;
+        const bool shown = number <= static_cast<std::size_t>(EtherCAT_Table_Rows);
+        if (!shown && (taken > EtherCAT_Max_Variables ||
+                       row.attribute("Enable").value() != std::string_view("Y"))) {
             continue;
         }
         // One pass over the row's attributes; the first of a name counts.
@@ -42,20 +50,24 @@ std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
                 }
             }
         }
-        rows.push_back(std::move(variable));
+        if (Row_Taken(variable)) {
+            ++taken;
+        }
+        table.Rows.push_back(std::move(variable));
+        table.Row_Numbers.push_back(number);
     }
-    return rows;
+    return table;
 }
 
 // Fills one table from the file's rows; returns how many rows did not fit.
-int Fill_Table(Grid& table, bool slave_to_master, const std::vector<EtherCAT_Variable>& rows) {
+int Fill_Table(Grid& table, bool slave_to_master, const EtherCAT_File_Table& file) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     table.Clear(true);
-    const std::size_t fitting = rows.size() < static_cast<std::size_t>(table.Data_Rows())
-                                    ? rows.size()
-                                    : static_cast<std::size_t>(table.Data_Rows());
+    // The rows the editor shows are the file's first ones, kept without a gap.
+    const std::size_t fitting =
+        std::min(file.Rows_In_File, static_cast<std::size_t>(table.Data_Rows()));
     for (std::size_t i = 0; i < fitting; ++i) {
-        const EtherCAT_Variable& v = rows[i];
+        const EtherCAT_Variable& v = file.Rows[i];
         const int row = static_cast<int>(i) + 1;
         table.Set_Checked(c.Enable, row, v.Enable != "N");
         table.Set_Text(c.Type, row, v.Type);
@@ -71,7 +83,7 @@ int Fill_Table(Grid& table, bool slave_to_master, const std::vector<EtherCAT_Var
         table.Set_Text(c.Mnemonic, row, v.Mnemonic);
     }
     Calc_Position_Bit(table, slave_to_master);
-    return static_cast<int>(rows.size() - fitting);
+    return static_cast<int>(file.Rows_In_File - fitting);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ std::string Message(const Result<std::vector<Failure>>& imported) {
 
 // Every record of a CSV text, or the reader's refusal.
 Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text, char separator = ',') {
-    Csv_Reader reader(text, separator);
+    Csv_Reader reader(text, separator, 16, 1024);
     std::vector<Csv_Record> records;
     Csv_Record record;
     while (reader.Next(record)) {
@@ -139,11 +139,11 @@ TEST_F(TableCsv, ImportReadsWhatASpreadsheetWritesAndRecomputesPositions) {
     ASSERT_EQ(Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, csv, ',')), "");
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(ethercat_);
     ASSERT_TRUE(rows.ok());
-    ASSERT_EQ(rows.value().Slave_To_Master.size(), 4u);
-    EXPECT_EQ(rows.value().Slave_To_Master[1].BitStart, "1");
-    EXPECT_EQ(rows.value().Slave_To_Master[2].Position, "1");
-    EXPECT_EQ(rows.value().Slave_To_Master[2].Name, "C;D");
-    EXPECT_EQ(rows.value().Slave_To_Master[2].InitValue, "2,5") << "kept as the user wrote it";
+    ASSERT_EQ(rows.value().Slave_To_Master.Rows.size(), 4u);
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[1].BitStart, "1");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[2].Position, "1");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[2].Name, "C;D");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[2].InitValue, "2,5") << "kept as the user wrote it";
     // The same file where "." is the separator: the build would read 2,5 as 0.
     EXPECT_TRUE(Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, csv, '.'))
                     .starts_with("Error in CSV row 4, column 5 (InitValue): !! Init Value is not a "
@@ -183,7 +183,7 @@ TEST_F(TableCsv, ImportingTheVariablesSaysThatItDropsMasterToSlaveRows) {
               "empty, and so did the import. Rows dropped: 2");
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(ethercat_);
     ASSERT_TRUE(rows.ok());
-    EXPECT_TRUE(rows.value().Master_To_Slave.empty());
+    EXPECT_TRUE(rows.value().Master_To_Slave.Rows.empty());
 }
 
 TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
