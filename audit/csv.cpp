@@ -83,8 +83,9 @@ bool Csv_Reader::Next(Csv_Record& record) {
     const std::string_view text = text_;
     std::size_t i = at_;
     std::string field;
+    std::size_t fields = 0; // ended so far, also those not kept
     const auto refuse = [&](Failure reason) {
-        error_ = Csv_Refusal(records_read_ + 1, record.size() + 1, "", reason);
+        error_ = Csv_Refusal(records_read_ + 1, fields + 1, "", reason);
         return false;
     };
     // No field or count of fields grows past what the caller can hold.
@@ -94,6 +95,7 @@ bool Csv_Reader::Next(Csv_Record& record) {
                           .literal(Decimal_Text(static_cast<std::int64_t>(max_record_bytes_))));
     };
     const auto end_field = [&]() {
+        ++fields;
         if (record.size() <= max_fields_) {
             record.push_back(std::move(field));
         }
