@@ -44,29 +44,29 @@ Status Read_Listeners(const std::filesystem::path& path, std::uint8_t serial_por
     if (Path_Missing(path)) {
         return {};
     }
+    std::size_t compiled = 0;
+    const auto wanted = [&compiled, serial_port_mask](int number,
+                                                      const NMEA_Listener_Texts& texts) {
+        if (compiled > NMEA_Bank_Capacity) {
+            return false;
+        }
+        const bool compiles = Decode_NMEA_Listener(texts, serial_port_mask).Compiled();
+        compiled += compiles ? 1u : 0u;
+        return number <= NMEA_Listener_Rows || compiles;
+    };
     pugi::xml_document document;
-    if (Status loaded = Load_Xml_File(path, document); !loaded) {
+    NMEA_Row_Selection selection;
+    if (Status loaded = Load_Xml_File(path, document, NMEA_Row_Filter(wanted, selection));
+        !loaded) {
         return loaded;
     }
-    int number = 0;
-    std::size_t compiled = 0;
-    for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
-         row = Next_NMEA_Listener_Row(row)) {
-        ++number;
-        if (compiled > NMEA_Bank_Capacity) {
-            ++view.Listeners_Left_Out;
-            continue;
-        }
-        Listener_View listener = Listener_Of(number, Read_NMEA_Listener_Row(row), serial_port_mask);
-        if (number > NMEA_Listener_Rows && !listener.Compiled()) {
-            ++view.Listeners_Left_Out;
-            continue;
-        }
-        if (listener.Compiled()) {
-            ++compiled;
-        }
-        view.Listeners.push_back(std::move(listener));
+    std::size_t kept = 0;
+    for (pugi::xml_node row = First_NMEA_Listener_Row(document);
+         row && kept < selection.Kept.size(); row = Next_NMEA_Listener_Row(row)) {
+        view.Listeners.push_back(
+            Listener_Of(selection.Kept[kept++], Read_NMEA_Listener_Row(row), serial_port_mask));
     }
+    view.Listeners_Left_Out = static_cast<std::size_t>(selection.Rows_Left_Out());
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "base/failure.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -13,18 +14,28 @@ namespace vellicor {
 // The text of the top-level comment that configuration files carry after their root.
 inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 
-// Parses a file keeping every node: the declaration, the document type, comments, processing
-// instructions, CDATA sections and a text of blanks that is an element's only content stay nodes
-// of their own. A conforming parser decides well-formedness; encodings: UTF-8, UTF-16 with its
-// byte-order mark, ISO-8859-1, US-ASCII and a declared "windows-1252". Fails with
-// Msg_Xml_Not_Well_Formed (path, the parser's description, line, column and offset) for a
-// document that is not well-formed, declares an entity, refers to declarations outside itself
-// or names another encoding, or with Msg_File_Not_Readable; the document is then empty.
-Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document);
+// Which elements a reader wants in its tree, asked of each element in document order while the
+// parser checks the text: `depth` is 1 for the root element, `attributes` the names and values
+// in turn, ended by null. An element it refuses never enters the tree, nor anything inside it
+// (which is not asked), so that rows nobody reads cost no memory; the whole document is still
+// checked. An empty filter keeps everything.
+using Xml_Element_Filter =
+    std::function<bool(int depth, const char* name, const char* const* attributes)>;
+
+// Parses a file keeping every node (of the elements `keep` keeps): the declaration, the document
+// type, comments, processing instructions, CDATA sections and a text of blanks that is an
+// element's only content stay nodes of their own. A conforming parser decides well-formedness;
+// encodings: UTF-8, UTF-16 with its byte-order mark, ISO-8859-1, US-ASCII and a declared
+// "windows-1252". Fails with Msg_Xml_Not_Well_Formed (path, the parser's description, line,
+// column and offset) for a document that is not well-formed, declares an entity, refers to
+// declarations outside itself or names another encoding, or with Msg_File_Not_Readable; the
+// document is then empty.
+Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document,
+                     const Xml_Element_Filter& keep = {});
 
 // The same for a text already in memory; `path` only names it in the message.
 Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
-                     pugi::xml_document& document);
+                     pugi::xml_document& document, const Xml_Element_Filter& keep = {});
 
 // The document's first top-level node, whatever it is (a declaration or a comment included),
 // as readers of configuration files take their root. Empty node for an empty document.

@@ -327,9 +327,9 @@ TEST(ConfigurationView, RowsNobodyTakesAreCountedNotHeld) {
 
 // A 6 MB file of 999,997 empty rows, the most the XML reader admits: the check took 473 MB, the
 // report 2.2 GB (a page of 177 MB), the EtherCAT file 638 MB, and Master To Slave rows that no
-// one builds 344 MB. Now the check, the report and the editors' loads hold the tree of the file
-// and the rows they can take.
-TEST(ConfigurationView, AMillionEmptyRowsCostLittleMoreThanTheirTree) {
+// one builds 344 MB; a tree of them alone takes 64 MB. The check, the report, the build and the
+// editors' loads keep of the file only the rows they can take.
+TEST(ConfigurationView, AMillionEmptyRowsCostLittleMoreThanTheirText) {
     if (!Memory_Limits_Work) {
         GTEST_SKIP() << "no address-space limit for a child here (AddressSanitizer, Windows)";
     }
@@ -356,9 +356,11 @@ TEST(ConfigurationView, AMillionEmptyRowsCostLittleMoreThanTheirTree) {
             Configuration_Report("Many", view.value(), findings, Lang_Strings{});
         Grid listeners = Make_NMEA_Listener_Grid();
         EtherCAT_Tables tables;
+        Image_Build build;
         return view.value().Listeners.size() == 100 && html.size() < 1'000'000 &&
                Load_NMEA_Listener(files.File_NMEA_Access, listeners) &&
-               Load_EtherCAT_Tables(files.File_EtherCAT_Slave, tables);
+               Load_EtherCAT_Tables(files.File_EtherCAT_Slave, tables) &&
+               build.Build_Banks(files, '.');
     };
     for (const std::string& ethercat :
          {variables + "<EtherCAT_Slave_To_Master>" + rows +
@@ -366,7 +368,7 @@ TEST(ConfigurationView, AMillionEmptyRowsCostLittleMoreThanTheirTree) {
           variables + "<EtherCAT_Slave_To_Master/><EtherCAT_Master_To_Slave>" + rows +
               "</EtherCAT_Master_To_Slave>" + tail}) {
         Write_Text(files.File_EtherCAT_Slave, ethercat);
-        EXPECT_EQ(Run_Within(std::size_t{128} << 20, work), Limited_Outcome::Done);
+        EXPECT_EQ(Run_Within(std::size_t{32} << 20, work), Limited_Outcome::Done);
     }
 }
 
