@@ -100,6 +100,7 @@ Status Read_Variables(const std::filesystem::path& path, char decimal_separator,
     view.EtherCAT_Unread = rows.value().Unread_Warning;
     EtherCAT_File_Table& table = rows.value().Slave_To_Master;
     view.Variables_Left_Out = table.Rows_Left_Out();
+    view.Master_To_Slave = std::move(rows.value().Master_To_Slave);
     Bit_Packer packer;
     for (std::size_t i = 0; i < table.Rows.size(); ++i) {
         view.Variables.push_back(Variable_Of(static_cast<int>(table.Row_Numbers[i]),
@@ -150,6 +151,7 @@ void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
     view.Variables.clear();
     view.Variables_Left_Out = 0;
     view.EtherCAT_Unread.reset();
+    view.Master_To_Slave = EtherCAT_File_Table{};
     Bit_Packer packer;
     for (int row = 1; row <= slave_to_master.Data_Rows(); ++row) {
         if (!Is_Blank_Type(slave_to_master.Text(Slave_To_Master_Columns.Type, row))) {
