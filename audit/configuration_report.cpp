@@ -83,6 +83,14 @@ void Table(pugi::xml_node parent, const std::vector<std::string>& header,
     }
 }
 
+// A cell of the tables as the page shows it: a text of the file, at most this long, so that the
+// page's size follows the rows it shows rather than what a hand-edited file holds in them.
+constexpr std::size_t Shown_Cell_Bytes = 1024;
+
+std::string Cell(std::string_view text) {
+    return Bounded_Prefix(text, Shown_Cell_Bytes);
+}
+
 // The column headers of an editor's grid, as the editor shows them.
 std::vector<std::string> Headers(std::span<const Column_Form> forms, const Lang_Strings& strings) {
     std::vector<std::string> texts;
@@ -256,7 +264,9 @@ std::string Configuration_Report(std::string_view name, const Configuration_View
     for (const Listener_View& l : view.Listeners) {
         std::vector<std::string>& row = listeners.emplace_back();
         row.push_back(Decimal_Text(l.Row));
-        row.insert(row.end(), l.Attributes.begin(), l.Attributes.end());
+        for (const std::string& attribute : l.Attributes) {
+            row.push_back(Cell(attribute));
+        }
     }
     Table(body, Headers(NMEA_Column_Forms, strings), listeners);
 
@@ -264,9 +274,10 @@ std::string Configuration_Report(std::string_view name, const Configuration_View
     std::vector<std::vector<std::string>> variables;
     for (const Variable_View& v : view.Variables) {
         const EtherCAT_Variable& f = v.File;
-        variables.push_back({Decimal_Text(v.Row), f.Enable, f.Type, f.Length, f.Name, f.InitValue,
+        variables.push_back({Decimal_Text(v.Row), Cell(f.Enable), Cell(f.Type), Cell(f.Length),
+                             Cell(f.Name), Cell(f.InitValue),
                              v.Placed ? Decimal_Text(v.Position) : "",
-                             v.Placed ? Decimal_Text(v.Start_Bit) : "", f.Mnemonic});
+                             v.Placed ? Decimal_Text(v.Start_Bit) : "", Cell(f.Mnemonic)});
     }
     Table(body, Headers(Slave_To_Master_Forms, strings), variables);
 

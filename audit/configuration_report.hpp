@@ -14,7 +14,9 @@ namespace vellicor {
 // listener table, the variable table, the check's findings and a picture of the internal data
 // array (an inline SVG: byte offsets along the axis, the listeners' fields above it, the
 // variables below, what a finding names marked). Headings and column names come from
-// `strings`. The page is XHTML as well, so that any XML parser reads it. Cannot fail.
+// `strings`. A cell of the tables shows at most the first 1024 bytes of its text, so that the
+// page's size follows its rows. The page is XHTML as well, so that any XML parser reads it.
+// Cannot fail.
 std::string Configuration_Report(std::string_view name, const Configuration_View& view,
                                  const std::vector<Finding>& findings, const Lang_Strings& strings);
 

@@ -3,6 +3,7 @@
 #include "base/file_io.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
+#include "image/bank_layout.hpp"
 #include "image/parameter_bank.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
@@ -35,20 +36,37 @@ Listener_View Listener_Of(int row, NMEA_Listener_Texts attributes, std::uint8_t 
     return listener;
 }
 
+// Keeps the rows the editor shows (the first 100) and, beyond them, the rows the build compiles
+// until one more than the NMEA bank holds, which is enough for the build to refuse the table;
+// nothing reads the other rows, so they are only counted.
 Status Read_Listeners(const std::filesystem::path& path, std::uint8_t serial_port_mask,
-                      std::vector<Listener_View>& listeners) {
+                      Configuration_View& view) {
     if (Path_Missing(path)) {
         return {};
     }
+    std::size_t compiled = 0;
+    const auto wanted = [&compiled, serial_port_mask](int number,
+                                                      const NMEA_Listener_Texts& texts) {
+        if (compiled > NMEA_Bank_Capacity) {
+            return false;
+        }
+        const bool compiles = Decode_NMEA_Listener(texts, serial_port_mask).Compiled();
+        compiled += compiles ? 1u : 0u;
+        return number <= NMEA_Listener_Rows || compiles;
+    };
     pugi::xml_document document;
-    if (Status loaded = Load_Xml_File(path, document); !loaded) {
+    NMEA_Row_Selection selection;
+    if (Status loaded = Load_Xml_File(path, document, NMEA_Row_Filter(wanted, selection));
+        !loaded) {
         return loaded;
     }
-    for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
-         row = Next_NMEA_Listener_Row(row)) {
-        listeners.push_back(Listener_Of(static_cast<int>(listeners.size()) + 1,
-                                        Read_NMEA_Listener_Row(row), serial_port_mask));
+    std::size_t kept = 0;
+    for (pugi::xml_node row = First_NMEA_Listener_Row(document);
+         row && kept < selection.Kept.size(); row = Next_NMEA_Listener_Row(row)) {
+        view.Listeners.push_back(
+            Listener_Of(selection.Kept[kept++], Read_NMEA_Listener_Row(row), serial_port_mask));
     }
+    view.Listeners_Left_Out = static_cast<std::size_t>(selection.Rows_Left_Out());
     return {};
 }
 
@@ -80,11 +98,13 @@ Status Read_Variables(const std::filesystem::path& path, char decimal_separator,
         return rows.error();
     }
     view.EtherCAT_Unread = rows.value().Unread_Warning;
+    EtherCAT_File_Table& table = rows.value().Slave_To_Master;
+    view.Variables_Left_Out = table.Rows_Left_Out();
     view.Master_To_Slave = std::move(rows.value().Master_To_Slave);
     Bit_Packer packer;
-    for (EtherCAT_Variable& row : rows.value().Slave_To_Master) {
-        view.Variables.push_back(Variable_Of(static_cast<int>(view.Variables.size()) + 1,
-                                             std::move(row), decimal_separator, packer));
+    for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+        view.Variables.push_back(Variable_Of(static_cast<int>(table.Row_Numbers[i]),
+                                             std::move(table.Rows[i]), decimal_separator, packer));
     }
     return {};
 }
@@ -106,8 +126,7 @@ Result<Configuration_View> Read_Configuration(const Image_Sources& files, char d
         return mask.error();
     }
     view.Serial_Port_Mask = mask.value();
-    if (Status read = Read_Listeners(files.File_NMEA_Access, view.Serial_Port_Mask, view.Listeners);
-        !read) {
+    if (Status read = Read_Listeners(files.File_NMEA_Access, view.Serial_Port_Mask, view); !read) {
         return read.error();
     }
     if (Status read = Read_Variables(files.File_EtherCAT_Slave, decimal_separator, view); !read) {
@@ -118,6 +137,7 @@ Result<Configuration_View> Read_Configuration(const Image_Sources& files, char d
 
 void Take_Listener_Grid(Configuration_View& view, const Listener_Grid& listeners) {
     view.Listeners.clear();
+    view.Listeners_Left_Out = 0;
     for (int row = 1; row <= listeners.Data_Rows(); ++row) {
         if (NMEA_Row_Saved(listeners, row)) {
             view.Listeners.push_back(
@@ -129,8 +149,9 @@ void Take_Listener_Grid(Configuration_View& view, const Listener_Grid& listeners
 void Take_Variable_Grid(Configuration_View& view, const Variable_Grid& slave_to_master,
                         char decimal_separator) {
     view.Variables.clear();
+    view.Variables_Left_Out = 0;
     view.EtherCAT_Unread.reset();
-    view.Master_To_Slave.clear();
+    view.Master_To_Slave = EtherCAT_File_Table{};
     Bit_Packer packer;
     for (int row = 1; row <= slave_to_master.Data_Rows(); ++row) {
         if (!Is_Blank_Type(slave_to_master.Text(Slave_To_Master_Columns.Type, row))) {
@@ -153,12 +174,13 @@ Image_Rows Image_Rows_Of(const Configuration_View& view) {
 }
 
 std::string Listener_Label(const Listener_View& listener) {
-    return Decimal_Text(listener.Row) + " (" + listener.Attribute(Col_Sentence) + ", " +
-           listener.Attribute(Col_DataField) + ")";
+    return Decimal_Text(listener.Row) + " (" + Quoted_Input(listener.Attribute(Col_Sentence)) +
+           ", " + Quoted_Input(listener.Attribute(Col_DataField)) + ")";
 }
 
 std::string Variable_Label(const Variable_View& variable) {
-    return Decimal_Text(variable.Row) + " (" + variable.File.Name + ", " + variable.File.Type + ")";
+    return Decimal_Text(variable.Row) + " (" + Quoted_Input(variable.File.Name) + ", " +
+           Quoted_Input(variable.File.Type) + ")";
 }
 
 Byte_Range Bytes_From(std::int64_t first, std::int64_t size) {

@@ -75,16 +75,22 @@ struct Configuration_View {
     std::uint8_t Serial_Port_Mask = 0; // as the parameter bank hands it to the NMEA bank
     std::vector<Listener_View> Listeners;
     std::vector<Variable_View> Variables; // the Slave To Master table, the only one in use
+    // Rows of the files beyond those the editors show that the banks do not take either (or that
+    // follow a table the build refuses): counted, not held, so that a file of a million rows
+    // costs no more than its text. The kept rows carry their file row numbers.
+    std::size_t Listeners_Left_Out = 0;
+    std::size_t Variables_Left_Out = 0;
     // The Master To Slave rows, which only the ESI file reads (the editor saves them empty).
-    std::vector<EtherCAT_Variable> Master_To_Slave;
+    EtherCAT_File_Table Master_To_Slave;
     // Root_Not_First_Warning of "ParGen.xml" and of "EtherCAT_Slave.xml" when their readers see
     // nothing of them.
     std::optional<Failure> ParGen_Unread;
     std::optional<Failure> EtherCAT_Unread;
 };
 
-// Reads the three files (a missing file gives its defaults and no rows); `decimal_separator` is
-// the user's, for the build's Float32 initial values. Fails with the parser's message for a file
+// Reads the three files (a missing file gives its defaults and no rows; rows that nobody takes
+// are counted as left out); `decimal_separator` is the user's, for the build's Float32 initial
+// values. Fails with the parser's message for a file
 // that is not well-formed XML, or Msg_File_Not_Readable.
 Result<Configuration_View> Read_Configuration(const Image_Sources& files, char decimal_separator);
 
@@ -105,10 +111,11 @@ void Take_Variable_Grid(Configuration_View& view, const Variable_Grid& slave_to_
 // `view`, which must outlive them.
 Image_Rows Image_Rows_Of(const Configuration_View& view);
 
-// "3 (GGA, Latitude, Minutes [floating point])": the row number and what it names.
+// "3 (GGA, Latitude, Minutes [floating point])": the row number and what it names, each text
+// as Quoted_Input quotes it (a hand-edited file may hold anything there).
 std::string Listener_Label(const Listener_View& listener);
 
-// "4 (Speed, Int32)": the row number, the name and the type.
+// "4 (Speed, Int32)": the row number, the name and the type, quoted alike.
 std::string Variable_Label(const Variable_View& variable);
 
 // Bytes First to Last, both included.

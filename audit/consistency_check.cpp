@@ -77,7 +77,7 @@ std::vector<int> Rows_Of(const std::vector<const Listener_View*>& listeners) {
 }
 
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    return "\"" + Quoted_Input(text) + "\"";
 }
 
 // Files whose first node is not their root: their readers, the build's among them, see nothing.
@@ -86,6 +86,23 @@ void Check_Unread_Files(const Configuration_View& view, std::vector<Finding>& fi
         if (unread) {
             findings.push_back(
                 Make(Severity::Error, "file_root_not_first", *unread, Msg_Advice_Root_Not_First));
+        }
+    }
+}
+
+// Rows of a file that nobody takes, left out of the view so that its memory follows the rows
+// that matter.
+void Check_Left_Out_Rows(const Configuration_View& view, std::vector<Finding>& findings) {
+    for (const auto& [path, count] :
+         {std::pair{&view.Files.File_NMEA_Access, view.Listeners_Left_Out},
+          std::pair{&view.Files.File_EtherCAT_Slave, view.Variables_Left_Out}}) {
+        if (count > 0) {
+            findings.push_back(Make(Severity::Warning, "rows_left_out",
+                                    Failure::Text(Msg_Rows_Left_Out)
+                                        .literal(Path_Utf8(*path))
+                                        .text(Msg_Rows_Left_Out_Count)
+                                        .literal(Decimal_Text(static_cast<std::int64_t>(count))),
+                                    Msg_Advice_Rows_Left_Out));
         }
     }
 }
@@ -493,19 +510,20 @@ std::vector<Failure> Check_Build_Refusals(const Configuration_View& view, char d
 // table, which only it reads.
 void Check_ESI_Refusals(const Configuration_View& view, const std::vector<Failure>& build_refused,
                         std::vector<Finding>& findings) {
-    std::vector<EtherCAT_Variable> slave_to_master;
-    slave_to_master.reserve(view.Variables.size());
+    EtherCAT_File_Table slave_to_master;
+    slave_to_master.Rows.reserve(view.Variables.size());
     for (const Variable_View& v : view.Variables) {
-        slave_to_master.push_back(v.File);
+        slave_to_master.Rows.push_back(v.File);
+        slave_to_master.Row_Numbers.push_back(static_cast<std::size_t>(v.Row));
     }
     for (const Failure& refusal : ESI_Refusals(slave_to_master, view.Master_To_Slave)) {
         if (std::find(build_refused.begin(), build_refused.end(), refusal) == build_refused.end()) {
             findings.push_back(Refusal_Finding("esi_refused", refusal));
         }
     }
-    const auto taken_names = [](const std::vector<EtherCAT_Variable>& rows) {
+    const auto taken_names = [](const EtherCAT_File_Table& table) {
         std::vector<std::string> names;
-        for (const EtherCAT_Variable& row : rows) {
+        for (const EtherCAT_Variable& row : table.Rows) {
             if (Row_Taken(row)) {
                 names.push_back(row.Name);
             }
@@ -586,6 +604,7 @@ std::vector<Finding> Check_Configuration(const Configuration_View& view, char de
     const std::vector<Failure> refused = Check_Build_Refusals(view, decimal_separator, findings);
     Check_ESI_Refusals(view, refused, findings);
     Check_Unread_Files(view, findings);
+    Check_Left_Out_Rows(view, findings);
     Check_Skipped_Listeners(view, findings);
     std::vector<const Listener_View*> compiled;
     for (const Listener_View& l : view.Listeners) {

@@ -66,8 +66,10 @@ Failure Csv_Refusal(std::size_t record, std::size_t column, std::string_view col
     return failure.append(reason);
 }
 
-Csv_Reader::Csv_Reader(std::string_view text, char separator)
-    : text_(Without_Byte_Order_Mark(text)), separator_(separator) {
+Csv_Reader::Csv_Reader(std::string_view text, char separator, std::size_t max_fields,
+                       std::size_t max_record_bytes)
+    : text_(Without_Byte_Order_Mark(text)), separator_(separator), max_fields_(max_fields),
+      max_record_bytes_(max_record_bytes) {
     if (!Well_Formed_Utf8(text_)) {
         error_ = Csv_Refusal(1, 1, "", Failure::Text(Msg_Csv_Not_Utf8));
     }
@@ -81,19 +83,44 @@ bool Csv_Reader::Next(Csv_Record& record) {
     const std::string_view text = text_;
     std::size_t i = at_;
     std::string field;
-    const auto refuse = [&]() {
-        error_ =
-            Csv_Refusal(records_read_ + 1, record.size() + 1, "", Failure::Text(Msg_Csv_Not_Csv));
+    std::size_t fields = 0; // ended so far, also those not kept
+    const auto refuse = [&](Failure reason) {
+        error_ = Csv_Refusal(records_read_ + 1, fields + 1, "", reason);
         return false;
+    };
+    // No field or count of fields grows past what the caller can hold.
+    const auto too_long = [&]() { return i - at_ >= max_record_bytes_; };
+    const auto refuse_too_long = [&]() {
+        return refuse(Failure::Text(Msg_Csv_Record_Too_Long)
+                          .literal(Decimal_Text(static_cast<std::int64_t>(max_record_bytes_))));
+    };
+    const auto end_field = [&]() {
+        ++fields;
+        if (record.size() <= max_fields_) {
+            record.push_back(std::move(field));
+        }
+        field.clear();
+    };
+    const auto end_record = [&](std::size_t next) {
+        end_field();
+        at_ = next;
+        ++records_read_;
+        return true;
     };
     const auto line_end = [&text](std::size_t k) { return text[k] == '\r' || text[k] == '\n'; };
     bool quoted_last = false; // the current field was quoted, so it exists even when empty
     while (i < text.size()) {
+        if (!line_end(i) && too_long()) {
+            return refuse_too_long();
+        }
         if (text[i] == '"' && field.empty() && !quoted_last) {
             // A quoted field: up to the quote that is not doubled.
             ++i;
             bool closed = false;
             while (i < text.size()) {
+                if (too_long()) {
+                    return refuse_too_long();
+                }
                 if (text[i] == '"') {
                     if (i + 1 < text.size() && text[i + 1] == '"') {
                         field += '"';
@@ -107,7 +134,7 @@ bool Csv_Reader::Next(Csv_Record& record) {
                 field += text[i++];
             }
             if (!closed || (i < text.size() && text[i] != separator_ && !line_end(i))) {
-                return refuse();
+                return refuse(Failure::Text(Msg_Csv_Not_Csv));
             }
             quoted_last = true;
             continue;
@@ -115,27 +142,20 @@ bool Csv_Reader::Next(Csv_Record& record) {
         quoted_last = false;
         const char c = text[i];
         if (c == '"') {
-            return refuse();
+            return refuse(Failure::Text(Msg_Csv_Not_Csv));
         }
         if (c == separator_) {
-            record.push_back(std::move(field));
-            field.clear();
+            end_field();
             ++i;
         } else if (line_end(i)) {
-            i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2u : 1u;
-            record.push_back(std::move(field));
-            at_ = i;
-            ++records_read_;
-            return true;
+            return end_record(i +
+                              (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2u : 1u));
         } else {
             field += c;
             ++i;
         }
     }
-    record.push_back(std::move(field));
-    at_ = i;
-    ++records_read_;
-    return true;
+    return end_record(i);
 }
 
 } // namespace vellicor

@@ -26,16 +26,20 @@ char Csv_Separator(std::string_view text);
 // Reads the records of a CSV text one at a time, keeping no record but the one it hands out, so
 // that a large file costs no more than its text. A UTF-8 byte-order mark in front is skipped;
 // records may also end with a lone LF (as some spreadsheets write them); the last record needs
-// no line end. The text must outlive the reader.
+// no line end. A record holds at most `max_fields` + 1 fields (the further ones are read past,
+// so that a caller still sees that there are too many) and takes at most `max_record_bytes` of
+// the text. The text must outlive the reader.
 class Csv_Reader {
 public:
-    Csv_Reader(std::string_view text, char separator);
+    Csv_Reader(std::string_view text, char separator, std::size_t max_fields,
+               std::size_t max_record_bytes);
 
     // Replaces `record` with the next record; false at the end of the text or when the text is
     // refused, Error() then holding Msg_Csv_Error + record + Msg_Csv_Column + field + ": " +
     // Msg_Csv_Not_Csv for a quote that is not closed or is followed by anything but a separator
-    // or a line end, or a quote inside an unquoted field, or Msg_Csv_Not_Utf8 (record 1, field
-    // 1) for a text that is not UTF-8.
+    // or a line end, or a quote inside an unquoted field, Msg_Csv_Record_Too_Long + the bound
+    // for a record longer than `max_record_bytes`, or Msg_Csv_Not_Utf8 (record 1, field 1) for
+    // a text that is not UTF-8.
     bool Next(Csv_Record& record);
 
     const std::optional<Failure>& Error() const { return error_; }
@@ -46,6 +50,8 @@ public:
 private:
     std::string_view text_;
     char separator_;
+    std::size_t max_fields_;
+    std::size_t max_record_bytes_;
     std::size_t at_ = 0;
     std::size_t records_read_ = 0;
     std::optional<Failure> error_;

@@ -58,7 +58,8 @@ std::vector<Map_Box> Boxes_Of(const Configuration_View& view,
         Map_Box box;
         box.Table = Map_Table::Listener;
         box.Row = l.Row;
-        box.Name = l.Attribute(Col_Sentence) + ", " + l.Attribute(Col_DataField);
+        box.Name = Quoted_Input(l.Attribute(Col_Sentence)) + ", " +
+                   Quoted_Input(l.Attribute(Col_DataField));
         // The true bytes, not the view's clamp: the tooltip names them, and the pieces below
         // are bounded by the array whatever they are.
         box.First_Byte = l.Decoded.Position;
@@ -76,7 +77,7 @@ std::vector<Map_Box> Boxes_Of(const Configuration_View& view,
         Map_Box box;
         box.Table = Map_Table::Variable;
         box.Row = v.Row;
-        box.Name = v.File.Name + ", " + v.File.Type;
+        box.Name = Quoted_Input(v.File.Name) + ", " + Quoted_Input(v.File.Type);
         box.First_Byte = v.Position;
         box.End_Byte = Saturated_Sum(v.Position, v.Is_Bool() ? 1 : v.Size);
         box.Bit = v.Is_Bool() ? v.Start_Bit : -1;

@@ -25,8 +25,10 @@ std::string Joined(std::span<const std::string_view> names) {
     return out;
 }
 
-bool Blank(const Csv_Record& record) {
-    return std::all_of(record.begin(), record.end(),
+// A record that a spreadsheet writes below a table: no text, and no wider than the table.
+bool Blank(const Csv_Record& record, std::span<const std::string_view> header) {
+    return record.size() <= header.size() &&
+           std::all_of(record.begin(), record.end(),
                        [](const std::string& field) { return field.empty(); });
 }
 
@@ -78,13 +80,14 @@ std::optional<Failure> Record_Refusal(const Csv_Record& cells, std::size_t recor
 
 // Reads the CSV as a stream of records (comma- or semicolon-separated): checks the header and
 // the shape of every data record, and hands each to `take(cells, row)` (row from 1) until it
-// returns a refusal. Blank records at the end are a spreadsheet's habit and pass. Returns the
-// number of data rows.
+// returns a refusal. Blank records at the end are a spreadsheet's habit and pass. No record is
+// held wider than the header by more than one field or longer than Max_Csv_Record_Size, so
+// that memory follows what a table holds. Returns the number of data rows.
 template <class Take>
 Result<std::size_t> For_Each_Data_Record(std::string_view csv,
                                          std::span<const std::string_view> header,
                                          std::size_t max_rows, Take take) {
-    Csv_Reader reader(csv, Csv_Separator(csv));
+    Csv_Reader reader(csv, Csv_Separator(csv), header.size(), Max_Csv_Record_Size);
     Csv_Record cells;
     if (!reader.Next(cells)) {
         if (reader.Error()) {
@@ -107,7 +110,7 @@ Result<std::size_t> For_Each_Data_Record(std::string_view csv,
     // other. Beyond the rows a table holds, the record number alone refuses them.
     std::vector<std::pair<Csv_Record, std::size_t>> blanks;
     while (reader.Next(cells)) {
-        if (Blank(cells)) {
+        if (Blank(cells, header)) {
             if (blanks.size() <= max_rows) {
                 blanks.emplace_back(cells, reader.Records_Read());
             }
@@ -259,7 +262,7 @@ std::optional<Failure> Length_Refusal(const Csv_Record& cells) {
 // replaces it whole anyway.
 std::size_t Master_To_Slave_Rows(const std::filesystem::path& path) {
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path);
-    return rows ? rows.value().Master_To_Slave.size() : 0;
+    return rows ? rows.value().Master_To_Slave.Rows_In_File : 0;
 }
 
 // The cells of a Slave To Master record that the editor could not hold: Enable, Type, Length.
@@ -343,7 +346,7 @@ Refusals_Of(const std::vector<Csv_Record>& records, std::span<const std::string_
     };
     for (std::size_t k = 0; k < records.size(); ++k) {
         const Csv_Record& cells = records[k];
-        if (Blank(cells)) {
+        if (Blank(cells, header)) {
             continue; // blank records pass at the table's end, and a view holds no others
         }
         if (k >= max_rows) {

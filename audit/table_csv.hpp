@@ -3,6 +3,7 @@
 #include "audit/configuration_view.hpp"
 #include "base/failure.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ namespace vellicor {
 
 enum class Csv_Table { NMEA, EtherCAT };
 
+// The longest record an import takes, in bytes of the CSV: far beyond a row of the editors (some
+// hundred bytes), while a full table of such rows (256 of them, 16 MiB) keeps the import's
+// memory, which holds the table a few times while it writes the file, below 100 MB.
+inline constexpr std::size_t Max_Csv_Record_Size = 64 * 1024;
+
 // The table of the configuration in `folder` as CSV text. Fails as Read_Configuration.
 Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Table table);
 
@@ -24,6 +30,7 @@ Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Ta
 // EtherCAT positions recomputed with Calc_Position_Bit, written atomically as the editor writes
 // it. Every text is kept as the CSV gives it, so that export then import leaves an editor's file
 // byte for byte as it was; `decimal_separator` is the user's, for the check of real Init Values.
+// A record longer than Max_Csv_Record_Size is refused with Msg_Csv_Record_Too_Long.
 // Returns the warnings to show: Msg_Csv_Table_Emptied + path for a CSV of the header alone, and
 // Msg_Csv_Master_To_Slave_Dropped + count when the EtherCAT file held Master To Slave rows,
 // which the editor and the import save empty. Fails, writing nothing, with the first refused

@@ -238,4 +238,12 @@ inline constexpr int Msg_Map_Other_Table = 1485; // + the box's tooltip
 inline constexpr int Msg_Discard_Table_Changes = 907;
 inline constexpr int Msg_Listener_Rows_Not_Shown = 1047; // + the row numbers, ", " between
 
+// What stays bounded by what a table holds: a CSV record longer than a table's row may be, and
+// the rows of a file that neither its editor shows nor its bank takes, which the check and the
+// report leave out.
+inline constexpr int Msg_Csv_Record_Too_Long = 1075; // + the most bytes a record may have
+inline constexpr int Msg_Rows_Left_Out = 1076;       // + path + Msg_Rows_Left_Out_Count + count
+inline constexpr int Msg_Rows_Left_Out_Count = 1077;
+inline constexpr int Msg_Advice_Rows_Left_Out = 1078;
+
 } // namespace vellicor

@@ -201,7 +201,7 @@ std::string Trim_Blanks(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string Trim_Blanks_And_Controls(std::string_view text) {
+std::string_view Without_Blanks_And_Controls(std::string_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
     while (first < last && Is_Blank_Or_Control(text[first])) {
@@ -210,7 +210,11 @@ std::string Trim_Blanks_And_Controls(std::string_view text) {
     while (last > first && Is_Blank_Or_Control(text[last - 1])) {
         --last;
     }
-    return std::string(text.substr(first, last - first));
+    return text.substr(first, last - first);
+}
+
+std::string Trim_Blanks_And_Controls(std::string_view text) {
+    return std::string(Without_Blanks_And_Controls(text));
 }
 
 std::string Upper_Ascii(std::string_view text) {
@@ -350,6 +354,36 @@ std::optional<char32_t> Decode_Utf8(std::string_view text, std::size_t at, std::
     }
     length = needed + 1;
     return code;
+}
+
+std::string Visible_Text(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    For_Each_Utf8_Character(text, [&shown](std::optional<char32_t> code, std::string_view bytes) {
+        if (code && !Is_Terminal_Control(*code)) {
+            shown.append(bytes);
+        } else {
+            Append_Utf8(shown, 0xFFFD);
+        }
+    });
+    return shown;
+}
+
+std::string Bounded_Prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) {
+        return std::string(text);
+    }
+    // Back over at most the three continuation bytes a character may have.
+    std::size_t cut = max_bytes;
+    while (cut > 0 && max_bytes - cut < 3 &&
+           (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string Quoted_Input(std::string_view text) {
+    return Visible_Text(Bounded_Prefix(text, Quoted_Input_Bytes));
 }
 
 void Append_Utf8(std::string& out, char32_t code) {

@@ -52,6 +52,9 @@ std::string Trim_Blanks(std::string_view text);
 // Removes blanks and control characters (every code up to U+0020) from both ends.
 std::string Trim_Blanks_And_Controls(std::string_view text);
 
+// The same as a view into `text`, for texts too large to copy.
+std::string_view Without_Blanks_And_Controls(std::string_view text);
+
 // Upper-cases the ASCII letters a to z; every other character, multi-byte ones included, stays.
 std::string Upper_Ascii(std::string_view text);
 
@@ -94,6 +97,28 @@ void For_Each_Utf8_Character(std::string_view text, Visit&& visit) {
 
 // Appends the UTF-8 encoding of `code`, a Unicode scalar value.
 void Append_Utf8(std::string& out, char32_t code);
+
+// True for a character that a terminal acts on instead of showing it: the C0 controls but the
+// tab (line ends included), DEL and the C1 controls U+0080 to U+009F.
+constexpr bool Is_Terminal_Control(char32_t code) {
+    return (code < 0x20 && code != '\t') || (code >= 0x7F && code <= 0x9F);
+}
+
+// `text` with every such control character (Is_Terminal_Control) and every byte that starts no
+// well-formed UTF-8 sequence replaced by U+FFFD, so that a terminal or a window shows it as it
+// is and runs no escape sequence of it. Never fails.
+std::string Visible_Text(std::string_view text);
+
+// At most `max_bytes` of `text`, cut at a character boundary, with "..." after it when the text
+// was longer. Never fails.
+std::string Bounded_Prefix(std::string_view text, std::size_t max_bytes);
+
+// How much of a bad input a message quotes: enough to recognise it.
+inline constexpr std::size_t Quoted_Input_Bytes = 80;
+
+// The one way a message quotes input it refuses (an address line, an argument, a file's
+// markup): Visible_Text of its first Quoted_Input_Bytes, "..." after it when cut. Never fails.
+std::string Quoted_Input(std::string_view text);
 
 // The UTF-16 code units of a UTF-8 text; an ill-formed byte becomes U+FFFD.
 std::u16string Utf8_To_Utf16(std::string_view text);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <expat.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace vellicor {
 namespace {
@@ -41,6 +43,13 @@ struct Gate {
     std::string declared_encoding; // lower case
     int depth = 0;
     std::size_t nodes = 0;
+    // The elements the caller's filter leaves out of the tree, as byte ranges of the text.
+    const Xml_Element_Filter* keep = nullptr;
+    std::string_view text;
+    int dropped_depth = 0; // of the element being left out, 0 outside one
+    std::size_t drop_start = 0;
+    std::size_t drop_end = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> dropped;
     // A well-formed document larger than the system reads: the message that says which bound.
     int bound_exceeded = 0;
 
@@ -121,7 +130,13 @@ void Count_Nodes(Gate& gate, std::size_t nodes) {
     }
 }
 
-void XMLCALL On_Start_Element(void* data, const XML_Char*, const XML_Char** attributes) {
+// Where the current event's markup ends in the text.
+std::size_t Event_End(XML_Parser parser) {
+    return static_cast<std::size_t>(XML_GetCurrentByteIndex(parser)) +
+           static_cast<std::size_t>(XML_GetCurrentByteCount(parser));
+}
+
+void XMLCALL On_Start_Element(void* data, const XML_Char* name, const XML_Char** attributes) {
     Gate& gate = Gate_Of(data);
     gate.End_Text();
     if (++gate.depth > Max_Element_Depth) {
@@ -134,10 +149,33 @@ void XMLCALL On_Start_Element(void* data, const XML_Char*, const XML_Char** attr
         ++nodes;
     }
     Count_Nodes(gate, nodes);
+    if (gate.dropped_depth == 0 && gate.keep != nullptr &&
+        !(*gate.keep)(gate.depth, name, attributes)) {
+        gate.dropped_depth = gate.depth;
+        gate.drop_start = static_cast<std::size_t>(XML_GetCurrentByteIndex(gate.parser));
+        gate.drop_end = Event_End(gate.parser);
+    }
 }
 
 void XMLCALL On_End_Element(void* data, const XML_Char*) {
     Gate& gate = Gate_Of(data);
+    if (gate.dropped_depth == gate.depth) {
+        // An empty-element tag ends with its start event; an end tag after it.
+        const std::size_t end = std::max(gate.drop_end, Event_End(gate.parser));
+        // Neighbours with only blanks between them are one range, so that a million left-out
+        // rows cost one range rather than a million.
+        auto& dropped = gate.dropped;
+        const bool adjoins =
+            !dropped.empty() &&
+            gate.text.substr(dropped.back().second, gate.drop_start - dropped.back().second)
+                    .find_first_not_of(" \t\r\n") == std::string_view::npos;
+        if (adjoins) {
+            dropped.back().second = end;
+        } else {
+            dropped.emplace_back(gate.drop_start, end);
+        }
+        gate.dropped_depth = 0;
+    }
     gate.End_Text();
     --gate.depth;
     if (!gate.open.empty()) {
@@ -216,9 +254,11 @@ struct Gate_Verdict {
     int bound_exceeded = 0;        // a well-formed text larger than the system reads: its message
     std::string declared_encoding; // what the declaration names, in lower case
     bool blanks_beside_cdata = false;
+    // The byte ranges of the elements that the filter leaves out, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> dropped;
 };
 
-Gate_Verdict Run_Gate(std::string_view text) {
+Gate_Verdict Run_Gate(std::string_view text, const Xml_Element_Filter& keep) {
     Gate_Verdict verdict;
     const std::unique_ptr<XML_ParserStruct, Parser_Release> parser(XML_ParserCreate(nullptr));
     if (!parser) {
@@ -227,6 +267,8 @@ Gate_Verdict Run_Gate(std::string_view text) {
     }
     Gate gate;
     gate.parser = parser.get();
+    gate.keep = keep ? &keep : nullptr;
+    gate.text = text;
     XML_SetUserData(parser.get(), &gate);
     XML_SetXmlDeclHandler(parser.get(), On_Xml_Declaration);
     XML_SetEntityDeclHandler(parser.get(), On_Entity_Declaration);
@@ -253,6 +295,7 @@ Gate_Verdict Run_Gate(std::string_view text) {
     verdict.declared_encoding = gate.declared_encoding;
     verdict.blanks_beside_cdata = gate.blanks_beside_cdata;
     if (status == XML_STATUS_OK) {
+        verdict.dropped = std::move(gate.dropped);
         return verdict;
     }
     if (gate.bound_exceeded != 0) {
@@ -407,16 +450,40 @@ bool Element_Named(pugi::xml_node node, std::string_view name) {
     return node.type() == pugi::node_element && name == node.name();
 }
 
-// Gates `text` and builds its tree; `source`, when given, is the string `text` lies in, emptied
-// as soon as the tree has its own copy.
+// `text` without the byte ranges `dropped` (in order, not overlapping).
+std::string Without_Ranges(std::string_view text,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& dropped) {
+    std::string kept;
+    std::size_t at = 0;
+    for (const auto& [start, end] : dropped) {
+        kept.append(text.substr(at, start - at));
+        at = end;
+    }
+    kept.append(text.substr(at));
+    return kept;
+}
+
+// Gates `text` and builds its tree of what `keep` keeps; `source`, when given, is the string
+// `text` lies in, emptied as soon as the tree has its own copy.
 Status Load_Document(std::string_view text, std::string* source, const std::filesystem::path& path,
-                     pugi::xml_document& document) {
+                     pugi::xml_document& document, const Xml_Element_Filter& keep) {
     document.reset();
-    const Gate_Verdict verdict = Run_Gate(text);
+    const Gate_Verdict verdict = Run_Gate(text, keep);
     if (verdict.bound_exceeded != 0) {
         return Failure::Text(verdict.bound_exceeded).literal(Path_Utf8(path));
     }
     std::string problem = verdict.refusal;
+    std::string kept;
+    if (problem.empty() && !verdict.dropped.empty()) {
+        // Whole elements leave a well-formed text behind, in the same encoding: the tree is
+        // built from it alone.
+        kept = Without_Ranges(text, verdict.dropped);
+        if (source != nullptr) {
+            *source = std::string();
+        }
+        text = kept;
+        source = &kept;
+    }
     if (problem.empty()) {
         // The gate has accepted the text; a tree that still fails to build is reported alike.
         const pugi::xml_parse_result built = Build_Tree(text, verdict, document, source);
@@ -437,17 +504,18 @@ Status Load_Document(std::string_view text, std::string* source, const std::file
 } // namespace
 
 Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
-                     pugi::xml_document& document) {
-    return Load_Document(text, nullptr, path, document);
+                     pugi::xml_document& document, const Xml_Element_Filter& keep) {
+    return Load_Document(text, nullptr, path, document, keep);
 }
 
-Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document) {
+Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document,
+                     const Xml_Element_Filter& keep) {
     document.reset();
     Result<std::string> content = Read_File(path);
     if (!content) {
         return content.error();
     }
-    return Load_Document(content.value(), &content.value(), path, document);
+    return Load_Document(content.value(), &content.value(), path, document, keep);
 }
 
 pugi::xml_node First_Top_Level_Node(const pugi::xml_document& document) {
@@ -465,22 +533,12 @@ std::optional<Failure> Root_Not_First_Warning(const pugi::xml_document& document
     if (!first || first.type() == pugi::node_element) {
         return std::nullopt;
     }
-    // Enough to recognise the node; cut at a character boundary so the message stays UTF-8.
-    constexpr std::size_t Shown = 80;
     std::ostringstream markup;
     first.print(markup, "", pugi::format_raw, pugi::encoding_utf8);
-    std::string text = markup.str();
-    if (text.size() > Shown) {
-        std::size_t cut = Shown;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        text = text.substr(0, cut) + "...";
-    }
     return Failure::Text(Msg_Root_Not_First)
         .literal(Path_Utf8(path))
         .text(Msg_Root_Not_First_Node)
-        .literal(text);
+        .literal(Quoted_Input(markup.str()));
 }
 
 pugi::xml_node Child_Named(pugi::xml_node parent, std::string_view name) {

@@ -3,6 +3,7 @@
 #include "base/failure.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -13,20 +14,30 @@ namespace vellicor {
 // The text of the top-level comment that configuration files carry after their root.
 inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 
-// Parses a file keeping every node: the declaration, the document type, comments, processing
-// instructions, CDATA sections and a text of blanks that is an element's only content or stands
-// beside a CDATA section stay nodes of their own. A conforming parser decides well-formedness;
-// encodings: UTF-8, UTF-16 with its byte-order mark, ISO-8859-1, US-ASCII and a declared
-// "windows-1252". Fails with Msg_Xml_Not_Well_Formed (path, the parser's description, line, column
-// and offset) for a document that is not well-formed, declares an entity, refers to declarations
-// outside itself or names another encoding, with Msg_Xml_Too_Deep (more than 100 levels) or
-// Msg_Xml_Too_Many_Nodes (more than 1,000,000 elements, attributes and comments) and the path
-// for one larger than the system reads, or with Msg_File_Not_Readable; the document is then empty.
-Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document);
+// Which elements a reader wants in its tree, asked of each element in document order while the
+// parser checks the text: `depth` is 1 for the root element, `attributes` the names and values
+// in turn, ended by null. An element it refuses never enters the tree, nor anything inside it
+// (which is not asked), so that rows nobody reads cost no memory; the whole document is still
+// checked. An empty filter keeps everything.
+using Xml_Element_Filter =
+    std::function<bool(int depth, const char* name, const char* const* attributes)>;
+
+// Parses a file keeping every node (of the elements `keep` keeps): the declaration, the document
+// type, comments, processing instructions, CDATA sections and a text of blanks that is an
+// element's only content or stands beside a CDATA section stay nodes of their own. A conforming
+// parser decides well-formedness; encodings: UTF-8, UTF-16 with its byte-order mark, ISO-8859-1,
+// US-ASCII and a declared "windows-1252". Fails with Msg_Xml_Not_Well_Formed (path, the parser's
+// description, line, column and offset) for a document that is not well-formed, declares an
+// entity, refers to declarations outside itself or names another encoding, with
+// Msg_Xml_Too_Deep (more than 100 levels) or Msg_Xml_Too_Many_Nodes (more than 1,000,000
+// elements, attributes and comments) and the path for one larger than the system reads, or with
+// Msg_File_Not_Readable; the document is then empty.
+Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document,
+                     const Xml_Element_Filter& keep = {});
 
 // The same for a text already in memory; `path` only names it in the message.
 Status Load_Xml_Text(std::string_view text, const std::filesystem::path& path,
-                     pugi::xml_document& document);
+                     pugi::xml_document& document, const Xml_Element_Filter& keep = {});
 
 // The document's first top-level node, whatever it is (a declaration or a comment included),
 // as readers of configuration files take their root. Empty node for an empty document.
@@ -39,7 +50,7 @@ pugi::xml_node First_Top_Level_Element(const pugi::xml_document& document);
 // The warning for a document whose first top-level node is not an element (an XML declaration,
 // a comment, a processing instruction or a document type before the root): readers that take the
 // first top-level node as their root read nothing of it. Msg_Root_Not_First + path +
-// Msg_Root_Not_First_Node + that node's markup (its first 80 bytes); nothing when the root
+// Msg_Root_Not_First_Node + that node's markup as Quoted_Input quotes it; nothing when the root
 // element stands first.
 std::optional<Failure> Root_Not_First_Warning(const pugi::xml_document& document,
                                               const std::filesystem::path& path);

@@ -109,7 +109,7 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
         }
     }
     if (parsed.subcommand == nullptr) {
-        return "unknown subcommand '" + args[0] + "'";
+        return "unknown subcommand '" + Quoted_Input(args[0]) + "'";
     }
     const Subcommand& s = *parsed.subcommand;
     Cli_Invocation& invocation = parsed.invocation;
@@ -131,7 +131,7 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
             rule = arg == option.name ? &option : rule;
         }
         if (rule == nullptr) {
-            return "unknown option '" + arg + "' for " + std::string(s.name);
+            return "unknown option '" + Quoted_Input(arg) + "' for " + std::string(s.name);
         }
         if (invocation.options.contains(arg)) {
             return "option '" + arg + "' given twice";
@@ -141,7 +141,8 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
         }
         const std::string value = rule->takes_value ? args[++i] : std::string{};
         if (!One_Of(value, rule->values)) {
-            return arg + " takes " + std::string(rule->values) + ", not '" + value + "'";
+            return arg + " takes " + std::string(rule->values) + ", not '" + Quoted_Input(value) +
+                   "'";
         }
         invocation.options.emplace(arg, value);
     }
@@ -254,7 +255,7 @@ Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation) {
     const std::string text = invocation.Value("--ip");
     const std::optional<Ipv4_Address> address = Parse_Ipv4_Text(text);
     if (!address) {
-        return Failure::Text(Msg_Check_Ip_Address).literal(": '" + text + "'");
+        return Failure::Text(Msg_Check_Ip_Address).literal(": '" + Quoted_Input(text) + "'");
     }
     return *address;
 }

@@ -51,10 +51,10 @@ Result<std::vector<Ipv4_Address>> Read_Address_File(const std::string& file_name
     if (!content) {
         return content.error();
     }
-    std::string_view bytes = content.value();
+    const std::string_view bytes = content.value();
     const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-    const std::string text = utf16 ? Language_File_Utf8(bytes) : std::string(bytes);
-    std::string_view rest = text;
+    const std::string decoded = utf16 ? Language_File_Utf8(bytes) : std::string();
+    std::string_view rest = utf16 ? std::string_view(decoded) : bytes;
     if (rest.starts_with("\xEF\xBB\xBF")) {
         rest.remove_prefix(3);
     }
@@ -66,7 +66,7 @@ Result<std::vector<Ipv4_Address>> Read_Address_File(const std::string& file_name
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        const std::string address_text = Trim_Blanks_And_Controls(line);
+        const std::string_view address_text = Without_Blanks_And_Controls(line);
         if (address_text.empty() || address_text.starts_with('#')) {
             continue;
         }
@@ -74,7 +74,7 @@ Result<std::vector<Ipv4_Address>> Read_Address_File(const std::string& file_name
         if (!address) {
             return Failure::Literal(shown + ":" + Decimal_Text(line_number) + ": ")
                 .text(Msg_Check_Ip_Address)
-                .literal(": '" + address_text + "'");
+                .literal(": '" + Quoted_Input(address_text) + "'");
         }
         addresses.push_back(*address);
     }

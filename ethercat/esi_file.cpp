@@ -157,10 +157,6 @@ void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rule
     }
 }
 
-// The device's EtherCAT bank holds 512 variables; a file describing more would promise process
-// data the device cannot serve.
-constexpr std::size_t Max_Rules = 512;
-
 // The ESI type of a row and its byte Length as the file gives it (0 when not an integer).
 struct Row_Type {
     std::int32_t Length = 0;
@@ -173,33 +169,35 @@ Row_Type ESI_Type_Of(const EtherCAT_Variable& row) {
 }
 
 // The refusals of one table's enabled rows, in row order: each String whose Length the device
-// cannot hold (at most 255 bytes; a negative one has no size at all), and more than Max_Rules
-// rows, told once where the first row beyond them stands.
-void Table_Refusals(const std::vector<EtherCAT_Variable>& rows, int row_message,
+// cannot hold (at most 255 bytes; a negative one has no size at all), and more rows than the
+// device's EtherCAT bank holds, which would promise process data the device cannot serve, told
+// once where the first row beyond them stands.
+void Table_Refusals(const EtherCAT_File_Table& table, int row_message,
                     std::vector<Failure>& refusals) {
     std::size_t taken = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!Row_Taken(rows[i])) {
+    for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+        if (!Row_Taken(table.Rows[i])) {
             continue;
         }
-        if (++taken == Max_Rules + 1) {
+        if (++taken == EtherCAT_Max_Variables + 1) {
             refusals.push_back(Failure::Text(Msg_Too_Many_EtherCAT_Variables));
         }
-        const Row_Type row = ESI_Type_Of(rows[i]);
+        const Row_Type row = ESI_Type_Of(table.Rows[i]);
         if (row.Type.DataType == String_Type.ESI_Type &&
             (row.Length < 0 || row.Length > Max_Variable_Length)) {
-            refusals.push_back(Failure::Text(row_message)
-                                   .literal(Decimal_Text(static_cast<std::int64_t>(i + 1)))
-                                   .text(Msg_EtherCAT_String_Length));
+            refusals.push_back(
+                Failure::Text(row_message)
+                    .literal(Decimal_Text(static_cast<std::int64_t>(table.Row_Numbers[i])))
+                    .text(Msg_EtherCAT_String_Length));
         }
     }
 }
 
 // Appends the enabled rows of one table as rules; counts the input size for Slave To Master.
-void Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEtherCAT_Rule>& rules,
+void Collect_Rules(const EtherCAT_File_Table& table, std::vector<TEtherCAT_Rule>& rules,
                    std::uint64_t* input_size) {
     Bit_Packer packer;
-    for (const EtherCAT_Variable& row : rows) {
+    for (const EtherCAT_Variable& row : table.Rows) {
         if (!Row_Taken(row)) {
             continue;
         }
@@ -269,8 +267,8 @@ Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
     if (!rows) {
         return rows.error();
     }
-    const std::vector<EtherCAT_Variable>& slave_to_master = rows.value().Slave_To_Master;
-    const std::vector<EtherCAT_Variable>& master_to_slave = rows.value().Master_To_Slave;
+    const EtherCAT_File_Table& slave_to_master = rows.value().Slave_To_Master;
+    const EtherCAT_File_Table& master_to_slave = rows.value().Master_To_Slave;
     if (std::vector<Failure> refusals = ESI_Refusals(slave_to_master, master_to_slave);
         !refusals.empty()) {
         return refusals.front();
@@ -280,8 +278,8 @@ Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
     return data;
 }
 
-std::vector<Failure> ESI_Refusals(const std::vector<EtherCAT_Variable>& slave_to_master,
-                                  const std::vector<EtherCAT_Variable>& master_to_slave) {
+std::vector<Failure> ESI_Refusals(const EtherCAT_File_Table& slave_to_master,
+                                  const EtherCAT_File_Table& master_to_slave) {
     std::vector<Failure> refusals;
     // The Slave To Master rows are worded as the build words them (Length_Refused).
     Table_Refusals(slave_to_master, Msg_EtherCAT_Row, refusals);
@@ -289,7 +287,7 @@ std::vector<Failure> ESI_Refusals(const std::vector<EtherCAT_Variable>& slave_to
     // The device learns its variables from the bank; an ESI that describes names the bank
     // cannot hold is refused like the build.
     std::uint64_t name_bytes = 0;
-    for (const EtherCAT_Variable& row : slave_to_master) {
+    for (const EtherCAT_Variable& row : slave_to_master.Rows) {
         name_bytes += Row_Taken(row) ? Name_Room_Bytes(row.Name) : 0;
     }
     if (name_bytes > EtherCAT_Bank_Name_Room) {

@@ -44,15 +44,14 @@ ESI_Type ESI_Data_Type(std::string_view type_text, int length);
 Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
                                const std::filesystem::path& file_ethercat_slave);
 
-// Every refusal of Load_ESI_Data for the rows of the two tables (as their file holds them, rows
-// counted from 1), in the order it meets them: Msg_EtherCAT_Row (Msg_EtherCAT_MtS_Row for the
-// Master To Slave table) + row + Msg_EtherCAT_String_Length for each String Length outside 0 to
-// 255,
-// Msg_Too_Many_EtherCAT_Variables once for a table of more than 512 enabled rows, and
+// Every refusal of Load_ESI_Data for the rows of the two tables (as their file holds them, each
+// named by its file row number), in the order it meets them: Msg_EtherCAT_Row (Msg_EtherCAT_MtS_Row
+// for the Master To Slave table) + row + Msg_EtherCAT_String_Length for each String Length outside
+// 0 to 255, Msg_Too_Many_EtherCAT_Variables once for a table of more than 512 enabled rows, and
 // Msg_EtherCAT_Bank_Too_Large for Slave To Master names the EtherCAT bank cannot hold. Empty
 // when it takes them all.
-std::vector<Failure> ESI_Refusals(const std::vector<EtherCAT_Variable>& slave_to_master,
-                                  const std::vector<EtherCAT_Variable>& master_to_slave);
+std::vector<Failure> ESI_Refusals(const EtherCAT_File_Table& slave_to_master,
+                                  const EtherCAT_File_Table& master_to_slave);
 
 // The whole file: every line followed by CR LF, UTF-8 without byte-order mark. The device name
 // and the variable names are escaped as text; Write_ESI_Text refuses those that no XML file can

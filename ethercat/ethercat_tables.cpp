@@ -5,6 +5,7 @@
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <system_error>
@@ -24,9 +25,69 @@ std::vector<bool> Check_Columns(int count) {
     return columns;
 }
 
-std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
-    std::vector<EtherCAT_Variable> rows;
-    for (pugi::xml_node row = direction.first_child(); row; row = row.next_sibling()) {
+// Which rows of a direction element the tree keeps (EtherCAT_File_Table), counted as the gate
+// meets them.
+struct Row_Selection {
+    std::vector<std::size_t> Kept;
+    std::size_t Rows_In_File = 0;
+    std::size_t Taken = 0;
+
+    bool Wants(const char* const* attributes) {
+        const std::size_t number = ++Rows_In_File;
+        bool taken = false;
+        for (const char* const* a = attributes; *a != nullptr; a += 2) {
+            taken = taken || (std::string_view(a[0]) == "Enable" && std::string_view(a[1]) == "Y");
+        }
+        if (number > std::size_t{EtherCAT_Table_Rows} &&
+            (!taken || Taken > EtherCAT_Max_Variables)) {
+            return false;
+        }
+        Taken += taken ? 1u : 0u;
+        Kept.push_back(number);
+        return true;
+    }
+};
+
+// Keeps of the file what its readers read: the root, its first `EtherCAT_Slave_Variables`, the
+// first direction element of each name there and the rows of those that someone takes.
+Xml_Element_Filter Row_Filter(Row_Selection& slave_to_master, Row_Selection& master_to_slave) {
+    return [&, variables_seen = false, direction = static_cast<Row_Selection*>(nullptr),
+            seen = std::array<bool, 2>{}](int depth, const char* name,
+                                          const char* const* attributes) mutable {
+        switch (depth) {
+        case 1:
+            return true;
+        case 2: {
+            const bool first = !variables_seen && Variables_Name == name;
+            variables_seen = variables_seen || first;
+            return first;
+        }
+        case 3: {
+            const int k = Slave_To_Master_Name == name ? 0 : Master_To_Slave_Name == name ? 1 : -1;
+            if (k < 0 || seen[static_cast<std::size_t>(k)]) {
+                return false;
+            }
+            seen[static_cast<std::size_t>(k)] = true;
+            direction = k == 0 ? &slave_to_master : &master_to_slave;
+            return true;
+        }
+        case 4:
+            return direction->Wants(attributes);
+        default:
+            return true;
+        }
+    };
+}
+
+EtherCAT_File_Table Read_Rows(pugi::xml_node direction, const Row_Selection& selection) {
+    EtherCAT_File_Table table;
+    if (!direction) {
+        return table;
+    }
+    table.Rows_In_File = selection.Rows_In_File;
+    // The tree holds the kept rows alone, in the order the selection numbered them.
+    for (pugi::xml_node row = direction.first_child();
+         row && table.Rows.size() < selection.Kept.size(); row = row.next_sibling()) {
         if (row.type() != pugi::node_element) {
             continue;
         }
@@ -42,21 +103,21 @@ std::vector<EtherCAT_Variable> Read_Rows(pugi::xml_node direction) {
                 }
             }
         }
-        rows.push_back(std::move(variable));
+        table.Row_Numbers.push_back(selection.Kept[table.Rows.size()]);
+        table.Rows.push_back(std::move(variable));
     }
-    return rows;
+    return table;
 }
 
 // Fills one table from the file's rows; returns how many rows did not fit.
-int Fill_Table(Variable_Grid& table, bool slave_to_master,
-               const std::vector<EtherCAT_Variable>& rows) {
+int Fill_Table(Variable_Grid& table, bool slave_to_master, const EtherCAT_File_Table& file) {
     const EtherCAT_Columns& c = EtherCAT_Columns_Of(slave_to_master);
     table.Clear(true);
-    const std::size_t fitting = rows.size() < static_cast<std::size_t>(table.Data_Rows())
-                                    ? rows.size()
-                                    : static_cast<std::size_t>(table.Data_Rows());
+    // The rows the editor shows are the file's first ones, kept without a gap.
+    const std::size_t fitting =
+        std::min(file.Rows_In_File, static_cast<std::size_t>(table.Data_Rows()));
     for (std::size_t i = 0; i < fitting; ++i) {
-        const EtherCAT_Variable& v = rows[i];
+        const EtherCAT_Variable& v = file.Rows[i];
         const int row = static_cast<int>(i) + 1;
         table.Set_Checked(c.Enable, row, v.Enable != "N");
         table.Set_Text(c.Type, row, v.Type);
@@ -72,7 +133,7 @@ int Fill_Table(Variable_Grid& table, bool slave_to_master,
         table.Set_Text(c.Mnemonic, row, v.Mnemonic);
     }
     Calc_Position_Bit(table, slave_to_master);
-    return static_cast<int>(rows.size() - fitting);
+    return static_cast<int>(file.Rows_In_File - fitting);
 }
 
 } // namespace
@@ -178,13 +239,16 @@ Result<EtherCAT_File_Rows> Read_EtherCAT_Slave_File(const std::filesystem::path&
         return EtherCAT_File_Rows{};
     }
     pugi::xml_document document;
-    if (Status loaded = Load_Xml_File(path, document); !loaded) {
+    Row_Selection slave_to_master;
+    Row_Selection master_to_slave;
+    if (Status loaded = Load_Xml_File(path, document, Row_Filter(slave_to_master, master_to_slave));
+        !loaded) {
         return loaded.error();
     }
     const pugi::xml_node variables = Child_Named(First_Top_Level_Node(document), Variables_Name);
     EtherCAT_File_Rows rows;
-    rows.Slave_To_Master = Read_Rows(Child_Named(variables, Slave_To_Master_Name));
-    rows.Master_To_Slave = Read_Rows(Child_Named(variables, Master_To_Slave_Name));
+    rows.Slave_To_Master = Read_Rows(Child_Named(variables, Slave_To_Master_Name), slave_to_master);
+    rows.Master_To_Slave = Read_Rows(Child_Named(variables, Master_To_Slave_Name), master_to_slave);
     rows.Unread_Warning = Root_Not_First_Warning(document, path);
     return rows;
 }

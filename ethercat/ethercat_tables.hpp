@@ -156,10 +156,26 @@ inline constexpr std::array<std::string EtherCAT_Variable::*, 8> EtherCAT_Variab
     &EtherCAT_Variable::Name,     &EtherCAT_Variable::InitValue, &EtherCAT_Variable::Position,
     &EtherCAT_Variable::BitStart, &EtherCAT_Variable::Mnemonic};
 
-// The rows of both direction elements of "EtherCAT_Slave.xml", in document order, none dropped.
+// The variables one table hands the device at most: the entries of its EtherCAT bank, and what
+// the ESI file describes.
+inline constexpr std::size_t EtherCAT_Max_Variables = 512;
+
+// The rows of one direction element that someone can take: every row the editor shows (the
+// first 256), and beyond them the rows the ESI file and the bank take (Enable exactly "Y") up to
+// one more than EtherCAT_Max_Variables, enough for both to refuse the table. The rest, which
+// nobody reads, is only counted, so that memory follows what is kept rather than the file.
+struct EtherCAT_File_Table {
+    std::vector<EtherCAT_Variable> Rows;  // in document order
+    std::vector<std::size_t> Row_Numbers; // the file row (from 1) of each of Rows
+    std::size_t Rows_In_File = 0;         // every row of the direction element
+
+    std::size_t Rows_Left_Out() const { return Rows_In_File - Rows.size(); }
+};
+
+// The rows of both direction elements of "EtherCAT_Slave.xml".
 struct EtherCAT_File_Rows {
-    std::vector<EtherCAT_Variable> Slave_To_Master;
-    std::vector<EtherCAT_Variable> Master_To_Slave;
+    EtherCAT_File_Table Slave_To_Master;
+    EtherCAT_File_Table Master_To_Slave;
     // Root_Not_First_Warning: the file's first node is not its root, so no row is read.
     std::optional<Failure> Unread_Warning;
 };
@@ -207,7 +223,8 @@ Bit_Packer::Place Place_Variable(Bit_Packer& packer, std::string_view type_text,
 // which table's columns `table` has. Never fails.
 void Calc_Position_Bit(Variable_Grid& table, bool slave_to_master);
 
-// Reads the rows of "EtherCAT_Slave.xml": a missing file gives no rows, a file without
+// Reads the rows of "EtherCAT_Slave.xml" that someone can take (EtherCAT_File_Table), counting
+// the others: a missing file gives no rows, a file without
 // `EtherCAT_Slave_Variables` or a direction element gives no rows for it, and so does a file
 // whose first node is not its root (with Unread_Warning). Fails with the parser's message for a
 // file that is not well-formed XML, or Msg_File_Not_Readable.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ethercat/ethercat_tables.hpp"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -90,7 +92,7 @@ struct EtherCAT_Entry_Fields {
 };
 inline constexpr EtherCAT_Header_Fields EtherCAT_Header_Field{};
 inline constexpr EtherCAT_Entry_Fields EtherCAT_Entry_Field{};
-inline constexpr std::size_t EtherCAT_Bank_Capacity = 512;
+inline constexpr std::size_t EtherCAT_Bank_Capacity = EtherCAT_Max_Variables;
 inline constexpr std::size_t EtherCAT_Header_Size = 40;
 inline constexpr std::size_t EtherCAT_Entry_Size = 36;
 inline constexpr std::size_t EtherCAT_Empty_Name_Offset =

@@ -127,11 +127,11 @@ Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
         Clear_Entries(start_address, bank);
         return file.error();
     }
-    const std::vector<EtherCAT_Variable>& rows = file.value().Slave_To_Master;
+    const EtherCAT_File_Table& table = file.value().Slave_To_Master;
     std::vector<Numbered_Variable> numbered;
-    numbered.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        numbered.push_back({i + 1, &rows[i]});
+    numbered.reserve(table.Rows.size());
+    for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+        numbered.push_back({table.Row_Numbers[i], &table.Rows[i]});
     }
     return Fill_EtherCAT_Rows(numbered, start_address, decimal_separator, bank);
 }

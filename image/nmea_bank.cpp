@@ -162,14 +162,29 @@ Status Compile_NMEA_Bank(const std::filesystem::path& file_nmea_access, NMEA_Ban
                          Parameter_Bank& parameters) {
     Listener_Compiler compiler(parameters.Serial_Port_Mask);
     if (!Path_Missing(file_nmea_access)) {
+        // Only the rows that compile reach the tree, up to one more than the bank holds, which
+        // is enough to refuse the table.
+        std::size_t compiled = 0;
+        const auto wanted = [&compiled, mask = parameters.Serial_Port_Mask](
+                                int, const NMEA_Listener_Texts& texts) {
+            if (compiled > NMEA_Bank_Capacity || !Decode_NMEA_Listener(texts, mask).Compiled()) {
+                return false;
+            }
+            ++compiled;
+            return true;
+        };
         pugi::xml_document document;
-        if (Status loaded = Load_Xml_File(file_nmea_access, document); !loaded) {
+        NMEA_Row_Selection selection;
+        if (Status loaded =
+                Load_Xml_File(file_nmea_access, document, NMEA_Row_Filter(wanted, selection));
+            !loaded) {
             return loaded;
         }
-        std::size_t row_number = 0;
-        for (pugi::xml_node row = First_NMEA_Listener_Row(document); row;
-             row = Next_NMEA_Listener_Row(row)) {
-            if (Status added = compiler.Add(Read_NMEA_Listener_Row(row), ++row_number); !added) {
+        std::size_t kept = 0;
+        for (pugi::xml_node row = First_NMEA_Listener_Row(document);
+             row && kept < selection.Kept.size(); row = Next_NMEA_Listener_Row(row)) {
+            const auto number = static_cast<std::size_t>(selection.Kept[kept++]);
+            if (Status added = compiler.Add(Read_NMEA_Listener_Row(row), number); !added) {
                 return added;
             }
         }

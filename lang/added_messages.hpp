@@ -126,6 +126,14 @@ inline constexpr auto Added_Messages = std::to_array<Added_Message>({
      "the ESI file and the editors find no rows and only default settings in it, and saving from "
      "an editor replaces it. File: "},
     {Msg_Root_Not_First_Node, ", first node: "},
+    {Msg_Csv_Record_Too_Long, "the row is longer than a row of the table may be, in bytes: "},
+    {Msg_Rows_Left_Out,
+     "The file holds rows beyond those its editor shows that the image build does not take "
+     "either (or that follow more rows than the bank holds): the check and the report leave "
+     "them out. File: "},
+    {Msg_Rows_Left_Out_Count, ", rows left out: "},
+    {Msg_Advice_Rows_Left_Out,
+     "Remove the rows that are not wanted: the editor shows and saves only its first rows."},
     {Msg_Finding_Before_Start, " starts before byte 0 of the internal data array: bytes "},
     {Msg_Finding_Variable_Past_End, " reads past byte 1999 of the internal data array: bytes "},
     {Msg_Finding_Type_Not_Exact,

@@ -163,7 +163,9 @@ Line_Effect Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings
     if (text.size() > Max_Language_Text_Size) {
         return Line_Effect::Text_Too_Long;
     }
-    strings.Set(*index, std::move(text));
+    // Texts reach terminals and windows: an escape sequence or a NUL in them shows as U+FFFD
+    // instead of acting.
+    strings.Set(*index, Visible_Text(text));
     return Line_Effect::Applied;
 }
 

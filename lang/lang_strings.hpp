@@ -74,8 +74,8 @@ enum class Line_Effect {
 };
 
 // Applies one line of a language file: "STR", the entry's decimal index (blanks around it are
-// dropped, so "STR18=x" and "STR18 = x" both name entry 18), "=", the text. Only an Applied line
-// changes an entry.
+// dropped, so "STR18=x" and "STR18 = x" both name entry 18), "=", the text, whose control
+// characters become U+FFFD (Visible_Text). Only an Applied line changes an entry.
 Line_Effect Apply_Language_Line(std::string_view line, Lang_Strings& strings);
 
 // Applies every line of a UTF-8 text, split at CR LF, LF and lone CR; later lines win. Returns

@@ -142,7 +142,12 @@ Result<std::vector<Failure>> NMEA_Editor::Open_File(const std::filesystem::path&
     }
     // The loader normalises what it reads; the rows it could not show are told by number.
     pugi::xml_document file;
-    if (Load_Xml_Text(text.value(), path, file)) {
+    NMEA_Row_Selection shown;
+    const auto filter =
+        NMEA_Row_Filter([rows = loaded.Data_Rows()](
+                            int number, const NMEA_Listener_Texts&) { return number <= rows; },
+                        shown);
+    if (Load_Xml_Text(text.value(), path, file, filter)) {
         if (const std::vector<int> rows = Rows_Not_Shown(file, loaded); !rows.empty()) {
             Failure warning = Failure::Text(Msg_Listener_Rows_Not_Shown);
             for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -44,22 +44,25 @@ void Load_Row(pugi::xml_node element, Listener_Grid& grid, int row) {
     Apply_Index_Rule(grid, row);
 }
 
-NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const std::filesystem::path& path,
-                           Listener_Grid& grid) {
+NMEA_Load_Result Fill_Grid(const pugi::xml_document& document, const NMEA_Row_Selection& selection,
+                           const std::filesystem::path& path, Listener_Grid& grid) {
     Reset_NMEA_Listener_Grid(grid);
     int loaded = 0;
-    int dropped = 0;
-    for (pugi::xml_node element = First_NMEA_Listener_Row(document); element;
-         element = Next_NMEA_Listener_Row(element)) {
-        if (loaded == grid.Data_Rows()) {
-            ++dropped;
-        } else {
-            Load_Row(element, grid, ++loaded);
-        }
+    for (pugi::xml_node element = First_NMEA_Listener_Row(document);
+         element && loaded < grid.Data_Rows(); element = Next_NMEA_Listener_Row(element)) {
+        Load_Row(element, grid, ++loaded);
     }
-    NMEA_Load_Result result{Report_Rows_Dropped(dropped, Msg_Nmea_Rows_Dropped, path)};
+    NMEA_Load_Result result{
+        Report_Rows_Dropped(selection.Rows_In_File - loaded, Msg_Nmea_Rows_Dropped, path)};
     result.Rows_Loaded = loaded;
     return result;
+}
+
+// The rows a grid shows: the file's first ones.
+Xml_Element_Filter Shown_Rows_Filter(const Listener_Grid& grid, NMEA_Row_Selection& selection) {
+    return NMEA_Row_Filter([rows = grid.Data_Rows()](
+                               int number, const NMEA_Listener_Texts&) { return number <= rows; },
+                           selection);
 }
 
 void Build_Document(const Listener_Grid& grid, pugi::xml_document& document) {
@@ -196,14 +199,50 @@ NMEA_Listener_Texts Read_NMEA_Listener_Row(pugi::xml_node row) {
     return texts;
 }
 
+Xml_Element_Filter NMEA_Row_Filter(NMEA_Row_Wanted wanted, NMEA_Row_Selection& selection) {
+    selection = NMEA_Row_Selection{};
+    // The root is the first top-level element and the listener its first child of that name;
+    // elements below a left-out one are not asked, so a row asked for lies in the listener.
+    return [wanted = std::move(wanted), &selection, listener_seen = false](
+               int depth, const char* name, const char* const* attributes) mutable {
+        if (depth == 1) {
+            return true;
+        }
+        if (depth == 2) {
+            const bool listener = !listener_seen && Listener_Name == name;
+            listener_seen = listener_seen || listener;
+            return listener;
+        }
+        if (depth > 3 || Row_Name != name) {
+            return depth > 3;
+        }
+        NMEA_Listener_Texts texts;
+        for (const char* const* a = attributes; *a != nullptr; a += 2) {
+            for (std::size_t k = 0; k < NMEA_Listener_Attributes.size(); ++k) {
+                if (NMEA_Listener_Attributes[k] == a[0]) {
+                    texts[k] = a[1];
+                }
+            }
+        }
+        const int number = ++selection.Rows_In_File;
+        if (!wanted(number, texts)) {
+            return false;
+        }
+        selection.Kept.push_back(number);
+        return true;
+    };
+}
+
 Result<NMEA_Load_Result> Load_NMEA_Listener_Text(std::string_view text,
                                                  const std::filesystem::path& path,
                                                  Listener_Grid& grid) {
     pugi::xml_document document;
-    if (Status loaded = Load_Xml_Text(text, path, document); !loaded) {
+    NMEA_Row_Selection selection;
+    if (Status loaded = Load_Xml_Text(text, path, document, Shown_Rows_Filter(grid, selection));
+        !loaded) {
         return loaded.error();
     }
-    return Fill_Grid(document, path, grid);
+    return Fill_Grid(document, selection, path, grid);
 }
 
 Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path,
@@ -213,10 +252,12 @@ Result<NMEA_Load_Result> Load_NMEA_Listener(const std::filesystem::path& path,
         return NMEA_Load_Result{};
     }
     pugi::xml_document document;
-    if (Status loaded = Load_Xml_File(path, document); !loaded) {
+    NMEA_Row_Selection selection;
+    if (Status loaded = Load_Xml_File(path, document, Shown_Rows_Filter(grid, selection));
+        !loaded) {
         return loaded.error();
     }
-    return Fill_Grid(document, path, grid);
+    return Fill_Grid(document, selection, path, grid);
 }
 
 bool NMEA_Row_Saved(const Listener_Grid& grid, int row) {

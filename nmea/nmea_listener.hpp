@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "base/xml_io.hpp"
 #include "tables/grid.hpp"
 #include "tables/rows_dropped.hpp"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <span>
@@ -113,6 +115,26 @@ pugi::xml_node Next_NMEA_Listener_Row(pugi::xml_node row);
 // absent attribute is empty (every reader of the file treats it so). Cannot fail.
 using NMEA_Listener_Texts = std::array<std::string, NMEA_Listener_Columns>;
 NMEA_Listener_Texts Read_NMEA_Listener_Row(pugi::xml_node row);
+
+// The rows of a listener file that a reader's tree holds, when it loads the file with the
+// filter of NMEA_Row_Filter: the file row number (from 1) of each, in order, and the count of
+// every row of the file.
+struct NMEA_Row_Selection {
+    std::vector<int> Kept;
+    int Rows_In_File = 0;
+
+    int Rows_Left_Out() const { return Rows_In_File - static_cast<int>(Kept.size()); }
+};
+
+// Whether a reader wants the row numbered `number` (from 1) with these attributes.
+using NMEA_Row_Wanted = std::function<bool(int number, const NMEA_Listener_Texts& texts)>;
+
+// The filter for Load_Xml_File that keeps of a listener file the rows of its listener that
+// `wanted` accepts, filling `selection` (which must outlive the load), and leaves out what no
+// reader of the file reads: the other rows, every other element of the listener, and every
+// element of the root but the listener. So a file of a million rows costs a tree of the rows
+// that are kept.
+Xml_Element_Filter NMEA_Row_Filter(NMEA_Row_Wanted wanted, NMEA_Row_Selection& selection);
 
 // The rows loaded, and the rows beyond 100 left out with Msg_Nmea_Rows_Dropped + path.
 struct NMEA_Load_Result : Rows_Dropped_Report {

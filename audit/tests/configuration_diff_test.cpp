@@ -332,7 +332,9 @@ TEST(ConfigurationDiff, RowsPairByTheLongestRunOfEqualRecords) {
 
     std::vector<Listener_Row> rows_a;
     std::vector<Listener_Row> rows_b;
-    for (int row = 0; row < 2100; ++row) { // past the alignment's table
+    // Rows beyond the editor's 100 that no bank takes are left out of both views (they used to
+    // pass the alignment's table): the 100 shown rows align, one shifted by one.
+    for (int row = 0; row < 2100; ++row) {
         rows_a.push_back({"GGA", Utc_Hours, std::to_string(row), "N"});
         rows_b.push_back({"GGA", Utc_Hours, std::to_string(row + 1), "N"});
     }
@@ -340,9 +342,9 @@ TEST(ConfigurationDiff, RowsPairByTheLongestRunOfEqualRecords) {
     Write_Configuration(temp.path() / "d", rows_b, {});
     const Configuration_Diff many = Diff(temp.path() / "c", temp.path() / "d");
     EXPECT_TRUE(many.Same_For_Device);
-    ASSERT_EQ(many.Not_Read.size(), 2100U);
-    EXPECT_EQ(many.Not_Read.back().Subject, "row 2100");
-    EXPECT_EQ(many.Not_Read.back().Fields, (std::vector<Diff_Field>{{"Position", "2099", "2100"}}));
+    ASSERT_EQ(many.Not_Read.size(), 2U);
+    EXPECT_EQ(many.Not_Read.front().Subject, "row 1");
+    EXPECT_EQ(many.Not_Read.back().Subject, "row 100");
 }
 
 TEST(ConfigurationDiff, ABuildRefusalDiffersAndMalformedFilesFail) {

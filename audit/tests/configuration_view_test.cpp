@@ -5,6 +5,7 @@
 #include "audit/tests/audit_fixtures.hpp"
 #include "base/tests/memory_limit.hpp"
 #include "base/text_rules.hpp"
+#include "ethercat/esi_text.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
 #include <chrono>
@@ -288,6 +289,98 @@ TEST(ConfigurationView, HugeHandEditedNumbersOverflowNothing) {
     pugi::xml_document document;
     EXPECT_TRUE(document.load_string(html.c_str()));
     EXPECT_LT(html.size(), 1000000u);
+}
+
+// Beyond the rows its editor shows, a file's rows count only when its bank takes them: those are
+// kept with their file row numbers, so that the check sees what the build sees, and the others
+// are counted and said.
+TEST(ConfigurationView, RowsNobodyTakesAreCountedNotHeld) {
+    std::vector<Listener_Row> listeners(100, Listener_Row{"GGA", Lat_Minutes, "0", "N"});
+    listeners.push_back({"GGA", Lat_Minutes, "0", "N"}); // 101: left out
+    listeners.push_back({"GGA", Lat_Minutes, "8"});      // 102: compiled, kept
+    listeners.push_back({"BWC", "x", "0"});              // 103: not supported, left out
+    std::vector<Variable_Row> variables(256, Variable_Row{"Int8", "v", "1", "", "N"});
+    variables.push_back({"Int8", "Far"});               // 257: taken, kept
+    variables.push_back({"Int8", "Off", "1", "", "N"}); // 258: left out
+    variables.push_back({"String", "Long", "300"});     // 259: taken, refused by the build
+    Temp_Folder temp;
+    Write_Configuration(temp.path(), listeners, variables);
+    const Image_Sources files = Image_Sources_Of(temp.path());
+    const Configuration_View view = View_Of(temp.path());
+    ASSERT_EQ(view.Listeners.size(), 101u);
+    EXPECT_EQ(view.Listeners.back().Row, 102);
+    EXPECT_EQ(view.Listeners_Left_Out, 2u);
+    ASSERT_EQ(view.Variables.size(), 258u);
+    EXPECT_EQ(view.Variables[256].Row, 257);
+    EXPECT_EQ(view.Variables.back().Row, 259);
+    EXPECT_EQ(view.Variables_Left_Out, 1u);
+
+    const std::string text = Findings_Text(Check_Configuration(view, '.'), Lang_Strings{});
+    const std::string left_out = "Warning: The file holds rows beyond those its editor shows";
+    for (const auto& [path, count] :
+         {std::pair{files.File_NMEA_Access, "2"}, std::pair{files.File_EtherCAT_Slave, "1"}}) {
+        EXPECT_NE(text.find("File: " + Path_Utf8(path) + ", rows left out: " + count + "\n"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_NE(text.find(left_out), std::string::npos) << text;
+    // The build, the ESI file and the check refuse the same row, numbered as in the file.
+    const std::string refusal = "Error EtherCAT Slave row 259!! String Length must be between";
+    EXPECT_NE(text.find(refusal), std::string::npos) << text;
+    Image_Build build;
+    const Status built = build.Build_Banks(files, '.');
+    ASSERT_FALSE(built);
+    EXPECT_TRUE(Compose_Message(built.error(), Lang_Strings{}).starts_with(refusal));
+    const Result<ESI_Data> esi = Load_ESI_Data(files.File_ParGen, files.File_EtherCAT_Slave);
+    ASSERT_FALSE(esi);
+    EXPECT_TRUE(Compose_Message(esi.error(), Lang_Strings{}).starts_with(refusal));
+}
+
+// A 6 MB file of 999,997 empty rows, the most the XML reader admits: the check took 473 MB, the
+// report 2.2 GB (a page of 177 MB), the EtherCAT file 638 MB, and Master To Slave rows that no
+// one builds 344 MB; a tree of them alone takes 64 MB. The check, the report, the build and the
+// editors' loads keep of the file only the rows they can take.
+TEST(ConfigurationView, AMillionEmptyRowsCostLittleMoreThanTheirText) {
+    if (!Memory_Limits_Work) {
+        GTEST_SKIP() << "no address-space limit for a child here (AddressSanitizer, Windows)";
+    }
+    Temp_Folder temp;
+    Write_Configuration(temp.path(), {}, {});
+    const std::size_t size = 6'000'000;
+    std::string rows;
+    rows.reserve(size);
+    while (rows.size() < size - 200) {
+        rows += "<row/>";
+    }
+    const Image_Sources files = Image_Sources_Of(temp.path());
+    Write_Text(files.File_NMEA_Access,
+               "<NMEA_0183><NMEA_Listener>" + rows + "</NMEA_Listener></NMEA_0183>");
+    const std::string variables = "<EtherCAT_Slave><EtherCAT_Slave_Variables>";
+    const std::string tail = "</EtherCAT_Slave_Variables></EtherCAT_Slave>";
+    const auto work = [&files] {
+        const Result<Configuration_View> view = Read_Configuration(files, '.');
+        if (!view) {
+            return false;
+        }
+        const std::vector<Finding> findings = Check_Configuration(view.value(), '.');
+        const std::string html =
+            Configuration_Report("Many", view.value(), findings, Lang_Strings{});
+        Grid listeners = Make_NMEA_Listener_Grid();
+        EtherCAT_Tables tables;
+        Image_Build build;
+        return view.value().Listeners.size() == 100 && html.size() < 1'000'000 &&
+               Load_NMEA_Listener(files.File_NMEA_Access, listeners) &&
+               Load_EtherCAT_Tables(files.File_EtherCAT_Slave, tables) &&
+               build.Build_Banks(files, '.');
+    };
+    for (const std::string& ethercat :
+         {variables + "<EtherCAT_Slave_To_Master>" + rows +
+              "</EtherCAT_Slave_To_Master><EtherCAT_Master_To_Slave/>" + tail,
+          variables + "<EtherCAT_Slave_To_Master/><EtherCAT_Master_To_Slave>" + rows +
+              "</EtherCAT_Master_To_Slave>" + tail}) {
+        Write_Text(files.File_EtherCAT_Slave, ethercat);
+        EXPECT_EQ(Run_Within(std::size_t{32} << 20, work), Limited_Outcome::Done);
+    }
 }
 
 // A 922 KB file of 10,000 identical listeners: the check, the report and the pre-build question

@@ -43,7 +43,7 @@ std::string Message(const Result<std::vector<Failure>>& imported) {
 
 // Every record of a CSV text, or the reader's refusal.
 Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text, char separator = ',') {
-    Csv_Reader reader(text, separator);
+    Csv_Reader reader(text, separator, 16, 1024);
     std::vector<Csv_Record> records;
     Csv_Record record;
     while (reader.Next(record)) {
@@ -160,11 +160,11 @@ TEST_F(TableCsv, ImportReadsWhatASpreadsheetWritesAndRecomputesPositions) {
     ASSERT_EQ(Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, csv, ',')), "");
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(ethercat_);
     ASSERT_TRUE(rows.ok());
-    ASSERT_EQ(rows.value().Slave_To_Master.size(), 4u);
-    EXPECT_EQ(rows.value().Slave_To_Master[1].BitStart, "1");
-    EXPECT_EQ(rows.value().Slave_To_Master[2].Position, "1");
-    EXPECT_EQ(rows.value().Slave_To_Master[2].Name, "C;D");
-    EXPECT_EQ(rows.value().Slave_To_Master[2].InitValue, "2,5") << "kept as the user wrote it";
+    ASSERT_EQ(rows.value().Slave_To_Master.Rows.size(), 4u);
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[1].BitStart, "1");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[2].Position, "1");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[2].Name, "C;D");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[2].InitValue, "2,5") << "kept as the user wrote it";
     // The same file where "." is the separator: the build would read 2,5 as 0.
     EXPECT_TRUE(Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, csv, '.'))
                     .starts_with("Error in CSV row 4, column 5 (InitValue): !! Init Value is not a "
@@ -204,7 +204,7 @@ TEST_F(TableCsv, ImportingTheVariablesSaysThatItDropsMasterToSlaveRows) {
               "empty, and so did the import. Rows dropped: 2");
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(ethercat_);
     ASSERT_TRUE(rows.ok());
-    EXPECT_TRUE(rows.value().Master_To_Slave.empty());
+    EXPECT_TRUE(rows.value().Master_To_Slave.Rows.empty());
 }
 
 TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
@@ -255,6 +255,17 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
          "Error in CSV row 2, column 3 (Length): !! String Length must be between 1 and 255."},
         {Csv_Table::EtherCAT, ethercat_header + "Y,String,20.0,A,,,,\r\n",
          "Error in CSV row 2, column 3 (Length): the value is not an integer"},
+        // Bounded by what a table holds: a blank record wider than the table is no
+        // spreadsheet's habit, and a record longer than a row may be is refused as it is read.
+        {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,A,,,,\r\n" + std::string(40, ','),
+         "Error in CSV row 3, column 9: the row must have this number of fields: 8"},
+        {Csv_Table::EtherCAT,
+         ethercat_header + "Y,Int8,1,A,,,," + std::string(Max_Csv_Record_Size, 'm') + "\r\n",
+         "Error in CSV row 2, column 8: the row is longer than a row of the table may be, in "
+         "bytes: 65536"},
+        {Csv_Table::EtherCAT,
+         ethercat_header + "Y,Int8,1,A,,,,\"" + std::string(Max_Csv_Record_Size, '\n'),
+         "Error in CSV row 2, column 8: the row is longer than a row of the table may be"},
         {Csv_Table::EtherCAT, ethercat_header + "Y,Int8,1,\"bell\x07\",,,,\r\n",
          "Error in CSV row 2, column 4 (Name): the value holds a character that the file cannot "
          "hold"},
@@ -276,6 +287,26 @@ TEST_F(TableCsv, RefusedImportNamesRowAndColumnAndWritesNothing) {
                     .starts_with("Error in CSV row 102, column 1 (Enable): the table holds at most "
                                  "this number of rows: 100"));
     EXPECT_EQ(Read_Text(nmea_), nmea_before);
+}
+
+// A line of 10 MB of commas took 640 MB as one empty string per field, and passed as a
+// spreadsheet's blank record when it came last.
+TEST_F(TableCsv, ALineOfCommasIsRefusedWithoutAFieldPerComma) {
+    if (!Memory_Limits_Work) {
+        GTEST_SKIP() << "no address-space limit for a child here (AddressSanitizer, Windows)";
+    }
+    const std::size_t size = 10'000'000;
+    const std::string header = "Enable,Type,Length,Name,InitValue,Position,BitStart,Mnemonic\r\n";
+    const std::filesystem::path file = temp_.path() / "commas.csv";
+    Write_Text(file, header + std::string(size, ',') + "\r\n");
+    const std::string before = Read_Text(ethercat_);
+    const Limited_Outcome outcome = Run_Within(3 * size, [this, &file] {
+        const Result<std::string> text = Read_File(file);
+        return text && Message(Import_Table_Csv(folder_, Csv_Table::EtherCAT, text.value(), '.'))
+                           .starts_with("Error in CSV row 2, column 65537: the row is longer");
+    });
+    EXPECT_EQ(outcome, Limited_Outcome::Done);
+    EXPECT_EQ(Read_Text(ethercat_), before);
 }
 
 TEST_F(TableCsv, ALargeCsvIsRefusedWithinASmallMultipleOfItsSize) {

@@ -80,6 +80,35 @@ TEST(TextRules_Trims, BlanksAndControlsAreDifferentRules) {
     EXPECT_EQ(Trim_Blanks(""), "");
 }
 
+// What a message quotes of a bad input: a bounded prefix, cut at a character, with nothing a
+// terminal would act on.
+TEST(TextRules_QuotedInput, ABoundedPrefixWithControlsShownVisibly) {
+    const std::string euro = "\u20AC"; // three bytes
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"10.0.0.300", "10.0.0.300"},
+        {std::string(80, 'x'), std::string(80, 'x')},
+        {std::string(81, 'x'), std::string(80, 'x') + "..."},
+        {std::string(62'914'560, '1'), std::string(80, '1') + "..."},
+        // The cut never splits a character, so the message stays UTF-8.
+        {std::string(79, 'x') + euro, std::string(79, 'x') + "..."},
+        {std::string(78, 'x') + euro + "y", std::string(78, 'x') + "..."},
+        {std::string(77, 'x') + euro + "y", std::string(77, 'x') + euro + "..."},
+        // An escape sequence, NUL, DEL, a C1 control (CSI), line ends and an ill-formed byte.
+        {"1.2.3.4\x1B]0;owned\x07", "1.2.3.4\uFFFD]0;owned\uFFFD"},
+        {std::string("a\0b\x7F\u009B2J\r\nc\xFF", 12), "a\uFFFDb\uFFFD\uFFFD2J\uFFFD\uFFFDc\uFFFD"},
+        {"tab\tstays", "tab\tstays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 100));
+        EXPECT_EQ(Quoted_Input(c.text), c.quoted);
+    }
+    // Ill-formed bytes at the cut: at most three are passed back over.
+    EXPECT_EQ(Bounded_Prefix(std::string(10, '\x80'), 4), std::string(1, '\x80') + "...");
+}
+
 TEST(TextRules_Hex, DigitsOfEitherCaseInUpperCaseOut) {
     EXPECT_EQ(Hex_Digit_Value(U'0'), 0);
     EXPECT_EQ(Hex_Digit_Value(U'f'), 15);

@@ -129,6 +129,48 @@ TEST(XmlIo_Encoding, EncodingsTheReadersAccept) {
     }
 }
 
+// A reader's filter leaves elements out of the tree, in any encoding, while the whole document
+// is still checked; what lies inside a left-out element is not asked.
+TEST(XmlIo_Filter, LeftOutElementsNeverReachTheTree) {
+    std::vector<std::string> asked;
+    const Xml_Element_Filter no_b = [&asked](int depth, const char* name,
+                                             const char* const* attributes) {
+        asked.push_back(std::to_string(depth) + name + (*attributes ? attributes[1] : ""));
+        return std::string_view(name) != "B";
+    };
+    const std::string utf16 = std::string("\xFF\xFE<\0R\0>\0<\0B\0/\0>\0<\0A\0>\0\xE9\0<\0/\0A\0>"
+                                          "\0<\0B\0>\0<\0C\0/\0>\0<\0/\0B\0>\0<\0/\0R\0>\0",
+                                          62);
+    const struct {
+        std::string what;
+        std::string bytes;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"UTF-8",
+         "<!-- c --><R><B x=\"1\"/>\n  <B><C/></B>\n<A>\xC3\xA9</A><B/></R>",
+         {"1R", "2B1", "2B", "2A", "2B"}},
+        {"UTF-16", utf16, {"1R", "2B", "2A", "2B"}},
+        {"windows-1252",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><R><B>\x80</B><A>\xE9</A></R>",
+         {"1R", "2B", "2A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        pugi::xml_document document;
+        ASSERT_TRUE(Load_Xml_Text(c.bytes, "test.xml", document, no_b).ok());
+        EXPECT_EQ(asked, c.asked);
+        const pugi::xml_node root = First_Top_Level_Element(document);
+        EXPECT_EQ(Read_Key(root, "A"), "\u00e9");
+        EXPECT_FALSE(Child_Named(root, "B"));
+    }
+    pugi::xml_document document;
+    ASSERT_TRUE(Load_Xml_Text("<!-- c --><R><B/></R>", "test.xml", document, no_b).ok());
+    EXPECT_EQ(First_Top_Level_Node(document).type(), pugi::node_comment);
+    EXPECT_FALSE(Load_Xml_Text("<R><B><C></B></R>", "test.xml", document, no_b).ok());
+    EXPECT_FALSE(document.first_child());
+}
+
 TEST(XmlIo_Errors, RefusalsSayWhatAndWhere) {
     struct Case {
         std::string text;

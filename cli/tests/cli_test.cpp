@@ -137,6 +137,27 @@ TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
     }
 }
 
+// An argument that the usage refuses is quoted as a bounded prefix, and nothing in it reaches
+// the terminal as a command.
+TEST_F(Cli, WrongUsage_QuotesTheArgumentVisibly) {
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{"\x1B[2Jbuild", conf_}, "unknown subcommand '\uFFFD[2Jbuild'"},
+        {{"build", conf_, "-" + std::string(1'000'000, 'v')},
+         "unknown option '-" + std::string(79, 'v') + "...' for build"},
+        {{"update", conf_, "--ip", "127.0.0.1", "--option", "0\x1B]0;x\x07"},
+         "--option takes 0|1|2, not '0\uFFFD]0;x\uFFFD'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const Run_Output run = Run(c.args);
+        EXPECT_EQ(run.code, Cli_Wrong_Usage);
+        EXPECT_TRUE(run.err.starts_with("vellicor-cli: " + c.problem + "\n")) << run.err;
+    }
+}
+
 TEST_F(Cli, Help_PrintsUsageOnStandardOutput) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"-h"}, {"build", "--help"}, {"update", conf_, "-h", "--ips"}}) {

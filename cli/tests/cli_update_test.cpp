@@ -159,6 +159,12 @@ TEST_F(Cli_Update, ABadAddressIsRefusedBeforeAnythingIsBuiltOrSent) {
     const std::string zeros = Address_File("127.0.0.1\n127.000.0.1\n", "zeros.txt").string();
     const std::string none = Address_File("# none\n\n", "none.txt").string();
     const std::string missing = (root_ / "missing.txt").string();
+    // A bad line is quoted as a bounded prefix, and nothing in it reaches the terminal as a
+    // command: 60 MB of digits were echoed whole, escape sequences raw.
+    const std::string huge =
+        Address_File("127.0.0.1\n" + std::string(62'914'560, '1') + "\n", "huge.txt").string();
+    const std::string escape =
+        Address_File("127.0.0.1\x1B[2J\x1B]0;owned\x07\n", "escape.txt").string();
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -169,6 +175,11 @@ TEST_F(Cli_Update, ABadAddressIsRefusedBeforeAnythingIsBuiltOrSent) {
         {{"--ip", "127.0.0.010"}, "Error!!! Check the Ip Address: '127.0.0.010'\n"},
         {{"--ip", "localhost"}, "Error!!! Check the Ip Address: 'localhost'\n"},
         {{"--ip", "127.1"}, "Error!!! Check the Ip Address: '127.1'\n"},
+        {{"--ips", huge},
+         huge + ":2: Error!!! Check the Ip Address: '" + std::string(80, '1') + "...'\n"},
+        {{"--ips", escape},
+         escape + ":1: Error!!! Check the Ip Address: '127.0.0.1\uFFFD[2J\uFFFD]0;owned'\n"},
+        {{"--ip", "1.2.3.4\x1B[2J"}, "Error!!! Check the Ip Address: '1.2.3.4\uFFFD[2J'\n"},
         {{"--ips", none}, "Error! The address file holds no device address: " + none + "\n"},
         // The reason is the system's own words ("No such file or directory", "File not found").
         {{"--ips", missing}, "Error! The file cannot be read: " + missing + ": "},

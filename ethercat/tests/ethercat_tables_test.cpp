@@ -201,7 +201,7 @@ TEST_F(EtherCATFile, ANodeBeforeTheRootHidesEveryRowAndWarns) {
         Write(prefix + body);
         const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path_);
         ASSERT_TRUE(rows);
-        EXPECT_TRUE(rows.value().Slave_To_Master.empty());
+        EXPECT_TRUE(rows.value().Slave_To_Master.Rows.empty());
         ASSERT_TRUE(rows.value().Unread_Warning);
         EtherCAT_Tables tables;
         const Result<EtherCAT_Load_Report> report = Load_EtherCAT_Tables(path_, tables);
@@ -214,7 +214,7 @@ TEST_F(EtherCATFile, ANodeBeforeTheRootHidesEveryRowAndWarns) {
     Write(body);
     const Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path_);
     ASSERT_TRUE(rows);
-    EXPECT_EQ(rows.value().Slave_To_Master.size(), 1u);
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows.size(), 1u);
     EXPECT_FALSE(rows.value().Unread_Warning);
 }
 
@@ -239,11 +239,11 @@ TEST_F(EtherCATFile, ReadingRules) {
 
     Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path_);
     ASSERT_TRUE(rows);
-    ASSERT_EQ(rows.value().Slave_To_Master.size(), 3u);
-    EXPECT_EQ(rows.value().Slave_To_Master[0].Name, "A & B");
-    EXPECT_EQ(rows.value().Slave_To_Master[1].Enable, "");
-    EXPECT_EQ(rows.value().Slave_To_Master[1].Name, "");
-    ASSERT_EQ(rows.value().Master_To_Slave.size(), 1u);
+    ASSERT_EQ(rows.value().Slave_To_Master.Rows.size(), 3u);
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[0].Name, "A & B");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[1].Enable, "");
+    EXPECT_EQ(rows.value().Slave_To_Master.Rows[1].Name, "");
+    ASSERT_EQ(rows.value().Master_To_Slave.Rows.size(), 1u);
 
     EtherCAT_Tables tables;
     ASSERT_TRUE(Load_EtherCAT_Tables(path_, tables));
@@ -278,7 +278,7 @@ TEST_F(EtherCATFile, RootIsTheFirstTopLevelNode) {
           "</EtherCAT_Slave_Variables></EtherCAT_Slave>");
     Result<EtherCAT_File_Rows> rows = Read_EtherCAT_Slave_File(path_);
     ASSERT_TRUE(rows);
-    EXPECT_TRUE(rows.value().Slave_To_Master.empty());
+    EXPECT_TRUE(rows.value().Slave_To_Master.Rows.empty());
 }
 
 TEST_F(EtherCATFile, NamesAreExactAndMissingPartsReadEmpty) {

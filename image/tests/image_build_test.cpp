@@ -216,7 +216,7 @@ Table_Rows Rows_Of(const Image_Sources& sources) {
     const Result<EtherCAT_File_Rows> file = Read_EtherCAT_Slave_File(sources.File_EtherCAT_Slave);
     EXPECT_TRUE(file.ok());
     if (file) {
-        rows.variables = file.value().Slave_To_Master;
+        rows.variables = file.value().Slave_To_Master.Rows;
     }
     return rows;
 }

@@ -29,8 +29,8 @@ std::string Changes(const Lang_Strings& strings) {
 }
 
 struct Line_Case {
-    const char* text;    // one line, or several for the cases about line order
-    const char* changes; // the entries that differ from the built-in table afterwards
+    std::string_view text; // one line, or several for the cases about line order
+    const char* changes;   // the entries that differ from the built-in table afterwards
 };
 
 // "\xC2\xB6" is the pilcrow in UTF-8.
@@ -75,6 +75,10 @@ const Line_Case Line_Cases[] = {
     {"STR+7 = signed", "7=signed\n"},
     {"STR5\xC3\xA9= accent", ""}, // no character before "=" is dropped unread
     {"STR5 = Gr\u00F6\u00DFe", "5=Gr\u00F6\u00DFe\n"},
+    // What a terminal would act on shows as U+FFFD: an escape sequence, a NUL, DEL, a C1 control
+    // (CSI); a tab inside stays.
+    {"STR5 = red \x1B[31m here", "5=red \uFFFD[31m here\n"},
+    {std::string_view("STR5 = a\0b\x7F \u009B2J\tc", 18), "5=a\uFFFDb\uFFFD \uFFFD2J\tc\n"},
     {"; STR5 = header", ""},
     {"", ""},
     {"STR7 = first\nSTR7 = second", "7=second\n"},
@@ -176,7 +180,9 @@ TEST_F(LanguageFolder, WithoutByteOrderMarkReadAsWindows1252) {
     EXPECT_EQ(strings[5], "Gr\xC3\xB6\xC3\x9F"
                           "e \xE2\x82\xAC \xC5\xB8 \xC5\xA0");
     EXPECT_EQ(strings[6], " x ");
-    EXPECT_EQ(strings[7], "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
+    // The five bytes Windows-1252 leaves undefined are the C1 controls U+0081 to U+009D, which a
+    // terminal may act on: they show as U+FFFD.
+    EXPECT_EQ(strings[7], "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     // UTF-8 without a byte-order mark is taken byte by byte as Windows-1252.
     EXPECT_EQ(strings[8], "\xC3\x83\xC2\xA9");
 }
