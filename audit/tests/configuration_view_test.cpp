@@ -365,7 +365,7 @@ TEST(ConfigurationView, AMillionEmptyRowsCostLittleMoreThanTheirText) {
         const std::vector<Finding> findings = Check_Configuration(view.value(), '.');
         const std::string html =
             Configuration_Report("Many", view.value(), findings, Lang_Strings{});
-        Grid listeners = Make_NMEA_Listener_Grid();
+        Listener_Grid listeners;
         EtherCAT_Tables tables;
         Image_Build build;
         return view.value().Listeners.size() == 100 && html.size() < 1'000'000 &&
