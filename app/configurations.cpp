@@ -123,32 +123,21 @@ Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
     if (conf_dir.empty()) {
         return {};
     }
-    const auto resolved = [](const std::filesystem::path& path) {
-        std::error_code ec;
-        std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
-        if (ec) { // a folder on the way that cannot be examined: compare the names as they stand
-            full = std::filesystem::absolute(path, ec).lexically_normal();
-        }
-        return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
-    };
     // What the save would replace: the end of a chain of links, even of one to nothing.
-    const std::filesystem::path target = resolved(Write_Target(file));
-    const std::filesystem::path folder = resolved(conf_dir);
+    const std::filesystem::path target = Full_Path(Write_Target(file));
+    const std::filesystem::path folder = Full_Path(conf_dir);
     const Failure refused = Failure::Text(Msg_Own_File_Not_Replaced).literal(Path_Utf8(file));
-    if (target.parent_path() == folder) {
-        const std::string name = Upper_Ascii(Path_Utf8(target.filename()));
-        for (const std::string_view own :
-             {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
-            if (name == Upper_Ascii(own)) {
-                return refused;
-            }
+    for (const std::string_view own :
+         {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
+        if (Names_One_Entry(target, Join_Path(folder, own))) {
+            return refused;
         }
     }
-    // Anything at or below "bin", whatever the letter case of "bin" itself.
+    // Anything at or below "bin".
+    const std::filesystem::path bin = Join_Path(folder, Bin_Folder_Name);
     for (std::filesystem::path up = target; up.has_parent_path() && up != up.parent_path();
          up = up.parent_path()) {
-        if (up.parent_path() == folder &&
-            Upper_Ascii(Path_Utf8(up.filename())) == Upper_Ascii(Bin_Folder_Name)) {
+        if (Names_One_Entry(up, bin)) {
             return refused;
         }
     }

@@ -184,8 +184,71 @@ bool Holds_Only(const fs::path& folder, const std::vector<Named_Content>& files)
     return !ec;
 }
 
+// The lines of a journal: the set folder whose files go into the journal's folder, then the
+// set folder that the old files stepped aside into (a journal of an older writer has none).
+std::vector<std::string> Journal_Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The set folder beside `folder` that a journal line names; nothing for any other name, so that a
+// journal never leads anywhere else.
+std::optional<fs::path> Journal_Set_Folder(const fs::path& folder,
+                                           const std::vector<std::string>& lines,
+                                           std::size_t line) {
+    if (line >= lines.size() || !Litter_Writer(lines[line], Set_Folder_Kind)) {
+        return std::nullopt;
+    }
+    const fs::path set = Parent_Of(folder) / Utf8_Path(lines[line]);
+    std::error_code ec;
+    if (fs::symlink_status(set, ec).type() != fs::file_type::directory) {
+        return std::nullopt;
+    }
+    return set;
+}
+
+// Renames every file of the set folder `staging` into `folder`. A listing that fails is a
+// failure: the journal must stay until every new file is in place.
+Status Move_Set_Files(const fs::path& staging, const fs::path& folder) {
+    std::vector<fs::path> names;
+    std::error_code ec;
+    fs::directory_iterator it(staging, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        const fs::file_type type = it->symlink_status(type_ec).type();
+        if (type_ec) {
+            ec = type_ec;
+            break;
+        }
+        if (type == fs::file_type::regular) {
+            names.push_back(it->path().filename());
+        }
+    }
+    if (ec) {
+        return Not_Writable(staging, "the new files of the set cannot be listed: " + ec.message());
+    }
+    for (const fs::path& name : names) {
+        if (std::string reason = platform::Rename_Over(staging / name, folder / name);
+            !reason.empty()) {
+            return Not_Writable(folder / name, reason);
+        }
+    }
+    return {};
+}
+
 // Completes the journal's set replacement in `folder` (links resolved) while no other writer
-// can be at work there.
+// can be at work there. Whatever fails leaves the journal, so that no reader takes the set as
+// whole and a later completion can finish it.
 Status Complete_Journal(const fs::path& folder) {
     const fs::path journal = folder / Utf8_Path(Journal_Name);
     if (Path_Missing(journal)) {
@@ -195,30 +258,20 @@ Status Complete_Journal(const fs::path& folder) {
     if (!text) {
         return Not_Writable(journal, "the journal of an unfinished save cannot be read");
     }
-    std::string name = text.value();
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
-        name.pop_back();
-    }
-    // Only a set folder beside this one: a journal never leads anywhere else.
-    const fs::path staging = Parent_Of(folder) / Utf8_Path(name);
-    std::error_code ec;
-    if (Litter_Writer(name, Set_Folder_Kind) &&
-        fs::symlink_status(staging, ec).type() == fs::file_type::directory) {
-        for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code type_ec;
-            if (it->symlink_status(type_ec).type() != fs::file_type::regular) {
-                continue;
-            }
-            const fs::path into = folder / it->path().filename();
-            if (std::string reason = platform::Rename_Over(it->path(), into); !reason.empty()) {
-                return Not_Writable(into, reason);
-            }
+    const std::vector<std::string> lines = Journal_Lines(text.value());
+    if (const std::optional<fs::path> staging = Journal_Set_Folder(folder, lines, 0)) {
+        if (Status moved = Move_Set_Files(*staging, folder); !moved) {
+            return moved;
         }
         if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
             return Not_Writable(folder, reason);
         }
-        Remove_Set_Folder(staging);
+        Remove_Set_Folder(*staging);
     }
+    if (const std::optional<fs::path> aside = Journal_Set_Folder(folder, lines, 1)) {
+        Remove_Set_Folder(*aside);
+    }
+    std::error_code ec;
     if (!fs::remove(journal, ec) && ec) {
         return Not_Writable(journal, ec.message());
     }
@@ -226,6 +279,184 @@ Status Complete_Journal(const fs::path& folder) {
         return Not_Writable(folder, reason);
     }
     return {};
+}
+
+// What a set replacement found at the folder it was given.
+Status Examine_Set_Folder(const fs::path& named, Resolved& target) {
+    target = Follow_Links(named);
+    if (!target.problem.empty()) {
+        return Folder_Not_Made(named, target.problem);
+    }
+    if (target.type == fs::file_type::not_found && target.through_link) {
+        return Folder_Not_Made(named, "it is a link to nothing (a dangling link)");
+    }
+    if (target.type != fs::file_type::not_found && target.type != fs::file_type::directory) {
+        return Folder_Not_Made(named, "something that is not a folder is in its place");
+    }
+    return {};
+}
+
+// The new set is made in `parent`: a folder there that cannot be written is named, not the set
+// folder that could not be made in it.
+Failure Set_Parent_Not_Writable(const fs::path& named, const fs::path& parent,
+                                const std::string& reason) {
+    return Folder_Exists(parent) ? Parent_Not_Writable(parent, reason)
+                                 : Folder_Not_Made(named, reason);
+}
+
+// Checked before anything is written: once the journal stands, every rename must succeed, and a
+// file that its owner marked read-only is never replaced.
+Status Check_Replaceable(const fs::path& real, const std::vector<Named_Content>& files) {
+    for (const Named_Content& file : files) {
+        std::error_code ec;
+        const fs::path old = real / Utf8_Path(file.name);
+        const fs::file_type type = fs::symlink_status(old, ec).type();
+        if (type == fs::file_type::symlink) {
+            return Not_Writable(old, "it is a link; a set is replaced only inside its own folder");
+        }
+        if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+            return Not_Writable(old, platform::Not_Regular_Reason(type));
+        }
+        if (type == fs::file_type::regular && platform::Marked_Read_Only(old)) {
+            return Failure::Text(Msg_File_Read_Only).literal(Path_Utf8(old));
+        }
+    }
+    return {};
+}
+
+// Writes the new set into a fresh set folder in `parent`, each file with the rights of the one it
+// replaces; its path, or the failure (nothing is left then).
+Result<fs::path> Write_Staging(const fs::path& named, const fs::path& real, bool missing,
+                               const std::vector<Named_Content>& files) {
+    const fs::path parent = Parent_Of(real);
+    const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);
+    if (std::string reason = platform::Create_Folder(staging); !reason.empty()) {
+        return Set_Parent_Not_Writable(named, parent, reason);
+    }
+    for (const Named_Content& file : files) {
+        const fs::path old = real / Utf8_Path(file.name);
+        const fs::path like = !missing && File_Exists(old) ? old : fs::path{};
+        if (std::string reason =
+                platform::Write_New_File(staging / Utf8_Path(file.name), file.content, like);
+            !reason.empty()) {
+            Remove_Set_Folder(staging);
+            return Not_Writable(old, reason);
+        }
+    }
+    if (std::string reason = platform::Flush_Folder(staging); !reason.empty()) {
+        Remove_Set_Folder(staging);
+        return Not_Writable(staging, reason);
+    }
+    return staging;
+}
+
+// A set folder that did not exist: the staging folder takes its name.
+Status Rename_Into_Missing(const fs::path& named, const fs::path& staging, const fs::path& real) {
+    if (std::string reason = platform::Rename_Over(staging, real); !reason.empty()) {
+        Remove_Set_Folder(staging);
+        return Folder_Not_Made(named, reason);
+    }
+    if (std::string reason = platform::Flush_Folder(Parent_Of(real)); !reason.empty()) {
+        return Not_Writable(real, reason);
+    }
+    return {};
+}
+
+// Exchanges the staging folder with `real` in one step where the platform can: true when done
+// (the old set is gone), false when the platform cannot (the staging folder stays for the
+// journal).
+Result<bool> Exchange_Sets(const fs::path& staging, const fs::path& real) {
+    std::error_code ec;
+    fs::permissions(staging, fs::status(real, ec).permissions(), ec);
+    std::string reason;
+    const platform::Exchange exchanged = platform::Exchange_Folders(staging, real, reason);
+    if (exchanged == platform::Exchange::Failed) {
+        Remove_Set_Folder(staging);
+        return Not_Writable(real, reason);
+    }
+    if (exchanged == platform::Exchange::Unsupported) {
+        return false;
+    }
+    // The staging name now holds the old set.
+    reason = platform::Flush_Folder(Parent_Of(real));
+    Remove_Set_Folder(staging);
+    if (!reason.empty()) {
+        return Not_Writable(real, reason);
+    }
+    return true;
+}
+
+// Puts the old files that stepped aside back in their places after `failure`, so that the old set
+// stands whole, and drops the journal and the new set. Where a file cannot go back, the journal
+// is completed instead, so that the new set stands whole; where that fails too, the journal stays
+// and no reader takes the set as whole.
+Status Undo_Step_Aside(const fs::path& real, const fs::path& staging, const fs::path& aside,
+                       const std::vector<fs::path>& moved, const Failure& failure) {
+    for (const fs::path& name : moved) {
+        if (!platform::Rename_Over(aside / name, real / name).empty()) {
+            Status completed = Complete_Journal(real);
+            return completed ? Status{failure} : completed;
+        }
+    }
+    std::error_code ec;
+    fs::remove(real / Utf8_Path(Journal_Name), ec);
+    static_cast<void>(platform::Flush_Folder(real));
+    Remove_Set_Folder(staging);
+    Remove_Set_Folder(aside);
+    return failure;
+}
+
+// Replaces the set file by file under a journal. The old files step aside first: one that cannot
+// be moved (another program holds it open without sharing its deletion, on Windows) stops the
+// save while no new file is in place yet, and those already moved go back.
+Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
+                         const std::vector<Named_Content>& files) {
+    const fs::path parent = Parent_Of(real);
+    const fs::path aside = parent / New_Litter_Name(Set_Folder_Kind);
+    if (std::string reason = platform::Create_Folder(aside); !reason.empty()) {
+        Remove_Set_Folder(staging);
+        return Parent_Not_Writable(parent, reason);
+    }
+    if (Status journal = Write_File_Atomic(real / Utf8_Path(Journal_Name),
+                                           Path_Utf8(staging.filename()) + "\n" +
+                                               Path_Utf8(aside.filename()) + "\n");
+        !journal) {
+        Remove_Set_Folder(staging);
+        Remove_Set_Folder(aside);
+        return journal;
+    }
+    std::vector<fs::path> moved;
+    for (const Named_Content& file : files) {
+        const fs::path name = Utf8_Path(file.name);
+        std::error_code ec;
+        if (fs::symlink_status(real / name, ec).type() == fs::file_type::not_found) {
+            continue;
+        }
+        if (std::string reason = platform::Rename_Over(real / name, aside / name);
+            !reason.empty()) {
+            return Undo_Step_Aside(real, staging, aside, moved, Not_Writable(real / name, reason));
+        }
+        moved.push_back(name);
+    }
+    return Complete_Journal(real);
+}
+
+// Names_One_Entry for full paths.
+bool Same_Entry_Of_Full(const fs::path& a, const fs::path& b) {
+    const std::optional<platform::File_Identity> a_id = platform::Identity_Of(a);
+    const std::optional<platform::File_Identity> b_id = platform::Identity_Of(b);
+    if (a_id && b_id) {
+        return *a_id == *b_id;
+    }
+    const fs::path a_parent = a.parent_path();
+    const fs::path b_parent = b.parent_path();
+    if (a_parent.empty() || b_parent.empty() || a_parent == a || b_parent == b) {
+        return a == b; // a root: nothing above it to compare
+    }
+    const auto key = [](const fs::path& path) {
+        return Upper_Ascii(platform::Resolved_Name(Path_Utf8(path.filename())));
+    };
+    return key(a) == key(b) && Same_Entry_Of_Full(a_parent, b_parent);
 }
 
 } // namespace
@@ -240,18 +471,23 @@ Result<std::string> Read_File(const fs::path& path) {
 }
 
 bool Path_Missing(const fs::path& path) {
-    std::error_code ec;
-    return fs::status(path, ec).type() == fs::file_type::not_found;
+    return platform::Type_At(path) == fs::file_type::not_found;
 }
 
 bool File_Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return platform::Type_At(path) == fs::file_type::regular;
 }
 
 bool Folder_Exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
+    return platform::Type_At(path) == fs::file_type::directory;
+}
+
+fs::path Full_Path(const fs::path& path) {
+    return platform::Full_Path(path);
+}
+
+bool Names_One_Entry(const fs::path& a, const fs::path& b) {
+    return Same_Entry_Of_Full(platform::Full_Path(a), platform::Full_Path(b));
 }
 
 Status Write_File_Atomic(const fs::path& path, std::string_view content) {
@@ -261,6 +497,9 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     }
     if (target.type != fs::file_type::not_found && target.type != fs::file_type::regular) {
         return Not_Writable(path, platform::Not_Regular_Reason(target.type));
+    }
+    if (target.type == fs::file_type::regular && platform::Marked_Read_Only(target.path)) {
+        return Failure::Text(Msg_File_Read_Only).literal(Path_Utf8(path));
     }
     const fs::path folder = Parent_Of(target.path);
     Remove_Dead_Leftovers(folder, Dead::Writer_Gone, Dead::Never);
@@ -346,32 +585,13 @@ Status Complete_File_Set(const fs::path& named, std::chrono::milliseconds lock_w
 Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>& files,
                         std::chrono::milliseconds lock_wait) {
     const fs::path named = folder.has_filename() ? folder : folder.parent_path();
-    // What is at `named`, checked before the lock (to find where it lives) and again under it
+    // What is at `named`, examined before the lock (to find where it lives) and again under it
     // (another writer may have made the folder meanwhile).
-    const auto examine = [&](Resolved& target) -> Status {
-        target = Follow_Links(named);
-        if (!target.problem.empty()) {
-            return Folder_Not_Made(named, target.problem);
-        }
-        if (target.type == fs::file_type::not_found && target.through_link) {
-            return Folder_Not_Made(named, "it is a link to nothing (a dangling link)");
-        }
-        if (target.type != fs::file_type::not_found && target.type != fs::file_type::directory) {
-            return Folder_Not_Made(named, "something that is not a folder is in its place");
-        }
-        return {};
-    };
     Resolved target;
-    if (Status examined = examine(target); !examined) {
+    if (Status examined = Examine_Set_Folder(named, target); !examined) {
         return examined;
     }
     const fs::path parent = Parent_Of(target.path);
-    // The new set is made in `parent`: a folder there that cannot be written is named, not the
-    // set folder that could not be made in it.
-    const auto parent_not_writable = [&](const std::string& reason) {
-        return Folder_Exists(parent) ? Parent_Not_Writable(parent, reason)
-                                     : Folder_Not_Made(named, reason);
-    };
     File_Lock lock;
     std::string lock_reason;
     const File_Lock::Outcome locked =
@@ -380,9 +600,9 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
         return Set_Busy(target.path);
     }
     if (locked == File_Lock::Outcome::Not_Opened) {
-        return parent_not_writable(lock_reason);
+        return Set_Parent_Not_Writable(named, parent, lock_reason);
     }
-    if (Status examined = examine(target); !examined) {
+    if (Status examined = Examine_Set_Folder(named, target); !examined) {
         return examined;
     }
     const fs::path real = target.path;
@@ -400,70 +620,27 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
     // Temporaries beside the set come from single-file saves, which take no set lock.
     Remove_Dead_Leftovers(parent, Dead::Writer_Gone, unlocked_or_all);
 
-    // Checked before anything is written: once the journal stands, every rename must succeed.
-    for (const Named_Content& file : files) {
-        std::error_code ec;
-        const fs::path old = real / Utf8_Path(file.name);
-        const fs::file_type type = fs::symlink_status(old, ec).type();
-        if (type == fs::file_type::symlink) {
-            return Not_Writable(old, "it is a link; a set is replaced only inside its own folder");
-        }
-        if (type != fs::file_type::not_found && type != fs::file_type::regular) {
-            return Not_Writable(old, platform::Not_Regular_Reason(type));
-        }
+    if (Status replaceable = Check_Replaceable(real, files); !replaceable) {
+        return replaceable;
     }
-    const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);
-    if (std::string reason = platform::Create_Folder(staging); !reason.empty()) {
-        return parent_not_writable(reason);
-    }
-    std::error_code ec;
-    for (const Named_Content& file : files) {
-        const fs::path old = real / Utf8_Path(file.name);
-        const fs::path like = !missing && File_Exists(old) ? old : fs::path{};
-        if (std::string reason =
-                platform::Write_New_File(staging / Utf8_Path(file.name), file.content, like);
-            !reason.empty()) {
-            Remove_Set_Folder(staging);
-            return Not_Writable(old, reason);
-        }
-    }
-    if (std::string reason = platform::Flush_Folder(staging); !reason.empty()) {
-        Remove_Set_Folder(staging);
-        return Not_Writable(staging, reason);
+    const Result<fs::path> staging = Write_Staging(named, real, missing, files);
+    if (!staging) {
+        return staging.error();
     }
     if (missing) {
-        if (std::string reason = platform::Rename_Over(staging, real); !reason.empty()) {
-            Remove_Set_Folder(staging);
-            return Folder_Not_Made(named, reason);
-        }
-        if (std::string reason = platform::Flush_Folder(parent); !reason.empty()) {
-            return Not_Writable(real, reason);
-        }
-        return {};
+        return Rename_Into_Missing(named, staging.value(), real);
     }
     // Other entries of the folder stay where they are: the journal moves only the set's files.
     if (Holds_Only(real, files)) {
-        fs::permissions(staging, fs::status(real, ec).permissions(), ec);
-        std::string reason;
-        const platform::Exchange exchanged = platform::Exchange_Folders(staging, real, reason);
-        if (exchanged == platform::Exchange::Failed) {
-            Remove_Set_Folder(staging);
-            return Not_Writable(real, reason);
+        const Result<bool> exchanged = Exchange_Sets(staging.value(), real);
+        if (!exchanged) {
+            return exchanged.error();
         }
-        if (exchanged == platform::Exchange::Done) {
-            // The staging name now holds the old set.
-            reason = platform::Flush_Folder(parent);
-            Remove_Set_Folder(staging);
-            return reason.empty() ? Status{} : Not_Writable(real, reason);
+        if (exchanged.value()) {
+            return {};
         }
     }
-    if (Status journal =
-            Write_File_Atomic(real / Utf8_Path(Journal_Name), Path_Utf8(staging.filename()) + "\n");
-        !journal) {
-        Remove_Set_Folder(staging);
-        return journal;
-    }
-    return Complete_Journal(real);
+    return Commit_By_Journal(real, staging.value(), files);
 }
 
 std::vector<std::string> List_Visible_Folders(const fs::path& folder) {

@@ -35,6 +35,19 @@ bool File_Exists(const std::filesystem::path& path);
 // True when `path` names an existing folder.
 bool Folder_Exists(const std::filesystem::path& path);
 
+// The full path of `path`, resolved once by the system (Windows: also a share "\\server\share"
+// and the "\\?\" forms, whose meaning a plain join would lose), "." and ".." resolved, no
+// trailing separator. Read, write and name a folder the user gave by this path.
+std::filesystem::path Full_Path(const std::filesystem::path& path);
+
+// True when `a` and `b` name one entry of the file system, decided by the file system and not by
+// their spelling: both made full first; two existing entries by their identity (links, letter
+// case, Windows' short names, trailing dots and other drive letters of one volume all reach the
+// same file); where either does not exist, when their folders are one entry by the same rule and
+// their names are equal as a folder resolves them, letters a to z folded (Windows: trailing dots
+// and blanks dropped as well).
+bool Names_One_Entry(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Replaces the file at `path` with `content` atomically: the bytes go to a new file with a short
 // name beside it, which is flushed to disk, renamed over the old one, and the folder flushed, so
 // a crash or a full disk keeps the old file whole. A link is followed and its target replaced

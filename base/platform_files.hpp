@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,34 @@ inline std::string Not_Regular_Reason(std::filesystem::file_type type) {
         return "it is not a regular file";
     }
 }
+
+// The full path of `path` as the system resolves it (Windows: GetFullPathNameW, so that a share
+// "\\server\share" and the "\\?\" forms keep their meaning; POSIX: the path made absolute),
+// "." and ".." resolved and no trailing separator. Only Windows' "\\?\" form of a path too
+// long for the plain one is kept; a shorter one becomes the plain path that every call takes.
+std::filesystem::path Full_Path(const std::filesystem::path& path);
+
+// What is at `path` (links followed): not_found when nothing is, unknown when it cannot be told.
+std::filesystem::file_type Type_At(const std::filesystem::path& path);
+
+// Which file an existing entry is, whatever name reached it (links, letter case, short names,
+// another drive letter of the same volume): POSIX the device and the inode, Windows the volume
+// serial number and the file index of an open handle. Nothing when it cannot be opened.
+struct File_Identity {
+    std::uint64_t volume = 0;
+    std::uint64_t index_high = 0;
+    std::uint64_t index_low = 0;
+    bool operator==(const File_Identity&) const = default;
+};
+std::optional<File_Identity> Identity_Of(const std::filesystem::path& path);
+
+// A name as a folder of this platform resolves it, for comparing names of files that do not
+// exist yet: Windows drops trailing dots and blanks; letters are compared by the caller.
+std::string Resolved_Name(std::string_view name);
+
+// True when the file at `path` carries the mark that its owner keeps it unchanged (the Windows
+// read-only attribute; POSIX has none: its permission bits are carried over to the new file).
+bool Marked_Read_Only(const std::filesystem::path& path);
 
 // Reads the regular file at `path` into `content`, at most `limit` bytes. Opening never waits
 // (a FIFO or a device is refused without blocking); anything but a regular file, or a file

@@ -81,6 +81,40 @@ int Open_Lock_File(const std::filesystem::path& path, std::string& reason) {
 
 } // namespace
 
+std::filesystem::path Full_Path(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    full = (ec ? path : full).lexically_normal();
+    return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
+}
+
+std::filesystem::file_type Type_At(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return S_ISREG(info.st_mode) ? std::filesystem::file_type::regular : Type_Of(info.st_mode);
+    }
+    return errno == ENOENT || errno == ENOTDIR ? std::filesystem::file_type::not_found
+                                               : std::filesystem::file_type::unknown;
+}
+
+std::optional<File_Identity> Identity_Of(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return File_Identity{static_cast<std::uint64_t>(info.st_dev), 0,
+                         static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::string Resolved_Name(std::string_view name) {
+    return std::string(name);
+}
+
+bool Marked_Read_Only(const std::filesystem::path& path) {
+    (void)path;
+    return false;
+}
+
 std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
                               std::string& content) {
     content.clear();

@@ -5,6 +5,10 @@
 namespace vellicor::platform {
 namespace {
 
+// How often, and how far apart, a rename that another program's open refuses is tried again.
+constexpr int Rename_Attempts = 25;
+constexpr DWORD Rename_Retry_Milliseconds = 20;
+
 std::string Error_Text(DWORD code) {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(
@@ -50,7 +54,112 @@ private:
     HANDLE handle_;
 };
 
+// An open of `path` (links followed, folders included) that reads nothing but what the system
+// says of the entry; sharing everything, so that it never conflicts with another program's open.
+HANDLE Open_For_Query(const std::filesystem::path& path) {
+    return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool Names_Nothing(DWORD code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+           code == ERROR_INVALID_NAME || code == ERROR_BAD_NETPATH || code == ERROR_BAD_NET_NAME;
+}
+
+// The plain form of a "\\?\" path when it has one that names the same entry: short enough, and
+// no part ending in a dot or a blank, which the plain form would drop. Empty otherwise.
+std::wstring Plain_Form(const std::wstring& full) {
+    std::wstring plain;
+    if (full.starts_with(L"\\\\?\\UNC\\")) {
+        plain = L"\\\\" + full.substr(8);
+    } else if (full.starts_with(L"\\\\?\\") && full.size() >= 6 && full[5] == L':') {
+        plain = full.substr(4);
+    }
+    if (plain.size() >= MAX_PATH) {
+        return {};
+    }
+    for (std::size_t end = plain.find(L'\\'); end != std::wstring::npos;) {
+        const std::size_t next = plain.find(L'\\', end + 1);
+        const std::size_t last = (next == std::wstring::npos ? plain.size() : next) - 1;
+        if (last > end && (plain[last] == L'.' || plain[last] == L' ')) {
+            return {};
+        }
+        end = next;
+    }
+    return plain;
+}
+
 } // namespace
+
+std::filesystem::path Full_Path(const std::filesystem::path& path) {
+    const std::wstring text = path.wstring();
+    const DWORD size = ::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return path;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return path;
+    }
+    full.resize(length);
+    if (const std::wstring plain = Plain_Form(full); !plain.empty()) {
+        full = plain;
+    }
+    // A drive's root keeps its separator ("C:\"); a share needs none ("\\server\share").
+    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) {
+        full.pop_back();
+    }
+    return std::filesystem::path(full);
+}
+
+std::filesystem::file_type Type_At(const std::filesystem::path& path) {
+    using std::filesystem::file_type;
+    Handle entry(Open_For_Query(path));
+    if (!entry.valid()) {
+        return Names_Nothing(::GetLastError()) ? file_type::not_found : file_type::unknown;
+    }
+    switch (::GetFileType(entry.get())) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        return file_type::fifo;
+    case FILE_TYPE_CHAR:
+        return file_type::character;
+    default:
+        return file_type::unknown;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(entry.get(), &info)) {
+        return file_type::unknown;
+    }
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? file_type::directory
+                                                                   : file_type::regular;
+}
+
+std::optional<File_Identity> Identity_Of(const std::filesystem::path& path) {
+    Handle entry(Open_For_Query(path));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!entry.valid() || !::GetFileInformationByHandle(entry.get(), &info)) {
+        return std::nullopt;
+    }
+    return File_Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::string Resolved_Name(std::string_view name) {
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        name.remove_suffix(1);
+    }
+    return std::string(name);
+}
+
+bool Marked_Read_Only(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ==
+               FILE_ATTRIBUTE_READONLY;
+}
 
 std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
                               std::string& content) {
@@ -111,7 +220,7 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     if (!like.empty()) {
         const DWORD old = ::GetFileAttributesW(like.c_str());
         if (old != INVALID_FILE_ATTRIBUTES) {
-            // Only the attributes a new file can carry; read-only is set after writing.
+            // Only the attributes a new file can carry; a read-only file is refused before.
             attributes = old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_SYSTEM);
             if (attributes == 0) {
@@ -160,10 +269,19 @@ std::string Rename_Over(const std::filesystem::path& from, const std::filesystem
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0u : DWORD{MOVEFILE_REPLACE_EXISTING});
-    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
-        return {};
+    // A virus scanner or an indexer holds a new file for a moment: try again briefly, as editors
+    // do, before the failure counts.
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+            return {};
+        }
+        const DWORD code = ::GetLastError();
+        if ((code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) ||
+            attempt == Rename_Attempts) {
+            return Error_Text(code);
+        }
+        ::Sleep(Rename_Retry_Milliseconds);
     }
-    return Last_Error_Text();
 }
 
 std::string Flush_Folder(const std::filesystem::path& folder) {

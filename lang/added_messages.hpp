@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 130> Added_Messages{{
+inline constexpr std::array<Added_Message, 133> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -29,6 +29,10 @@ inline constexpr std::array<Added_Message, 130> Added_Messages{{
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
+    {Msg_File_Read_Only, "Error! The file is marked read-only, so it is not replaced: "},
+    {Msg_File_Other_Letter_Case,
+     "Warning! This file system tells letter case apart, and the configuration has no file "},
+    {Msg_File_Other_Letter_Case_Found, ", but a file of another letter case: "},
     {Msg_Folder_Not_Created, "Error! The folder cannot be created: "},
     {Msg_Too_Many_Nmea_Listeners,
      "Error! More than 128 NMEA 0183 listener rows can be compiled, but the NMEA bank holds "

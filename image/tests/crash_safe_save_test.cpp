@@ -170,8 +170,9 @@ protected:
                 EXPECT_TRUE(Complete_File_Set(bin_));
                 EXPECT_TRUE(Whole_Set());
                 // The lock file, "bin", its files and at most the dead writer's set folder or
-                // temporary (with the journal: the set folder and the journal or its temporary).
-                EXPECT_LE(entries, (journal ? 4 : 3) + bin_entries);
+                // temporary (with the journal: the set folder, the one the old files stepped
+                // aside into, and the journal or its temporary).
+                EXPECT_LE(entries, (journal ? 5 : 3) + bin_entries);
                 return entries > 2 + bin_entries;
             });
         if (journal) {
