@@ -246,6 +246,25 @@ Status Move_Set_Files(const fs::path& staging, const fs::path& folder) {
     return {};
 }
 
+// Ends a journal whose new files are all in place: the set folders it named go, then the journal.
+Status Drop_Journal(const fs::path& folder, const std::optional<fs::path>& staging,
+                    const std::optional<fs::path>& aside) {
+    for (const std::optional<fs::path>& set : {staging, aside}) {
+        if (set) {
+            Remove_Set_Folder(*set);
+        }
+    }
+    std::error_code ec;
+    const fs::path journal = folder / Utf8_Path(Journal_Name);
+    if (!fs::remove(journal, ec) && ec) {
+        return Not_Writable(journal, ec.message());
+    }
+    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
+        return Not_Writable(folder, reason);
+    }
+    return {};
+}
+
 // Completes the journal's set replacement in `folder` (links resolved) while no other writer
 // can be at work there. Whatever fails leaves the journal, so that no reader takes the set as
 // whole and a later completion can finish it.
@@ -259,26 +278,16 @@ Status Complete_Journal(const fs::path& folder) {
         return Not_Writable(journal, "the journal of an unfinished save cannot be read");
     }
     const std::vector<std::string> lines = Journal_Lines(text.value());
-    if (const std::optional<fs::path> staging = Journal_Set_Folder(folder, lines, 0)) {
+    const std::optional<fs::path> staging = Journal_Set_Folder(folder, lines, 0);
+    if (staging) {
         if (Status moved = Move_Set_Files(*staging, folder); !moved) {
             return moved;
         }
         if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
             return Not_Writable(folder, reason);
         }
-        Remove_Set_Folder(*staging);
     }
-    if (const std::optional<fs::path> aside = Journal_Set_Folder(folder, lines, 1)) {
-        Remove_Set_Folder(*aside);
-    }
-    std::error_code ec;
-    if (!fs::remove(journal, ec) && ec) {
-        return Not_Writable(journal, ec.message());
-    }
-    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
-        return Not_Writable(folder, reason);
-    }
-    return {};
+    return Drop_Journal(folder, staging, Journal_Set_Folder(folder, lines, 1));
 }
 
 // What a set replacement found at the folder it was given.
@@ -386,17 +395,26 @@ Result<bool> Exchange_Sets(const fs::path& staging, const fs::path& real) {
     return true;
 }
 
-// Puts the old files that stepped aside back in their places after `failure`, so that the old set
-// stands whole, and drops the journal and the new set. Where a file cannot go back, the journal
-// is completed instead, so that the new set stands whole; where that fails too, the journal stays
-// and no reader takes the set as whole.
-Status Undo_Step_Aside(const fs::path& real, const fs::path& staging, const fs::path& aside,
-                       const std::vector<fs::path>& moved, const Failure& failure) {
-    for (const fs::path& name : moved) {
-        if (!platform::Rename_Over(aside / name, real / name).empty()) {
-            Status completed = Complete_Journal(real);
-            return completed ? Status{failure} : completed;
+// After `failure`, puts the new files that were placed back into `staging` and the old files
+// that stepped aside back in their places, so that the old set stands whole, and drops the
+// journal and the new set. Where a file cannot go back, the journal is completed instead, so that
+// the new set stands whole; where that fails too, the journal stays and no reader takes the set
+// as whole. A cut-off undo leaves the journal, whose completion gives the new set.
+Status Undo_Commit(const fs::path& real, const fs::path& staging, const fs::path& aside,
+                   const std::vector<fs::path>& placed, const std::vector<fs::path>& moved,
+                   const Failure& failure) {
+    const auto back = [](const std::vector<fs::path>& names, const fs::path& from,
+                         const fs::path& to) {
+        for (const fs::path& name : names) {
+            if (!platform::Rename_Over(from / name, to / name).empty()) {
+                return false;
+            }
         }
+        return true;
+    };
+    if (!back(placed, real, staging) || !back(moved, aside, real)) {
+        Status completed = Complete_Journal(real);
+        return completed ? Status{failure} : completed;
     }
     std::error_code ec;
     fs::remove(real / Utf8_Path(Journal_Name), ec);
@@ -408,7 +426,8 @@ Status Undo_Step_Aside(const fs::path& real, const fs::path& staging, const fs::
 
 // Replaces the set file by file under a journal. The old files step aside first: one that cannot
 // be moved (another program holds it open without sharing its deletion, on Windows) stops the
-// save while no new file is in place yet, and those already moved go back.
+// save while no new file is in place yet. The new files then take the free names. Whatever fails
+// is undone; the journal completes a commit that was cut off.
 Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
                          const std::vector<Named_Content>& files) {
     const fs::path parent = Parent_Of(real);
@@ -426,6 +445,7 @@ Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
         return journal;
     }
     std::vector<fs::path> moved;
+    std::vector<fs::path> placed;
     for (const Named_Content& file : files) {
         const fs::path name = Utf8_Path(file.name);
         std::error_code ec;
@@ -434,11 +454,24 @@ Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
         }
         if (std::string reason = platform::Rename_Over(real / name, aside / name);
             !reason.empty()) {
-            return Undo_Step_Aside(real, staging, aside, moved, Not_Writable(real / name, reason));
+            return Undo_Commit(real, staging, aside, placed, moved,
+                               Not_Writable(real / name, reason));
         }
         moved.push_back(name);
     }
-    return Complete_Journal(real);
+    for (const Named_Content& file : files) {
+        const fs::path name = Utf8_Path(file.name);
+        if (std::string reason = platform::Rename_Over(staging / name, real / name);
+            !reason.empty()) {
+            return Undo_Commit(real, staging, aside, placed, moved,
+                               Not_Writable(real / name, reason));
+        }
+        placed.push_back(name);
+    }
+    if (std::string reason = platform::Flush_Folder(real); !reason.empty()) {
+        return Not_Writable(real, reason);
+    }
+    return Drop_Journal(real, staging, aside);
 }
 
 // Names_One_Entry for full paths.
