@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -642,7 +643,7 @@ struct Process_Output {
 };
 
 Process_Output Run_Program(const std::vector<std::string>& args, const char* out_device,
-                           rlim_t file_size_limit = RLIM_INFINITY) {
+                           rlim_t file_size_limit = RLIM_INFINITY, const char* preload = nullptr) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         return {-1, "no pipe"};
@@ -657,6 +658,13 @@ Process_Output Run_Program(const std::vector<std::string>& args, const char* out
             ::_exit(99);
         }
         ::close(pipe_fds[0]);
+        if (preload != nullptr) {
+            ::setenv("LD_PRELOAD", preload, 1);
+            // A sanitized program takes a library loaded before its runtime.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         std::vector<char*> argv{const_cast<char*>(VELLICOR_CLI)};
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -691,6 +699,51 @@ TEST_F(Cli, RealProgram_AFileSizeLimitBelowOneBankIsAWriteError) {
     EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
     EXPECT_EQ(Bank("bank1.bin"), bank1);
 }
+
+#if defined(VELLICOR_LISTING_FAULT_SHIM)
+// A disk that fails while a set folder is listed: a build still places its known files, and a
+// set cut off before that is never read or reported as built while its new files cannot be
+// listed; the journal stays until they can.
+TEST_F(Cli, RealProgram_ASetFolderThatCannotBeListedIsNeverTakenAsComplete) {
+    const std::filesystem::path bin = root_ / "line1" / "bin";
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    Write_Text(bin / "notes.txt", "mine"); // the set is moved file by file under its journal
+    const std::string old_bank1 = Bank("bank1.bin");
+    ASSERT_TRUE(Write_File_Atomic(root_ / "line1" / "ParGen.xml",
+                                  "<Par_Gen><EtherCAT_Slave_Name>Line 2</EtherCAT_Slave_Name>"
+                                  "</Par_Gen>")
+                    .ok());
+    Process_Output run =
+        Run_Program({"build", conf_}, "/dev/null", RLIM_INFINITY, VELLICOR_LISTING_FAULT_SHIM);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), Cli_Success) << run.err;
+    EXPECT_NE(Bank("bank1.bin"), old_bank1);
+    EXPECT_FALSE(std::filesystem::exists(bin / ".vlc-set.journal"));
+
+    // A writer that died after its journal and the first rename.
+    const std::string set_name = ".vlc4294967-7.set";
+    std::filesystem::create_directory(root_ / "line1" / set_name);
+    Write_Text(root_ / "line1" / set_name / "bank2.bin", "new2");
+    Write_Text(bin / "bank1.bin", "new1");
+    Write_Text(bin / ".vlc-set.journal", set_name + "\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", conf_},
+                                                 {"dump", (bin / "bank1.bin").string()},
+                                                 {"build", conf_}}) {
+        SCOPED_TRACE(args[0]);
+        run = Run_Program(args, "/dev/null", RLIM_INFINITY, VELLICOR_LISTING_FAULT_SHIM);
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), Cli_Bad_Input);
+        EXPECT_NE(run.err.find("the new files of the set cannot be listed: " +
+                               std::string(std::strerror(EIO))),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(std::filesystem::exists(bin / ".vlc-set.journal"));
+    }
+    run = Run_Program({"dump", (bin / "bank2.bin").string()}, "/dev/null");
+    EXPECT_EQ(Bank("bank2.bin"), "new2"); // completed before it was read
+    EXPECT_FALSE(std::filesystem::exists(bin / ".vlc-set.journal"));
+}
+#endif
 
 TEST_F(Cli, RealProgram_AFullStandardOutputIsAFailure) {
     for (const auto& [args, code] : Unwritable_Output_Cases()) {
