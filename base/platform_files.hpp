@@ -30,9 +30,10 @@ inline std::string Not_Regular_Reason(std::filesystem::file_type type) {
 }
 
 // The full path of `path` as the system resolves it (Windows: GetFullPathNameW, so that a share
-// "\\server\share" and the "\\?\" forms keep their meaning; POSIX: the path made absolute),
-// "." and ".." resolved and no trailing separator. Only Windows' "\\?\" form of a path too
-// long for the plain one is kept; a shorter one becomes the plain path that every call takes.
+// "\\server\share" keeps its server; POSIX: the path made absolute), "." and ".." resolved and
+// no trailing separator. Windows takes a "\\?\" path verbatim: it becomes the plain path it
+// names, which every call takes, unless it is too long for one or a part of it ends in a dot or
+// a blank (which the plain form would drop).
 std::filesystem::path Full_Path(const std::filesystem::path& path);
 
 // What is at `path` (links followed): not_found when nothing is, unknown when it cannot be told.

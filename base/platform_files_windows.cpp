@@ -93,17 +93,21 @@ std::wstring Plain_Form(const std::wstring& full) {
 } // namespace
 
 std::filesystem::path Full_Path(const std::filesystem::path& path) {
-    const std::wstring text = path.wstring();
-    const DWORD size = ::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
-    if (size == 0) {
-        return path;
+    std::wstring full = path.wstring();
+    // A "\\?\" path is full as it stands, and the system takes it verbatim.
+    if (!full.starts_with(L"\\\\?\\")) {
+        const DWORD size = ::GetFullPathNameW(full.c_str(), 0, nullptr, nullptr);
+        if (size == 0) {
+            return path;
+        }
+        std::wstring resolved(size, L'\0');
+        const DWORD length = ::GetFullPathNameW(full.c_str(), size, resolved.data(), nullptr);
+        if (length == 0 || length >= size) {
+            return path;
+        }
+        resolved.resize(length);
+        full = std::move(resolved);
     }
-    std::wstring full(size, L'\0');
-    const DWORD length = ::GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) {
-        return path;
-    }
-    full.resize(length);
     if (const std::wstring plain = Plain_Form(full); !plain.empty()) {
         full = plain;
     }

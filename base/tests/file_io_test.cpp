@@ -269,6 +269,75 @@ TEST_F(FileIoOldFiles, RenameFailureLeavesNoTemporary) {
     EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
 }
 
+// A bank held open by another program as a plain open does (sharing reading and writing, not
+// deletion) stops the set's save before any new file is in place: the old set stands whole and
+// nothing is left. Once it is closed, the next save goes through.
+TEST_F(FileIoOldFiles, SetWithAFileHeldOpenStaysWholeAndOld) {
+    Write_Text(bin_ / "notes.txt", "mine"); // the set is moved file by file under its journal
+    const HANDLE held =
+        ::CreateFileW((bin_ / "bank2.bin").c_str(), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Status status = Replace_File_Set(bin_, New_Set);
+    ::CloseHandle(held);
+    EXPECT_FALSE(status);
+    EXPECT_NE(Reason(status).find("bank2.bin"), std::string::npos) << Reason(status);
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
+    ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
+    EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
+}
+
+// A file its owner marked read-only is refused by name, before any file of a set is replaced,
+// and keeps its mark.
+TEST_F(FileIoOldFiles, ReadOnlyFilesAreRefusedByName) {
+    ASSERT_TRUE(::SetFileAttributesW((bin_ / "bank2.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(::SetFileAttributesW((dir_ / "a.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+    const Status set = Replace_File_Set(bin_, New_Set);
+    const Status file = Write_File_Atomic(dir_ / "a.xml", "new");
+    for (const Status* status : {&set, &file}) {
+        ASSERT_FALSE(*status);
+        EXPECT_EQ(status->error().pieces.front().text_index, Msg_File_Read_Only);
+    }
+    EXPECT_EQ(Reason(set), (bin_ / "bank2.bin").string());
+    EXPECT_EQ(Reason(file), (dir_ / "a.xml").string());
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Text(dir_ / "a.xml"), "old");
+    EXPECT_NE(::GetFileAttributesW((bin_ / "bank2.bin").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
+    for (const fs::path& path : {bin_ / "bank2.bin", dir_ / "a.xml"}) {
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// Folders named the Windows way keep their meaning: a share keeps its server, the "\\?\" form
+// becomes the plain path it names (the long one where no plain path names it), and the folder
+// reads as the plain one.
+TEST_F(FileIo, FullPathsKeepSharesAndTheLongForm) {
+    const std::wstring plain = dir_.wstring();
+    const std::wstring long_name = plain + L"\\" + std::wstring(250, L'n') + L"\\bin";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"\\\\server\\share\\Line1", L"\\\\server\\share\\Line1"},
+        {L"\\\\server\\share\\Line1\\", L"\\\\server\\share\\Line1"},
+        {L"\\\\server\\share\\a\\..\\Line1", L"\\\\server\\share\\Line1"},
+        {L"\\\\?\\UNC\\server\\share\\Line1", L"\\\\server\\share\\Line1"},
+        {L"\\\\?\\" + plain + L"\\bin", plain + L"\\bin"},
+        {L"\\\\?\\" + plain + L"\\bin.", L"\\\\?\\" + plain + L"\\bin."},
+        {L"\\\\?\\" + long_name, L"\\\\?\\" + long_name},
+        {L"C:\\", L"C:\\"},
+    };
+    for (const auto& [given, full] : cases) {
+        EXPECT_EQ(Full_Path(given).wstring(), full);
+    }
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "plain"));
+    const fs::path long_form = L"\\\\?\\" + plain;
+    EXPECT_TRUE(Folder_Exists(long_form));
+    EXPECT_EQ(Text(Full_Path(long_form) / "a.xml"), "plain");
+    EXPECT_TRUE(Names_One_Entry(long_form / "a.xml", dir_ / "A.XML"));
+}
+
 TEST_F(FileIo, ReplacedFileKeepsItsAttributes) {
     const fs::path path = dir_ / "a.xml";
     ASSERT_TRUE(Write_File_Atomic(path, "old"));

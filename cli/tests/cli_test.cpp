@@ -633,6 +633,24 @@ TEST_F(Cli, UnwritableStandardOutput_IsAFailure) {
     }
 }
 
+#if defined(_WIN32)
+// The "\\?\" form of the configuration folder reads and writes the folder itself.
+TEST_F(Cli, LongFormOfTheFolderIsTheFolder) {
+    const std::string long_form = "\\\\?\\" + conf_;
+    const Run_Output plain = Run({"check", conf_});
+    const Run_Output other = Run({"check", long_form});
+    EXPECT_EQ(other.code, plain.code);
+    EXPECT_EQ(other.out, plain.out);
+    ASSERT_EQ(Run({"esi", conf_, (root_ / "plain.xml").string()}).code, Cli_Success);
+    ASSERT_EQ(Run({"esi", long_form, (root_ / "long.xml").string()}).code, Cli_Success);
+    EXPECT_EQ(Read_File(root_ / "long.xml").value(), Read_File(root_ / "plain.xml").value());
+    const Run_Output refused = Run({"esi", long_form, long_form + "\\ETHERCAT_SLAVE.XML."});
+    EXPECT_EQ(refused.code, Cli_Bad_Input) << refused.err;
+    ASSERT_EQ(Run({"build", long_form}).code, Cli_Success);
+    EXPECT_FALSE(Bank("bank1.bin").empty());
+}
+#endif
+
 #if !defined(_WIN32) // fork, rlimits and /dev/full
 // The real program as a shell runs it: its exit status and standard error, standard output on
 // `out_device`, files limited to `file_size_limit` bytes (ulimit -f), and SIGXFSZ at its
