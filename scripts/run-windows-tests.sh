@@ -112,5 +112,18 @@ if ! grep -q "^\[       OK \] $code_page_test" <<<"$polish"; then
   echo "run-windows-tests: $code_page_test did not pass under the Polish code page" >&2
   exit 1
 fi
+# Text on the Windows console: a terminal, which Wine's console writes to, shows the characters,
+# whatever the console's code page; a pipe gets the UTF-8 bytes.
+folder_name="Zählerstand-日本"
+cli_exe="$build/bin/vellicor-cli.exe"
+on_console=$(LANG=C.UTF-8 script -qec "'$wine' '$cli_exe' check '$folder_name'" /dev/null \
+             </dev/null | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g') || true
+through_pipe=$("$wine" "$cli_exe" check "$folder_name" 2>&1 </dev/null | cat) || true
+for shown in "$on_console" "$through_pipe"; do
+  if [[ "$shown" != *"$folder_name"* ]]; then
+    echo "run-windows-tests: vellicor-cli.exe showed \"$shown\", not the folder $folder_name" >&2
+    exit 1
+  fi
+done
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 "$wineserver" -k 2>/dev/null || true  # no server left running in the prefix

@@ -1,8 +1,13 @@
 #include "cli/console_text.hpp"
 
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 #include <utility>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace vellicor {
 namespace {
@@ -40,6 +45,38 @@ TEST(ConsoleText, IllFormedBytesShowAsReplacementCharacters) {
         EXPECT_EQ(out, text) << bytes;
     }
 }
+
+#if defined(_WIN32)
+// On a console the text arrives as characters, whatever the console's code page.
+TEST(ConsoleText, AConsoleShowsTheCharacters) {
+    ::FreeConsole(); // a console of its own, whatever it was started with
+    if (!::AllocConsole()) {
+        GTEST_SKIP() << "no console can be made here";
+    }
+    const HANDLE screen =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    const HANDLE before = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, screen);
+    ::SetConsoleOutputCP(850);
+    {
+        const Console_Text console;
+        std::cout << "Z\xC3\xA4hlerstand-\xE6\x97\xA5" << std::flush << "\xE6\x9C\xAC";
+    }
+    ::SetStdHandle(STD_OUTPUT_HANDLE, before);
+    std::wstring shown(15, L' ');
+    DWORD read = 0;
+    const bool readable =
+        ::ReadConsoleOutputCharacterW(screen, shown.data(), 15, COORD{0, 0}, &read) != 0;
+    ::CloseHandle(screen);
+    ::FreeConsole();
+    if (!readable) { // Wine's console without a window: the Windows stage reads it from a terminal
+        GTEST_SKIP() << "this console cannot be read back";
+    }
+    EXPECT_EQ(shown.substr(0, read), L"Z\u00E4hlerstand-\u65E5\u672C");
+}
+#endif
 
 } // namespace
 } // namespace vellicor
