@@ -523,6 +523,21 @@ bool Names_One_Entry(const fs::path& a, const fs::path& b) {
     return Same_Entry_Of_Full(platform::Full_Path(a), platform::Full_Path(b));
 }
 
+std::optional<std::string> Name_In_Other_Letter_Case(const fs::path& path) {
+    if (!Path_Missing(path)) {
+        return std::nullopt;
+    }
+    const std::string wanted = Upper_Ascii(Path_Utf8(path.filename()));
+    std::error_code ec;
+    for (fs::directory_iterator it(Parent_Of(path), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = Path_Utf8(it->path().filename());
+        if (Upper_Ascii(name) == wanted) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
 Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     const Resolved target = Follow_Links(path);
     if (!target.problem.empty()) {

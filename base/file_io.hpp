@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,12 @@ std::filesystem::path Full_Path(const std::filesystem::path& path);
 // their names are equal as a folder resolves them, letters a to z folded (Windows: trailing dots
 // and blanks dropped as well).
 bool Names_One_Entry(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The name of the entry in the folder of `path` that differs from the missing `path`'s name only
+// in the letter case of a to z, as a file system that tells letter case apart can hold; nothing
+// when `path` exists (a file system that folds letter case finds it), when no such entry is
+// there or when the folder cannot be listed.
+std::optional<std::string> Name_In_Other_Letter_Case(const std::filesystem::path& path);
 
 // Replaces the file at `path` with `content` atomically: the bytes go to a new file with a short
 // name beside it, which is flushed to disk, renamed over the old one, and the folder flushed, so

@@ -101,7 +101,8 @@ inline constexpr int Msg_Conf_Folder_Not_Writable = 1586;     // + path + ": " +
 inline constexpr int Msg_File_Read_Only = 1486;               // + path
 inline constexpr int Msg_File_Other_Letter_Case = 1487;       // + the name looked for
 inline constexpr int Msg_File_Other_Letter_Case_Found = 1488; // + the name found
-inline constexpr int Msg_No_Device_Address = 1587;            // + the address file
+inline constexpr int Msg_Advice_File_Letter_Case = 1489;
+inline constexpr int Msg_No_Device_Address = 1587; // + the address file
 
 // Messages of the integrator tools: the consistency check, its pre-build confirmation, the
 // configuration report and the tables as CSV (see lang/added_messages.hpp).

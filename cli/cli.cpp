@@ -285,8 +285,11 @@ Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation) {
 }
 
 void Warn_Of_Check_Errors(const std::filesystem::path& folder, Cli_Io& io) {
+    const Image_Sources files = Image_Sources_Of(folder);
+    const std::vector<Finding> letter_case = File_Letter_Case_Findings(files);
+    io.err << Findings_Text(letter_case, io.strings);
     const Result<std::vector<Finding>> findings =
-        Check_Configuration_Files(Image_Sources_Of(folder), User_Decimal_Separator());
+        Check_Configuration_Files(files, User_Decimal_Separator());
     if (!findings) {
         return;
     }

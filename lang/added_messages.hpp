@@ -16,7 +16,7 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 133> Added_Messages{{
+inline constexpr std::array<Added_Message, 134> Added_Messages{{
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
@@ -33,6 +33,8 @@ inline constexpr std::array<Added_Message, 133> Added_Messages{{
     {Msg_File_Other_Letter_Case,
      "Warning! This file system tells letter case apart, and the configuration has no file "},
     {Msg_File_Other_Letter_Case_Found, ", but a file of another letter case: "},
+    {Msg_Advice_File_Letter_Case,
+     "Rename the file to the name the configuration reads; until then it is not read."},
     {Msg_Folder_Not_Created, "Error! The folder cannot be created: "},
     {Msg_Too_Many_Nmea_Listeners,
      "Error! More than 128 NMEA 0183 listener rows can be compiled, but the NMEA bank holds "

@@ -485,6 +485,33 @@ TEST_F(Cli, Diff_ExitsLikeDiff) {
 // check, diff and dump share one scheme: 0 clean, 1 findings, a difference or damage, 2 trouble
 // (a missing folder, a file that cannot be read or is not well-formed); with --json the trouble
 // and the damage come as an error object on standard output too.
+// A folder made on Windows, where letter case does not count: check and build say which file is
+// not read, naming both names, where the file system tells letter case apart.
+TEST_F(Cli, FilesOfTheSetInAnotherLetterCaseAreNamed) {
+    const std::filesystem::path conf = root_ / "line1";
+    std::filesystem::rename(conf / "ParGen.xml", conf / "pargen.xml");
+    if (std::filesystem::exists(conf / "ParGen.xml")) {
+        GTEST_SKIP() << "this file system does not tell letter case apart";
+    }
+    std::filesystem::rename(conf / "EtherCAT_Slave.xml", conf / "ETHERCAT_SLAVE.XML");
+    const std::string warnings =
+        "Warning: Warning! This file system tells letter case apart, and the configuration has "
+        "no file ParGen.xml, but a file of another letter case: pargen.xml\n"
+        "  Advice: Rename the file to the name the configuration reads; until then it is not "
+        "read.\n"
+        "Warning: Warning! This file system tells letter case apart, and the configuration has "
+        "no file EtherCAT_Slave.xml, but a file of another letter case: ETHERCAT_SLAVE.XML\n";
+    const Run_Output check = Run({"check", conf_});
+    EXPECT_EQ(check.code, Cli_Success) << check.err;
+    EXPECT_TRUE(check.out.starts_with(warnings)) << check.out;
+    EXPECT_TRUE(check.out.ends_with("0 error(s), 2 warning(s)\n")) << check.out;
+    const Run_Output json = Run({"check", conf_, "--json"});
+    EXPECT_NE(json.out.find("\"kind\": \"file_letter_case\""), std::string::npos) << json.out;
+    const Run_Output build = Run({"build", conf_});
+    EXPECT_EQ(build.code, Cli_Success) << build.err;
+    EXPECT_TRUE(build.err.starts_with(warnings)) << build.err;
+}
+
 TEST_F(Cli, CheckDiffDump_ShareOneExitCodeScheme) {
     ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
     const auto bin = root_ / "line1" / "bin";
