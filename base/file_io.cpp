@@ -184,9 +184,27 @@ bool Holds_Only(const fs::path& folder, const std::vector<Named_Content>& files)
     return !ec;
 }
 
-// The lines of a journal: the set folder whose files go into the journal's folder, then the
-// set folder that the old files stepped aside into (a journal of an older writer has none).
-std::vector<std::string> Journal_Lines(const std::string& text) {
+// What a journal names: the set folder whose files go into the journal's folder, the set folder
+// that the old files stepped aside into, and the names of the set's files (a journal of an older
+// writer names only the first).
+struct Journal {
+    std::optional<fs::path> staging;
+    std::optional<fs::path> aside;
+    std::vector<fs::path> names;
+};
+
+std::string Journal_Text(const fs::path& staging, const fs::path& aside,
+                         const std::vector<Named_Content>& files) {
+    std::string text = Path_Utf8(staging.filename()) + "\n" + Path_Utf8(aside.filename()) + "\n";
+    for (const Named_Content& file : files) {
+        text += file.name + "\n";
+    }
+    return text;
+}
+
+// The journal of `folder` read back. Only set folders beside `folder` and plain names inside it
+// count, so that a journal never leads anywhere else.
+Journal Parse_Journal(const fs::path& folder, const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -198,28 +216,31 @@ std::vector<std::string> Journal_Lines(const std::string& text) {
         lines.push_back(std::move(line));
         start = end + 1;
     }
-    return lines;
+    const auto set_folder = [&](std::size_t line) -> std::optional<fs::path> {
+        if (line >= lines.size() || !Litter_Writer(lines[line], Set_Folder_Kind)) {
+            return std::nullopt;
+        }
+        const fs::path set = Parent_Of(folder) / Utf8_Path(lines[line]);
+        std::error_code ec;
+        if (fs::symlink_status(set, ec).type() != fs::file_type::directory) {
+            return std::nullopt;
+        }
+        return set;
+    };
+    Journal journal{set_folder(0), set_folder(1), {}};
+    for (std::size_t line = 2; line < lines.size(); ++line) {
+        if (!Is_Plain_Folder_Name(lines[line])) {
+            journal.names.clear(); // not a journal of this writer: no names are trusted
+            break;
+        }
+        journal.names.push_back(Utf8_Path(lines[line]));
+    }
+    return journal;
 }
 
-// The set folder beside `folder` that a journal line names; nothing for any other name, so that a
-// journal never leads anywhere else.
-std::optional<fs::path> Journal_Set_Folder(const fs::path& folder,
-                                           const std::vector<std::string>& lines,
-                                           std::size_t line) {
-    if (line >= lines.size() || !Litter_Writer(lines[line], Set_Folder_Kind)) {
-        return std::nullopt;
-    }
-    const fs::path set = Parent_Of(folder) / Utf8_Path(lines[line]);
-    std::error_code ec;
-    if (fs::symlink_status(set, ec).type() != fs::file_type::directory) {
-        return std::nullopt;
-    }
-    return set;
-}
-
-// Renames every file of the set folder `staging` into `folder`. A listing that fails is a
-// failure: the journal must stay until every new file is in place.
-Status Move_Set_Files(const fs::path& staging, const fs::path& folder) {
+// The names of the files in the set folder `staging`. A listing that fails is a failure: the
+// journal must stay until every new file is in place.
+Result<std::vector<fs::path>> Set_Folder_Names(const fs::path& staging) {
     std::vector<fs::path> names;
     std::error_code ec;
     fs::directory_iterator it(staging, ec);
@@ -237,27 +258,20 @@ Status Move_Set_Files(const fs::path& staging, const fs::path& folder) {
     if (ec) {
         return Not_Writable(staging, "the new files of the set cannot be listed: " + ec.message());
     }
+    return names;
+}
+
+// Renames the new files of `names` that are still in `staging` into `folder`.
+Status Move_Into_Place(const fs::path& staging, const fs::path& folder,
+                       const std::vector<fs::path>& names) {
     for (const fs::path& name : names) {
+        if (Path_Missing(staging / name)) {
+            continue; // in place already
+        }
         if (std::string reason = platform::Rename_Over(staging / name, folder / name);
             !reason.empty()) {
             return Not_Writable(folder / name, reason);
         }
-    }
-    return {};
-}
-
-// Ends a journal whose new files are all in place: the set folders it named go, then the journal.
-Status Drop_Journal(const fs::path& folder, const std::optional<fs::path>& staging,
-                    const std::optional<fs::path>& aside) {
-    for (const std::optional<fs::path>& set : {staging, aside}) {
-        if (set) {
-            Remove_Set_Folder(*set);
-        }
-    }
-    std::error_code ec;
-    const fs::path journal = folder / Utf8_Path(Journal_Name);
-    if (!fs::remove(journal, ec) && ec) {
-        return Not_Writable(journal, ec.message());
     }
     if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
         return Not_Writable(folder, reason);
@@ -265,29 +279,77 @@ Status Drop_Journal(const fs::path& folder, const std::optional<fs::path>& stagi
     return {};
 }
 
+// Puts the old set back: the new files that were placed go back into `staging`, then the old
+// files that stepped aside return to `folder`. False when a file cannot be moved.
+bool Roll_Back(const fs::path& folder, const fs::path& staging, const fs::path& aside,
+               const std::vector<fs::path>& names) {
+    for (const fs::path& name : names) {
+        if (Path_Missing(staging / name) && !Path_Missing(folder / name) &&
+            !platform::Rename_Over(folder / name, staging / name).empty()) {
+            return false;
+        }
+    }
+    for (const fs::path& name : names) {
+        if (!Path_Missing(aside / name) &&
+            !platform::Rename_Over(aside / name, folder / name).empty()) {
+            return false;
+        }
+    }
+    return platform::Flush_Folder(folder).empty();
+}
+
+// Ends a journal whose set stands whole: the set folders it named go, then the journal.
+Status Drop_Journal(const fs::path& folder, const Journal& journal) {
+    for (const std::optional<fs::path>& set : {journal.staging, journal.aside}) {
+        if (set) {
+            Remove_Set_Folder(*set);
+        }
+    }
+    std::error_code ec;
+    const fs::path path = folder / Utf8_Path(Journal_Name);
+    if (!fs::remove(path, ec) && ec) {
+        return Not_Writable(path, ec.message());
+    }
+    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
+        return Not_Writable(folder, reason);
+    }
+    return {};
+}
+
+// Makes the journal's set whole: every new file into its place, or, where one cannot be placed
+// (a file that another program holds open), the old set back. Whatever fails leaves the journal,
+// so that no reader takes the set as whole and a later completion can finish it.
+Status Finish_Journal(const fs::path& folder, const Journal& journal) {
+    if (!journal.staging) {
+        return Drop_Journal(folder, journal);
+    }
+    Result<std::vector<fs::path>> names = journal.names;
+    if (journal.names.empty()) {
+        names = Set_Folder_Names(*journal.staging);
+    }
+    if (!names) {
+        return names.error();
+    }
+    const Status placed = Move_Into_Place(*journal.staging, folder, names.value());
+    if (!placed && !(journal.aside && !journal.names.empty() &&
+                     Roll_Back(folder, *journal.staging, *journal.aside, journal.names))) {
+        return placed;
+    }
+    return Drop_Journal(folder, journal);
+}
+
 // Completes the journal's set replacement in `folder` (links resolved) while no other writer
-// can be at work there. Whatever fails leaves the journal, so that no reader takes the set as
-// whole and a later completion can finish it.
+// can be at work there.
 Status Complete_Journal(const fs::path& folder) {
-    const fs::path journal = folder / Utf8_Path(Journal_Name);
-    if (Path_Missing(journal)) {
+    const fs::path path = folder / Utf8_Path(Journal_Name);
+    if (Path_Missing(path)) {
         return {};
     }
-    Result<std::string> text = Read_File(journal);
+    Result<std::string> text = Read_File(path);
     if (!text) {
-        return Not_Writable(journal, "the journal of an unfinished save cannot be read");
+        return Not_Writable(path, "the journal of an unfinished save cannot be read");
     }
-    const std::vector<std::string> lines = Journal_Lines(text.value());
-    const std::optional<fs::path> staging = Journal_Set_Folder(folder, lines, 0);
-    if (staging) {
-        if (Status moved = Move_Set_Files(*staging, folder); !moved) {
-            return moved;
-        }
-        if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
-            return Not_Writable(folder, reason);
-        }
-    }
-    return Drop_Journal(folder, staging, Journal_Set_Folder(folder, lines, 1));
+    return Finish_Journal(folder, Parse_Journal(folder, text.value()));
 }
 
 // What a set replacement found at the folder it was given.
@@ -395,39 +457,20 @@ Result<bool> Exchange_Sets(const fs::path& staging, const fs::path& real) {
     return true;
 }
 
-// After `failure`, puts the new files that were placed back into `staging` and the old files
-// that stepped aside back in their places, so that the old set stands whole, and drops the
-// journal and the new set. Where a file cannot go back, the journal is completed instead, so that
-// the new set stands whole; where that fails too, the journal stays and no reader takes the set
-// as whole. A cut-off undo leaves the journal, whose completion gives the new set.
-Status Undo_Commit(const fs::path& real, const fs::path& staging, const fs::path& aside,
-                   const std::vector<fs::path>& placed, const std::vector<fs::path>& moved,
-                   const Failure& failure) {
-    const auto back = [](const std::vector<fs::path>& names, const fs::path& from,
-                         const fs::path& to) {
-        for (const fs::path& name : names) {
-            if (!platform::Rename_Over(from / name, to / name).empty()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!back(placed, real, staging) || !back(moved, aside, real)) {
-        Status completed = Complete_Journal(real);
-        return completed ? Status{failure} : completed;
+// After `failure` in a commit, the old set back, or where that cannot be, the new set whole.
+Status Undo_Commit(const fs::path& real, const Journal& journal, const Failure& failure) {
+    if (Roll_Back(real, *journal.staging, *journal.aside, journal.names)) {
+        static_cast<void>(Drop_Journal(real, journal));
+        return failure;
     }
-    std::error_code ec;
-    fs::remove(real / Utf8_Path(Journal_Name), ec);
-    static_cast<void>(platform::Flush_Folder(real));
-    Remove_Set_Folder(staging);
-    Remove_Set_Folder(aside);
-    return failure;
+    Status finished = Finish_Journal(real, journal);
+    return finished ? Status{failure} : finished;
 }
 
 // Replaces the set file by file under a journal. The old files step aside first: one that cannot
 // be moved (another program holds it open without sharing its deletion, on Windows) stops the
 // save while no new file is in place yet. The new files then take the free names. Whatever fails
-// is undone; the journal completes a commit that was cut off.
+// is undone; the journal completes (or undoes) a commit that was cut off.
 Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
                          const std::vector<Named_Content>& files) {
     const fs::path parent = Parent_Of(real);
@@ -436,42 +479,30 @@ Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
         Remove_Set_Folder(staging);
         return Parent_Not_Writable(parent, reason);
     }
-    if (Status journal = Write_File_Atomic(real / Utf8_Path(Journal_Name),
-                                           Path_Utf8(staging.filename()) + "\n" +
-                                               Path_Utf8(aside.filename()) + "\n");
-        !journal) {
+    if (Status written =
+            Write_File_Atomic(real / Utf8_Path(Journal_Name), Journal_Text(staging, aside, files));
+        !written) {
         Remove_Set_Folder(staging);
         Remove_Set_Folder(aside);
-        return journal;
+        return written;
     }
-    std::vector<fs::path> moved;
-    std::vector<fs::path> placed;
+    Journal journal{staging, aside, {}};
     for (const Named_Content& file : files) {
-        const fs::path name = Utf8_Path(file.name);
-        std::error_code ec;
-        if (fs::symlink_status(real / name, ec).type() == fs::file_type::not_found) {
+        journal.names.push_back(Utf8_Path(file.name));
+    }
+    for (const fs::path& name : journal.names) {
+        if (Path_Missing(real / name)) {
             continue;
         }
         if (std::string reason = platform::Rename_Over(real / name, aside / name);
             !reason.empty()) {
-            return Undo_Commit(real, staging, aside, placed, moved,
-                               Not_Writable(real / name, reason));
+            return Undo_Commit(real, journal, Not_Writable(real / name, reason));
         }
-        moved.push_back(name);
     }
-    for (const Named_Content& file : files) {
-        const fs::path name = Utf8_Path(file.name);
-        if (std::string reason = platform::Rename_Over(staging / name, real / name);
-            !reason.empty()) {
-            return Undo_Commit(real, staging, aside, placed, moved,
-                               Not_Writable(real / name, reason));
-        }
-        placed.push_back(name);
+    if (Status placed = Move_Into_Place(staging, real, journal.names); !placed) {
+        return Undo_Commit(real, journal, placed.error());
     }
-    if (std::string reason = platform::Flush_Folder(real); !reason.empty()) {
-        return Not_Writable(real, reason);
-    }
-    return Drop_Journal(real, staging, aside);
+    return Drop_Journal(real, journal);
 }
 
 // Names_One_Entry for full paths.

@@ -122,6 +122,26 @@ TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
     EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
 }
 
+// A cut-off commit whose new file cannot take its place (here a folder stands there; on Windows
+// another program's open) is undone instead: the old files come back from where they stepped
+// aside, and the journal goes.
+TEST_F(FileIo, CutOffJournalSaveThatCannotBeCompletedIsUndone) {
+    ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}}));
+    const std::string staging = std::string(".vlc") + Dead_Writer + "-7.set";
+    const std::string aside = std::string(".vlc") + Dead_Writer + "-8.set";
+    fs::create_directory(dir_ / staging);
+    fs::create_directory(dir_ / aside);
+    fs::rename(bin_ / "bank1.bin", dir_ / aside / "bank1.bin");
+    Write_Text(bin_ / "bank1.bin", "new1");           // placed before the cut
+    Write_Text(dir_ / staging / "bank2.bin", "new2"); // still to be placed
+    fs::create_directory(bin_ / "bank2.bin");         // but nothing can take that name
+    Write_Text(bin_ / ".vlc-set.journal", staging + "\n" + aside + "\nbank1.bin\nbank2.bin\n");
+    ASSERT_TRUE(Complete_File_Set(bin_));
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
+}
+
 TEST_F(FileIo, JournalNamingAnythingButASetFolderIsDroppedAndUserFilesStay) {
     ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
     // The user's own files, each in a folder a journal might try to name.
