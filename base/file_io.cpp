@@ -30,6 +30,19 @@ constexpr std::chrono::milliseconds Lock_Retry{1};
 // Links followed before a path counts as a loop (the usual system limit).
 constexpr int Max_Link_Hops = 40;
 
+// The system's words in a failure of the platform layer.
+std::string Reason_Of(const Failure& failure) {
+    std::string text;
+    for (const Message_Piece& piece : failure.pieces) {
+        text += piece.literal;
+    }
+    return text;
+}
+
+std::string Reason_Of(const Status& status) {
+    return Reason_Of(status.error());
+}
+
 Failure Not_Writable(const fs::path& path, const std::string& reason) {
     return Failure::Text(Msg_File_Not_Writable).literal(Path_Utf8(path) + ": " + reason);
 }
@@ -268,13 +281,12 @@ Status Move_Into_Place(const fs::path& staging, const fs::path& folder,
         if (Path_Missing(staging / name)) {
             continue; // in place already
         }
-        if (std::string reason = platform::Rename_Over(staging / name, folder / name);
-            !reason.empty()) {
-            return Not_Writable(folder / name, reason);
+        if (const Status failed = platform::Rename_Over(staging / name, folder / name); !failed) {
+            return Not_Writable(folder / name, Reason_Of(failed));
         }
     }
-    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
-        return Not_Writable(folder, reason);
+    if (const Status failed = platform::Flush_Folder(folder); !failed) {
+        return Not_Writable(folder, Reason_Of(failed));
     }
     return {};
 }
@@ -285,17 +297,16 @@ bool Roll_Back(const fs::path& folder, const fs::path& staging, const fs::path& 
                const std::vector<fs::path>& names) {
     for (const fs::path& name : names) {
         if (Path_Missing(staging / name) && !Path_Missing(folder / name) &&
-            !platform::Rename_Over(folder / name, staging / name).empty()) {
+            !platform::Rename_Over(folder / name, staging / name)) {
             return false;
         }
     }
     for (const fs::path& name : names) {
-        if (!Path_Missing(aside / name) &&
-            !platform::Rename_Over(aside / name, folder / name).empty()) {
+        if (!Path_Missing(aside / name) && !platform::Rename_Over(aside / name, folder / name)) {
             return false;
         }
     }
-    return platform::Flush_Folder(folder).empty();
+    return platform::Flush_Folder(folder).ok();
 }
 
 // Ends a journal whose set stands whole: the set folders it named go, then the journal.
@@ -310,8 +321,8 @@ Status Drop_Journal(const fs::path& folder, const Journal& journal) {
     if (!fs::remove(path, ec) && ec) {
         return Not_Writable(path, ec.message());
     }
-    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
-        return Not_Writable(folder, reason);
+    if (const Status failed = platform::Flush_Folder(folder); !failed) {
+        return Not_Writable(folder, Reason_Of(failed));
     }
     return {};
 }
@@ -401,34 +412,34 @@ Result<fs::path> Write_Staging(const fs::path& named, const fs::path& real, bool
                                const std::vector<Named_Content>& files) {
     const fs::path parent = Parent_Of(real);
     const fs::path staging = parent / New_Litter_Name(Set_Folder_Kind);
-    if (std::string reason = platform::Create_Folder(staging); !reason.empty()) {
-        return Set_Parent_Not_Writable(named, parent, reason);
+    if (const Status failed = platform::Create_Folder(staging); !failed) {
+        return Set_Parent_Not_Writable(named, parent, Reason_Of(failed));
     }
     for (const Named_Content& file : files) {
         const fs::path old = real / Utf8_Path(file.name);
         const fs::path like = !missing && File_Exists(old) ? old : fs::path{};
-        if (std::string reason =
+        if (const Status failed =
                 platform::Write_New_File(staging / Utf8_Path(file.name), file.content, like);
-            !reason.empty()) {
+            !failed) {
             Remove_Set_Folder(staging);
-            return Not_Writable(old, reason);
+            return Not_Writable(old, Reason_Of(failed));
         }
     }
-    if (std::string reason = platform::Flush_Folder(staging); !reason.empty()) {
+    if (const Status failed = platform::Flush_Folder(staging); !failed) {
         Remove_Set_Folder(staging);
-        return Not_Writable(staging, reason);
+        return Not_Writable(staging, Reason_Of(failed));
     }
     return staging;
 }
 
 // A set folder that did not exist: the staging folder takes its name.
 Status Rename_Into_Missing(const fs::path& named, const fs::path& staging, const fs::path& real) {
-    if (std::string reason = platform::Rename_Over(staging, real); !reason.empty()) {
+    if (const Status failed = platform::Rename_Over(staging, real); !failed) {
         Remove_Set_Folder(staging);
-        return Folder_Not_Made(named, reason);
+        return Folder_Not_Made(named, Reason_Of(failed));
     }
-    if (std::string reason = platform::Flush_Folder(Parent_Of(real)); !reason.empty()) {
-        return Not_Writable(real, reason);
+    if (const Status failed = platform::Flush_Folder(Parent_Of(real)); !failed) {
+        return Not_Writable(real, Reason_Of(failed));
     }
     return {};
 }
@@ -439,20 +450,19 @@ Status Rename_Into_Missing(const fs::path& named, const fs::path& staging, const
 Result<bool> Exchange_Sets(const fs::path& staging, const fs::path& real) {
     std::error_code ec;
     fs::permissions(staging, fs::status(real, ec).permissions(), ec);
-    std::string reason;
-    const platform::Exchange exchanged = platform::Exchange_Folders(staging, real, reason);
-    if (exchanged == platform::Exchange::Failed) {
+    const Result<platform::Exchange> exchanged = platform::Exchange_Folders(staging, real);
+    if (!exchanged) {
         Remove_Set_Folder(staging);
-        return Not_Writable(real, reason);
+        return Not_Writable(real, Reason_Of(exchanged.error()));
     }
-    if (exchanged == platform::Exchange::Unsupported) {
+    if (exchanged.value() == platform::Exchange::Unsupported) {
         return false;
     }
     // The staging name now holds the old set.
-    reason = platform::Flush_Folder(Parent_Of(real));
+    const Status flushed = platform::Flush_Folder(Parent_Of(real));
     Remove_Set_Folder(staging);
-    if (!reason.empty()) {
-        return Not_Writable(real, reason);
+    if (!flushed) {
+        return Not_Writable(real, Reason_Of(flushed));
     }
     return true;
 }
@@ -475,9 +485,9 @@ Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
                          const std::vector<Named_Content>& files) {
     const fs::path parent = Parent_Of(real);
     const fs::path aside = parent / New_Litter_Name(Set_Folder_Kind);
-    if (std::string reason = platform::Create_Folder(aside); !reason.empty()) {
+    if (const Status failed = platform::Create_Folder(aside); !failed) {
         Remove_Set_Folder(staging);
-        return Parent_Not_Writable(parent, reason);
+        return Parent_Not_Writable(parent, Reason_Of(failed));
     }
     if (Status written =
             Write_File_Atomic(real / Utf8_Path(Journal_Name), Journal_Text(staging, aside, files));
@@ -494,9 +504,8 @@ Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
         if (Path_Missing(real / name)) {
             continue;
         }
-        if (std::string reason = platform::Rename_Over(real / name, aside / name);
-            !reason.empty()) {
-            return Undo_Commit(real, journal, Not_Writable(real / name, reason));
+        if (const Status failed = platform::Rename_Over(real / name, aside / name); !failed) {
+            return Undo_Commit(real, journal, Not_Writable(real / name, Reason_Of(failed)));
         }
     }
     if (Status placed = Move_Into_Place(staging, real, journal.names); !placed) {
@@ -526,10 +535,10 @@ bool Same_Entry_Of_Full(const fs::path& a, const fs::path& b) {
 } // namespace
 
 Result<std::string> Read_File(const fs::path& path) {
-    std::string content;
-    if (const std::string reason = platform::Read_Regular_File(path, Max_Input_File_Size, content);
-        !reason.empty()) {
-        return Failure::Text(Msg_File_Not_Readable).literal(Path_Utf8(path) + ": " + reason);
+    Result<std::string> content = platform::Read_Regular_File(path, Max_Input_File_Size);
+    if (!content) {
+        return Failure::Text(Msg_File_Not_Readable)
+            .literal(Path_Utf8(path) + ": " + Reason_Of(content.error()));
     }
     return content;
 }
@@ -584,17 +593,17 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     Remove_Dead_Leftovers(folder, Dead::Writer_Gone, Dead::Never);
     const fs::path like = target.type == fs::file_type::regular ? target.path : fs::path{};
     const fs::path temporary = folder / New_Litter_Name(Temporary_Kind);
-    if (std::string reason = platform::Write_New_File(temporary, content, like); !reason.empty()) {
-        return Not_Writable(path, reason);
+    if (const Status failed = platform::Write_New_File(temporary, content, like); !failed) {
+        return Not_Writable(path, Reason_Of(failed));
     }
-    if (std::string reason = platform::Rename_Over(temporary, target.path); !reason.empty()) {
+    if (const Status failed = platform::Rename_Over(temporary, target.path); !failed) {
         std::error_code ec;
         fs::remove(temporary, ec);
-        return Not_Writable(path, reason);
+        return Not_Writable(path, Reason_Of(failed));
     }
-    if (std::string reason = platform::Flush_Folder(folder); !reason.empty()) {
-        return Not_Writable(path,
-                            "the new file is in place, but its folder was not flushed: " + reason);
+    if (const Status failed = platform::Flush_Folder(folder); !failed) {
+        return Not_Writable(path, "the new file is in place, but its folder was not flushed: " +
+                                      Reason_Of(failed));
     }
     return {};
 }
@@ -639,8 +648,8 @@ fs::path File_Set_Lock_Path(const fs::path& folder) {
 }
 
 Status Create_Folder(const fs::path& folder) {
-    if (std::string reason = platform::Create_Folder(folder); !reason.empty()) {
-        return Folder_Not_Made(folder, reason);
+    if (const Status failed = platform::Create_Folder(folder); !failed) {
+        return Folder_Not_Made(folder, Reason_Of(failed));
     }
     return {};
 }

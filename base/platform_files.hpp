@@ -2,7 +2,10 @@
 
 // The few file-system calls that differ between Windows and POSIX, for base/file_io only:
 // platform_files_windows.cpp uses the Windows API with UTF-16 paths, platform_files_posix.cpp
-// the POSIX calls. Each returns the reason of a failure as text, empty on success.
+// the POSIX calls. A failure carries the system's reason as one literal piece, which base/file_io
+// puts after the path in its message.
+
+#include "base/failure.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -61,33 +64,31 @@ bool Marked_Read_Only(const std::filesystem::path& path);
 // Reads the regular file at `path` into `content`, at most `limit` bytes. Opening never waits
 // (a FIFO or a device is refused without blocking); anything but a regular file, or a file
 // larger than `limit`, is refused with a reason that says what it is.
-std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
-                              std::string& content);
+Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit);
 
 // Creates `path`, which must not exist, writes `content` and flushes it to the disk. The file
 // gets the permission bits (and, where allowed, the owner) of `like` when `like` is not empty.
 // Otherwise, on POSIX, inside a folder that its group shares (set-group-ID and writable by the
 // group, as the package makes the workspace) the group gets the rights of the owner, whatever the
 // umask, so that what one member made another may replace. On failure nothing is left at `path`.
-std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
-                           const std::filesystem::path& like);
+Status Write_New_File(const std::filesystem::path& path, std::string_view content,
+                      const std::filesystem::path& like);
 
-// Creates the folder `path` (one level): empty on success, else the reason ("it exists" when
-// anything is there already). The new folder is shared as Write_New_File's files are.
-std::string Create_Folder(const std::filesystem::path& path);
+// Creates the folder `path` (one level); fails when anything is there already. The new folder
+// is shared as Write_New_File's files are.
+Status Create_Folder(const std::filesystem::path& path);
 
 // Renames `from` to `to` in one step, replacing a file at `to`; the new name is on the disk
 // when this returns (Windows: write-through; POSIX: see Flush_Folder).
-std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to);
+Status Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Makes the folder's entries (a rename into it) durable. POSIX: fsync of the folder; Windows
 // has no such call and relies on the write-through renames.
-std::string Flush_Folder(const std::filesystem::path& folder);
+Status Flush_Folder(const std::filesystem::path& folder);
 
 // Exchanges two folders of one file system in one step, where the platform can.
-enum class Exchange { Done, Unsupported, Failed };
-Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
-                          std::string& reason);
+enum class Exchange { Done, Unsupported };
+Result<Exchange> Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The id of this process, and whether a process of that id runs (true when it cannot be told).
 std::uint64_t Process_Id();

@@ -20,6 +20,10 @@ std::string Errno_Text() {
     return std::strerror(errno);
 }
 
+Failure Errno_Failure() {
+    return Failure::Literal(Errno_Text());
+}
+
 std::filesystem::file_type Type_Of(mode_t mode) {
     using std::filesystem::file_type;
     return S_ISDIR(mode)    ? file_type::directory
@@ -115,26 +119,25 @@ bool Marked_Read_Only(const std::filesystem::path& path) {
     return false;
 }
 
-std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
-                              std::string& content) {
-    content.clear();
+Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit) {
+    std::string content;
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::close(fd);
         return reason;
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Not_Regular_Reason(Type_Of(info.st_mode));
+        return Failure::Literal(Not_Regular_Reason(Type_Of(info.st_mode)));
     }
-    const std::string too_large =
-        "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+    const Failure too_large = Failure::Literal("the file is larger than " +
+                                               std::to_string(limit / (1024 * 1024)) + " MiB");
     if (static_cast<std::uintmax_t>(info.st_size) > limit) {
         ::close(fd);
         return too_large;
@@ -147,9 +150,8 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
             continue;
         }
         if (n < 0) {
-            const std::string reason = Errno_Text();
+            const Failure reason = Errno_Failure();
             ::close(fd);
-            content.clear();
             return reason;
         }
         if (n == 0) {
@@ -159,22 +161,21 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
         // The file may grow while it is read.
         if (content.size() > limit) {
             ::close(fd);
-            content.clear();
             return too_large;
         }
     }
     ::close(fd);
-    return {};
+    return content;
 }
 
-std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
-                           const std::filesystem::path& like) {
+Status Write_New_File(const std::filesystem::path& path, std::string_view content,
+                      const std::filesystem::path& like) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     const auto fail = [&] {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         Close_Quietly(fd);
         ::unlink(path.c_str());
         return reason;
@@ -212,43 +213,46 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
         return fail();
     }
     if (::close(fd) != 0) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::unlink(path.c_str());
         return reason;
     }
     return {};
 }
 
-std::string Create_Folder(const std::filesystem::path& path) {
+Status Create_Folder(const std::filesystem::path& path) {
     if (::mkdir(path.c_str(), 0777) != 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     struct stat made {};
     if (::stat(path.c_str(), &made) != 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     const mode_t mode = made.st_mode & 07777;
     const mode_t shared = Shared_Mode(path.parent_path(), mode);
     if (shared != mode && ::chmod(path.c_str(), shared) != 0) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::rmdir(path.c_str());
         return reason;
     }
     return {};
 }
 
-std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::string{} : Errno_Text();
+Status Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return Errno_Failure();
+    }
+    return {};
 }
 
-std::string Flush_Folder(const std::filesystem::path& folder) {
+Status Flush_Folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     // Some file systems cannot flush a folder; their renames are as durable as they get.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::close(fd);
         return reason;
     }
@@ -256,12 +260,10 @@ std::string Flush_Folder(const std::filesystem::path& folder) {
     return {};
 }
 
-Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
-                          std::string& reason) {
+Result<Exchange> Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b) {
     // The exchange needs no right on `b` itself; a folder its owner made read-only stays so.
     if (::access(b.c_str(), W_OK) != 0) {
-        reason = Errno_Text();
-        return Exchange::Failed;
+        return Errno_Failure();
     }
 #if defined(__linux__) && defined(SYS_renameat2)
     constexpr unsigned Rename_Exchange = 1u << 1; // RENAME_EXCHANGE of <linux/fs.h>
@@ -272,8 +274,7 @@ Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem:
     if (errno == ENOSYS || errno == EINVAL || errno == ENOTSUP) {
         return Exchange::Unsupported;
     }
-    reason = Errno_Text();
-    return Exchange::Failed;
+    return Errno_Failure();
 #else
     (void)a;
     return Exchange::Unsupported;

@@ -31,6 +31,18 @@ std::string Last_Error_Text() {
     return Error_Text(::GetLastError());
 }
 
+Failure Error_Failure(DWORD code) {
+    return Failure::Literal(Error_Text(code));
+}
+
+Failure Last_Error_Failure() {
+    return Error_Failure(::GetLastError());
+}
+
+Failure Not_Regular(std::filesystem::file_type type) {
+    return Failure::Literal(Not_Regular_Reason(type));
+}
+
 class Handle {
 public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
@@ -165,61 +177,58 @@ bool Marked_Read_Only(const std::filesystem::path& path) {
                FILE_ATTRIBUTE_READONLY;
 }
 
-std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
-                              std::string& content) {
-    content.clear();
+Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Not_Regular_Reason(std::filesystem::file_type::directory);
+        return Not_Regular(std::filesystem::file_type::directory);
     }
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
-        return Last_Error_Text();
+        return Last_Error_Failure();
     }
     // A pipe or a character device (NUL, CON, COM1) is not a file to read whole.
     switch (::GetFileType(file.get())) {
     case FILE_TYPE_DISK:
         break;
     case FILE_TYPE_PIPE:
-        return Not_Regular_Reason(std::filesystem::file_type::fifo);
+        return Not_Regular(std::filesystem::file_type::fifo);
     case FILE_TYPE_CHAR:
-        return Not_Regular_Reason(std::filesystem::file_type::character);
+        return Not_Regular(std::filesystem::file_type::character);
     default:
-        return Not_Regular_Reason(std::filesystem::file_type::unknown);
+        return Not_Regular(std::filesystem::file_type::unknown);
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {
-        return Last_Error_Text();
+        return Last_Error_Failure();
     }
-    const std::string too_large =
-        "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+    const Failure too_large = Failure::Literal("the file is larger than " +
+                                               std::to_string(limit / (1024 * 1024)) + " MiB");
     if (static_cast<std::uintmax_t>(size.QuadPart) > limit) {
         return too_large;
     }
+    std::string content;
     content.reserve(static_cast<std::size_t>(size.QuadPart));
     char buffer[65536];
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) {
-            content.clear();
-            return Last_Error_Text();
+            return Last_Error_Failure();
         }
         if (n == 0) {
             break;
         }
         content.append(buffer, n);
         if (content.size() > limit) {
-            content.clear();
             return too_large;
         }
     }
-    return {};
+    return content;
 }
 
-std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
-                           const std::filesystem::path& like) {
+Status Write_New_File(const std::filesystem::path& path, std::string_view content,
+                      const std::filesystem::path& like) {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (!like.empty()) {
         const DWORD old = ::GetFileAttributesW(like.c_str());
@@ -235,12 +244,12 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     Handle file(
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
     if (!file.valid()) {
-        return Last_Error_Text();
+        return Last_Error_Failure();
     }
     const auto fail = [&](DWORD code) {
         file.close();
         ::DeleteFileW(path.c_str());
-        return Error_Text(code);
+        return Error_Failure(code);
     };
     std::size_t written = 0;
     while (written < content.size()) {
@@ -258,16 +267,19 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     if (!file.close()) {
         const DWORD code = ::GetLastError();
         ::DeleteFileW(path.c_str());
-        return Error_Text(code);
+        return Error_Failure(code);
     }
     return {};
 }
 
-std::string Create_Folder(const std::filesystem::path& path) {
-    return ::CreateDirectoryW(path.c_str(), nullptr) ? std::string{} : Last_Error_Text();
+Status Create_Folder(const std::filesystem::path& path) {
+    if (!::CreateDirectoryW(path.c_str(), nullptr)) {
+        return Last_Error_Failure();
+    }
+    return {};
 }
 
-std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
+Status Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Replacing is for files only: the system refuses the flag for a folder.
     const DWORD attributes = ::GetFileAttributesW(from.c_str());
     const bool folder =
@@ -282,22 +294,20 @@ std::string Rename_Over(const std::filesystem::path& from, const std::filesystem
         const DWORD code = ::GetLastError();
         if ((code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) ||
             attempt == Rename_Attempts) {
-            return Error_Text(code);
+            return Error_Failure(code);
         }
         ::Sleep(Rename_Retry_Milliseconds);
     }
 }
 
-std::string Flush_Folder(const std::filesystem::path& folder) {
+Status Flush_Folder(const std::filesystem::path& folder) {
     (void)folder; // the renames were written through
     return {};
 }
 
-Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
-                          std::string& reason) {
+Result<Exchange> Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b) {
     (void)a;
     (void)b;
-    (void)reason;
     return Exchange::Unsupported;
 }
 

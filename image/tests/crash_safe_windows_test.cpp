@@ -86,8 +86,8 @@ protected:
     // Ends the save loop `kills` times at random moments; after each, what a reader does first
     // (Complete_File_Set) must give a whole set. Returns how often a journal was left to complete.
     int Kill_Repeatedly(int kills) {
-        const std::wstring arguments = L"banks \"" + bin_.wstring() + L"\" \"" +
-                                       Fixtures.wstring() + L"\"";
+        const std::wstring arguments =
+            L"banks \"" + bin_.wstring() + L"\" \"" + Fixtures.wstring() + L"\"";
         std::mt19937 random(12345);
         std::uniform_int_distribution<DWORD> delay_ms(0, 40);
         int cut_off = 0;
