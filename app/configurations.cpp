@@ -9,7 +9,6 @@
 #include "nmea/nmea_listener.hpp"
 
 #include <algorithm>
-#include <system_error>
 
 namespace vellicor {
 namespace {

@@ -48,7 +48,9 @@ Status Open_Project(App_State& state, std::string_view name_conf);
 // of the own files of the configuration in `conf_dir` ("ParGen.xml", "NMEA_0183_Set_Access.xml",
 // "EtherCAT_Slave.xml" in its folder, letters a to z folded) or anything at or below its "bin"
 // folder, with Msg_Own_File_Not_Replaced and the path. Links are followed as the save follows
-// them (a link to nothing included) and "." or ".." resolved first. Succeeds for an empty
+// them (a link to nothing included); then the file system decides whether the target is one of
+// them, whatever its spelling (Names_One_Entry: a relative name, letter case, another name of the
+// same file, a short name, a trailing dot or blank, another drive letter). Succeeds for an empty
 // `conf_dir` (no configuration active).
 Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
                                  const std::filesystem::path& file);

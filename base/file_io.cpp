@@ -274,9 +274,28 @@ Result<std::vector<fs::path>> Set_Folder_Names(const fs::path& staging) {
     return names;
 }
 
-// Renames the new files of `names` that are still in `staging` into `folder`.
+// Renames the new files of `names` that are still in `staging` into `folder`. With `aside`, an
+// old file first steps aside into it, so that until the journal goes every old file is in
+// `folder` or in `aside` and the old set can come back; a file that cannot be moved (another
+// program holds it open without sharing its deletion, on Windows) stops this before a new file
+// takes its place.
 Status Move_Into_Place(const fs::path& staging, const fs::path& folder,
-                       const std::vector<fs::path>& names) {
+                       const std::optional<fs::path>& aside, const std::vector<fs::path>& names) {
+    for (const fs::path& name : names) {
+        if (!aside || Path_Missing(staging / name) || Path_Missing(folder / name) ||
+            !Path_Missing(*aside / name)) {
+            continue;
+        }
+        // Only a file steps aside: whatever else took its name stays and stops the commit.
+        std::error_code ec;
+        if (const fs::file_type type = fs::symlink_status(folder / name, ec).type();
+            type != fs::file_type::regular) {
+            return Not_Writable(folder / name, platform::Not_Regular_Reason(type));
+        }
+        if (const Status failed = platform::Rename_Over(folder / name, *aside / name); !failed) {
+            return Not_Writable(folder / name, Reason_Of(failed));
+        }
+    }
     for (const fs::path& name : names) {
         if (Path_Missing(staging / name)) {
             continue; // in place already
@@ -341,9 +360,10 @@ Status Finish_Journal(const fs::path& folder, const Journal& journal) {
     if (!names) {
         return names.error();
     }
-    const Status placed = Move_Into_Place(*journal.staging, folder, names.value());
-    if (!placed && !(journal.aside && !journal.names.empty() &&
-                     Roll_Back(folder, *journal.staging, *journal.aside, journal.names))) {
+    // An older writer's journal names no files and moved no old file aside.
+    const std::optional<fs::path> aside = journal.names.empty() ? std::nullopt : journal.aside;
+    const Status placed = Move_Into_Place(*journal.staging, folder, aside, names.value());
+    if (!placed && !(aside && Roll_Back(folder, *journal.staging, *journal.aside, journal.names))) {
         return placed;
     }
     return Drop_Journal(folder, journal);
@@ -500,15 +520,7 @@ Status Commit_By_Journal(const fs::path& real, const fs::path& staging,
     for (const Named_Content& file : files) {
         journal.names.push_back(Utf8_Path(file.name));
     }
-    for (const fs::path& name : journal.names) {
-        if (Path_Missing(real / name)) {
-            continue;
-        }
-        if (const Status failed = platform::Rename_Over(real / name, aside / name); !failed) {
-            return Undo_Commit(real, journal, Not_Writable(real / name, Reason_Of(failed)));
-        }
-    }
-    if (Status placed = Move_Into_Place(staging, real, journal.names); !placed) {
+    if (Status placed = Move_Into_Place(staging, real, aside, journal.names); !placed) {
         return Undo_Commit(real, journal, placed.error());
     }
     return Drop_Journal(real, journal);

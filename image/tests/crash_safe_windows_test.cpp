@@ -63,25 +63,11 @@ class CrashSafeBanksWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(conf_);
-        for (std::size_t v = 0; v < 2; ++v) {
-            ASSERT_TRUE(versions_[v].Build_Banks(testing::Bank_Version_Sources(Fixtures, v), '.'));
-            for (std::size_t n = 1; n <= Bank_Count; ++n) {
-                const auto bank = versions_[v].Bank(n);
-                sets_[v].emplace_back(bank.begin(), bank.end());
-            }
-        }
-        ASSERT_TRUE(versions_[0].Write_Bank_Files(bin_));
+        ASSERT_TRUE(versions_.Build(Fixtures));
+        ASSERT_TRUE(versions_.builds[0].Write_Bank_Files(bin_));
     }
 
-    // True when the three files are one build's set.
-    bool Whole_Set() const {
-        std::vector<std::string> found;
-        for (const std::string_view name : Bank_File_Names) {
-            const Result<std::string> bytes = Read_File(bin_ / name);
-            found.push_back(bytes ? bytes.value() : "<unreadable>");
-        }
-        return found == sets_[0] || found == sets_[1];
-    }
+    bool Whole_Set() const { return versions_.Whole_Set(bin_); }
 
     // Ends the save loop `kills` times at random moments; after each, what a reader does first
     // (Complete_File_Set) must give a whole set. Returns how often a journal was left to complete.
@@ -113,14 +99,13 @@ protected:
     Temp_Folder temp_;
     const fs::path conf_ = temp_.path() / "line1";
     const fs::path bin_ = conf_ / "bin";
-    std::array<Image_Build, 2> versions_;
-    std::array<std::vector<std::string>, 2> sets_;
+    testing::Bank_Set_Versions versions_;
 };
 
 TEST_F(CrashSafeBanksWindows, KilledBuildsNeverLeaveAMixedSet) {
     const int cut_off = Kill_Repeatedly(60);
     std::cout << cut_off << " of 60 kills left the journal to complete\n";
-    ASSERT_TRUE(versions_[1].Write_Bank_Files(bin_));
+    ASSERT_TRUE(versions_.builds[1].Write_Bank_Files(bin_));
     EXPECT_EQ(Entry_Names(conf_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
     EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "bank3.bin"}));
 }
@@ -133,14 +118,14 @@ TEST_F(CrashSafeBanksWindows, KilledBuildsBesideAHeldBankLeaveTheOldSet) {
                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Kill_Repeatedly(10);
-    EXPECT_FALSE(versions_[1].Write_Bank_Files(bin_));
+    EXPECT_FALSE(versions_.builds[1].Write_Bank_Files(bin_));
     ::CloseHandle(held);
     std::vector<std::string> found;
     for (const std::string_view name : Bank_File_Names) {
         found.push_back(Read_File(bin_ / name).value());
     }
-    EXPECT_EQ(found, sets_[0]);
-    ASSERT_TRUE(versions_[1].Write_Bank_Files(bin_));
+    EXPECT_EQ(found, versions_.sets[0]);
+    ASSERT_TRUE(versions_.builds[1].Write_Bank_Files(bin_));
     EXPECT_TRUE(Whole_Set());
 }
 
