@@ -82,9 +82,10 @@ std::u16string Utf8_To_Utf16::Take(std::string_view bytes) {
             i += valid;
             continue;
         }
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        const unsigned lead_bits = length == 1 ? lead : lead & (0x7Fu >> length);
+        char32_t code = lead_bits;
         for (std::size_t k = 1; k < length; ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(pending_[i + k]) & 0x3F);
+            code = (code << 6) | (static_cast<unsigned char>(pending_[i + k]) & 0x3Fu);
         }
         Append_Code(out, code);
         i += length;
