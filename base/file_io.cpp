@@ -100,13 +100,14 @@ void Remove_Set_Folder(const fs::path& folder) {
     std::error_code ec;
     // It may carry the rights of the folder it was to replace.
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code type_ec;
-        if (it->symlink_status(type_ec).type() == fs::file_type::regular) {
-            fs::remove(it->path(), type_ec);
+    const Result<std::vector<platform::Folder_Entry>> entries = platform::List_Folder(folder);
+    for (const platform::Folder_Entry& entry :
+         entries ? entries.value() : std::vector<platform::Folder_Entry>{}) {
+        if (entry.type == fs::file_type::regular) {
+            static_cast<void>(platform::Remove_Entry(folder / entry.name));
         }
     }
-    fs::remove(folder, ec);
+    static_cast<void>(platform::Remove_Entry(folder));
 }
 
 // Which leftovers of one kind count as dead.
@@ -125,24 +126,24 @@ bool Counts_Dead(Dead rule, std::uint64_t writer) {
 // rules. Only a set save may take set folders, after completing its journal: a journal may
 // still need the set folder it names.
 void Remove_Dead_Leftovers(const fs::path& folder, Dead temporaries_rule, Dead sets_rule) {
-    std::error_code ec;
     std::vector<fs::path> temporaries;
     std::vector<fs::path> sets;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = Path_Utf8(it->path().filename());
+    const Result<std::vector<platform::Folder_Entry>> entries = platform::List_Folder(folder);
+    for (const platform::Folder_Entry& entry :
+         entries ? entries.value() : std::vector<platform::Folder_Entry>{}) {
+        const std::string name = Path_Utf8(entry.name);
         // Never through a link: what it names is not a writer's leftover.
-        std::error_code type_ec;
-        const fs::file_type type = it->symlink_status(type_ec).type();
         if (const auto id = Litter_Writer(name, Temporary_Kind);
-            id && type == fs::file_type::regular && Counts_Dead(temporaries_rule, *id)) {
-            temporaries.push_back(it->path());
+            id && entry.type == fs::file_type::regular && Counts_Dead(temporaries_rule, *id)) {
+            temporaries.push_back(folder / entry.name);
         } else if (const auto set_id = Litter_Writer(name, Set_Folder_Kind);
-                   set_id && type == fs::file_type::directory && Counts_Dead(sets_rule, *set_id)) {
-            sets.push_back(it->path());
+                   set_id && entry.type == fs::file_type::directory &&
+                   Counts_Dead(sets_rule, *set_id)) {
+            sets.push_back(folder / entry.name);
         }
     }
     for (const fs::path& temporary : temporaries) {
-        fs::remove(temporary, ec);
+        static_cast<void>(platform::Remove_Entry(temporary));
     }
     for (const fs::path& set : sets) {
         Remove_Set_Folder(set);
@@ -183,9 +184,12 @@ Resolved Follow_Links(const fs::path& path) {
 }
 
 bool Holds_Only(const fs::path& folder, const std::vector<Named_Content>& files) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = Path_Utf8(it->path().filename());
+    const Result<std::vector<platform::Folder_Entry>> entries = platform::List_Folder(folder);
+    if (!entries) {
+        return false;
+    }
+    for (const platform::Folder_Entry& entry : entries.value()) {
+        const std::string name = Path_Utf8(entry.name);
         bool known = false;
         for (const Named_Content& file : files) {
             known = known || file.name == name;
@@ -194,7 +198,7 @@ bool Holds_Only(const fs::path& folder, const std::vector<Named_Content>& files)
             return false;
         }
     }
-    return !ec;
+    return true;
 }
 
 // What a journal names: the set folder whose files go into the journal's folder, the set folder
@@ -254,22 +258,16 @@ Journal Parse_Journal(const fs::path& folder, const std::string& text) {
 // The names of the files in the set folder `staging`. A listing that fails is a failure: the
 // journal must stay until every new file is in place.
 Result<std::vector<fs::path>> Set_Folder_Names(const fs::path& staging) {
-    std::vector<fs::path> names;
-    std::error_code ec;
-    fs::directory_iterator it(staging, ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::error_code type_ec;
-        const fs::file_type type = it->symlink_status(type_ec).type();
-        if (type_ec) {
-            ec = type_ec;
-            break;
-        }
-        if (type == fs::file_type::regular) {
-            names.push_back(it->path().filename());
-        }
+    const Result<std::vector<platform::Folder_Entry>> entries = platform::List_Folder(staging);
+    if (!entries) {
+        return Not_Writable(staging, "the new files of the set cannot be listed: " +
+                                         Reason_Of(entries.error()));
     }
-    if (ec) {
-        return Not_Writable(staging, "the new files of the set cannot be listed: " + ec.message());
+    std::vector<fs::path> names;
+    for (const platform::Folder_Entry& entry : entries.value()) {
+        if (entry.type == fs::file_type::regular) {
+            names.push_back(entry.name);
+        }
     }
     return names;
 }
@@ -335,10 +333,9 @@ Status Drop_Journal(const fs::path& folder, const Journal& journal) {
             Remove_Set_Folder(*set);
         }
     }
-    std::error_code ec;
     const fs::path path = folder / Utf8_Path(Journal_Name);
-    if (!fs::remove(path, ec) && ec) {
-        return Not_Writable(path, ec.message());
+    if (const Status failed = platform::Remove_Entry(path); !failed && !Path_Missing(path)) {
+        return Not_Writable(path, Reason_Of(failed));
     }
     if (const Status failed = platform::Flush_Folder(folder); !failed) {
         return Not_Writable(folder, Reason_Of(failed));
@@ -580,10 +577,11 @@ std::optional<std::string> Name_In_Other_Letter_Case(const fs::path& path) {
         return std::nullopt;
     }
     const std::string wanted = Upper_Ascii(Path_Utf8(path.filename()));
-    std::error_code ec;
-    for (fs::directory_iterator it(Parent_Of(path), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = Path_Utf8(it->path().filename());
-        if (Upper_Ascii(name) == wanted) {
+    const Result<std::vector<platform::Folder_Entry>> entries =
+        platform::List_Folder(Parent_Of(path));
+    for (const platform::Folder_Entry& entry :
+         entries ? entries.value() : std::vector<platform::Folder_Entry>{}) {
+        if (std::string name = Path_Utf8(entry.name); Upper_Ascii(name) == wanted) {
             return name;
         }
     }
@@ -609,8 +607,7 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
         return Not_Writable(path, Reason_Of(failed));
     }
     if (const Status failed = platform::Rename_Over(temporary, target.path); !failed) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
+        static_cast<void>(platform::Remove_Entry(temporary));
         return Not_Writable(path, Reason_Of(failed));
     }
     if (const Status failed = platform::Flush_Folder(folder); !failed) {

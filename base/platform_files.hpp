@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellicor::platform {
 
@@ -65,6 +66,19 @@ bool Marked_Read_Only(const std::filesystem::path& path);
 // (a FIFO or a device is refused without blocking); anything but a regular file, or a file
 // larger than `limit`, is refused with a reason that says what it is.
 Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit);
+
+// An entry of a folder: its name and its own type (a link is a symlink, never what it names).
+struct Folder_Entry {
+    std::filesystem::path name;
+    std::filesystem::file_type type;
+};
+
+// The entries of `folder`, "." and ".." left out, in the order the system gives. Windows lists
+// through the system, so that folders only the "\\?\" form reaches are listed too.
+Result<std::vector<Folder_Entry>> List_Folder(const std::filesystem::path& folder);
+
+// Removes the file or the empty folder at `path` (a link itself, never what it names).
+Status Remove_Entry(const std::filesystem::path& path);
 
 // Creates `path`, which must not exist, writes `content` and flushes it to the disk. The file
 // gets the permission bits (and, where allowed, the owner) of `like` when `like` is not empty.

@@ -119,6 +119,29 @@ bool Marked_Read_Only(const std::filesystem::path& path) {
     return false;
 }
 
+Result<std::vector<Folder_Entry>> List_Folder(const std::filesystem::path& folder) {
+    std::vector<Folder_Entry> entries;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::file_type type = it->symlink_status(ec).type();
+        if (!ec) {
+            entries.push_back({it->path().filename(), type});
+        }
+    }
+    if (ec) {
+        return Failure::Literal(ec.message());
+    }
+    return entries;
+}
+
+Status Remove_Entry(const std::filesystem::path& path) {
+    if (std::remove(path.c_str()) != 0) {
+        return Errno_Failure();
+    }
+    return {};
+}
+
 Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit) {
     std::string content;
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting.

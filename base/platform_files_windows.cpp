@@ -122,6 +122,9 @@ std::filesystem::path Full_Path(const std::filesystem::path& path) {
     }
     if (const std::wstring plain = Plain_Form(full); !plain.empty()) {
         full = plain;
+    } else if (full.size() >= MAX_PATH && !full.starts_with(L"\\\\?\\")) {
+        // Too long for the plain form: only the "\\?\" form reaches it.
+        full = full.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
     }
     // A drive's root keeps its separator ("C:\"); a share needs none ("\\server\share").
     while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) {
@@ -175,6 +178,47 @@ bool Marked_Read_Only(const std::filesystem::path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ==
                FILE_ATTRIBUTE_READONLY;
+}
+
+Result<std::vector<Folder_Entry>> List_Folder(const std::filesystem::path& folder) {
+    using std::filesystem::file_type;
+    std::vector<Folder_Entry> entries;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = folder.wstring() + L"\\*";
+    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return Last_Error_Failure();
+    }
+    for (bool more = true; more; more = ::FindNextFileW(search, &found) != 0) {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const DWORD attributes = found.dwFileAttributes;
+        const file_type type = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                                       found.dwReserved0 == IO_REPARSE_TAG_SYMLINK
+                                   ? file_type::symlink
+                               : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? file_type::directory
+                                                                              : file_type::regular;
+        entries.push_back({std::filesystem::path(name), type});
+    }
+    const DWORD code = ::GetLastError();
+    ::FindClose(search);
+    if (code != ERROR_NO_MORE_FILES) {
+        return Error_Failure(code);
+    }
+    return entries;
+}
+
+Status Remove_Entry(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!(folder ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str()))) {
+        return Last_Error_Failure();
+    }
+    return {};
 }
 
 Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit) {

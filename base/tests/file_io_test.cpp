@@ -358,6 +358,56 @@ TEST_F(FileIo, FullPathsKeepSharesAndTheLongForm) {
     EXPECT_TRUE(Names_One_Entry(long_form / "a.xml", dir_ / "A.XML"));
 }
 
+// A folder deeper than the plain form reaches is named in the "\\?\" form and replaced as any.
+TEST_F(FileIo, LongFolderPathsAreReachedThroughTheLongForm) {
+    fs::path plain = dir_;
+    for (int level = 0; level < 3; ++level) {
+        plain /= std::wstring(100, static_cast<wchar_t>(L'a' + level));
+        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + plain.wstring()).c_str(), nullptr));
+    }
+    const fs::path full = Full_Path(plain);
+    EXPECT_EQ(full.wstring(), L"\\\\?\\" + plain.wstring());
+    EXPECT_TRUE(Folder_Exists(full));
+    ASSERT_TRUE(Replace_File_Set(full / "bin", New_Set))
+        << Reason(Replace_File_Set(full / "bin", New_Set));
+    ASSERT_TRUE(Replace_File_Set(full / "bin", {{"bank1.bin", "3"}, {"bank2.bin", "4"}}));
+    EXPECT_EQ(Text(full / "bin" / "bank2.bin"), "4");
+    ASSERT_TRUE(Write_File_Atomic(full / "a.xml", "long"));
+    EXPECT_EQ(Text(full / "a.xml"), "long");
+    EXPECT_TRUE(Names_One_Entry(full / "A.XML", Full_Path(plain / "a.xml")));
+    // Nothing left beside the set: the system lists what the runtime's listing cannot reach.
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((full.wstring() + L"\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        names.push_back(fs::path(found.cFileName).string());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".vlc-set.lock", "a.xml", "bin"}));
+    // The runtime cannot remove what it cannot list: the test clears its deep folders itself.
+    const auto remove_all = [](const auto& self, const std::wstring& folder) -> void {
+        WIN32_FIND_DATAW entry{};
+        const HANDLE entries = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+        for (bool more = entries != INVALID_HANDLE_VALUE; more;
+             more = ::FindNextFileW(entries, &entry) != 0) {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                self(self, folder + L"\\" + name);
+            } else {
+                ::DeleteFileW((folder + L"\\" + name).c_str());
+            }
+        }
+        ::FindClose(entries);
+        ::RemoveDirectoryW(folder.c_str());
+    };
+    remove_all(remove_all, L"\\\\?\\" + (dir_ / std::wstring(100, L'a')).wstring());
+}
+
 TEST_F(FileIo, ReplacedFileKeepsItsAttributes) {
     const fs::path path = dir_ / "a.xml";
     ASSERT_TRUE(Write_File_Atomic(path, "old"));
