@@ -117,27 +117,62 @@ Status Open_Project(App_State& state, std::string_view name_conf) {
     return {};
 }
 
-Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
-                                 const std::filesystem::path& file) {
-    if (conf_dir.empty()) {
-        return {};
-    }
-    // What the save would replace: the end of a chain of links, even of one to nothing.
-    const std::filesystem::path target = Full_Path(Write_Target(file));
-    const std::filesystem::path folder = Full_Path(conf_dir);
-    const Failure refused = Failure::Text(Msg_Own_File_Not_Replaced).literal(Path_Utf8(file));
-    for (const std::string_view own :
-         {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
-        if (Names_One_Entry(target, Join_Path(folder, own))) {
-            return refused;
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether a save to `file` replaces `guarded` or, with `below`, anything at or below it. The
+// file system decides, not the spelling (Names_One_Entry), between the entries either path
+// concerns: the one its name gives and the one a save replaces (the end of its chain of links,
+// even of one to nothing), so that a link standing at a guarded path is guarded as well. The
+// guard's one comparison of two paths.
+bool Save_Replaces(const fs::path& file, const fs::path& guarded, bool below) {
+    const fs::path guarded_entries[] = {Full_Path(guarded), Full_Path(Write_Target(guarded))};
+    for (const fs::path& entry : {Full_Path(file), Full_Path(Write_Target(file))}) {
+        for (fs::path up = entry;; up = up.parent_path()) {
+            for (const fs::path& other : guarded_entries) {
+                if (Names_One_Entry(up, other)) {
+                    return true;
+                }
+            }
+            if (!below || !up.has_parent_path() || up == up.parent_path()) {
+                break;
+            }
         }
     }
-    // Anything at or below "bin".
-    const std::filesystem::path bin = Join_Path(folder, Bin_Folder_Name);
-    for (std::filesystem::path up = target; up.has_parent_path() && up != up.parent_path();
-         up = up.parent_path()) {
-        if (Names_One_Entry(up, bin)) {
-            return refused;
+    return false;
+}
+
+} // namespace
+
+Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
+                                 const std::filesystem::path& exe_dir,
+                                 const std::filesystem::path& file) {
+    struct Guarded {
+        fs::path path;
+        bool below = false;
+    };
+    std::vector<Guarded> guarded;
+    if (!conf_dir.empty()) {
+        for (const std::string_view own :
+             {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
+            guarded.push_back({Join_Path(conf_dir, own)});
+        }
+        // The bank files, the set's journal and whatever else the set's folder holds.
+        const fs::path bin = Join_Path(conf_dir, Bin_Folder_Name);
+        guarded.push_back({bin, true});
+        guarded.push_back({File_Set_Lock_Path(bin)});
+    }
+    if (!exe_dir.empty()) {
+        for (const std::string_view update_file :
+             {Update_Script_Name, Updater_Lock_Name, Updater_Program_Name}) {
+            guarded.push_back({Join_Path(exe_dir, update_file)});
+        }
+        guarded.push_back({Join_Path(Join_Path(exe_dir, Master_Folder_Name), Firmware_Image_Name)});
+    }
+    for (const Guarded& g : guarded) {
+        if (Save_Replaces(file, g.path, g.below)) {
+            return Failure::Text(Msg_Own_File_Not_Replaced).literal(Path_Utf8(file));
         }
     }
     return {};
@@ -146,7 +181,7 @@ Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
 std::filesystem::path Offered_ESI_File(const App_State& state) {
     const std::filesystem::path plain =
         Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + ".xml");
-    if (Refuse_Configuration_File(state.Active_Conf_Dir, plain)) {
+    if (Refuse_Configuration_File(state.Active_Conf_Dir, state.Exe_Dir, plain)) {
         return plain;
     }
     return Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + "_ESI.xml");

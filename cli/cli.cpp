@@ -215,7 +215,7 @@ int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& p
         const Result<std::filesystem::path> folder = Config_Folder(run.invocation.positionals[0]);
         if (folder) {
             if (const Status own = Refuse_Configuration_File(
-                    folder.value(), Utf8_Path(run.invocation.positionals[*out]));
+                    folder.value(), program_dir, Utf8_Path(run.invocation.positionals[*out]));
                 !own) {
                 return Report_Failure(own.error(), io);
             }
@@ -312,7 +312,7 @@ std::string Cli_Usage() {
            "  vellicor-cli update CONFIG_DIR --ips FILE [--option 0|1|2] [--read-back 0|1]\n"
            "  vellicor-cli check CONFIG_DIR [--json]\n"
            "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
-           "  vellicor-cli diff CONFIG_A CONFIG_B [--json]\n"
+           "  vellicor-cli diff CONFIG_A|REV:PATH CONFIG_B|REV:PATH [--json]\n"
            "  vellicor-cli export CONFIG_DIR nmea|ethercat OUT.csv\n"
            "  vellicor-cli import CONFIG_DIR nmea|ethercat IN.csv\n"
            "  vellicor-cli report CONFIG_DIR OUT_FILE\n"
@@ -321,11 +321,14 @@ std::string Cli_Usage() {
            "\n"
            "  Options may stand anywhere after the subcommand; after -- every argument is a name,\n"
            "  also one that starts with -. No OUT_FILE may be a file of CONFIG_DIR itself\n"
-           "  (ParGen.xml, NMEA_0183_Set_Access.xml, EtherCAT_Slave.xml, anything in bin).\n"
+           "  (ParGen.xml, NMEA_0183_Set_Access.xml, EtherCAT_Slave.xml, anything in bin,\n"
+           "  .vlc-set.lock) or one the update uses beside this program (Ethernet_Update.xml,\n"
+           "  Ethernet_Update.lock, Ethernet_Update.exe, MASTER/Img4512A.sim).\n"
            "\n"
            "  build    compiles the configuration folder CONFIG_DIR and writes\n"
            "           CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin; the errors check\n"
-           "           finds are shown as a warning on standard error first\n"
+           "           finds are shown as a warning on standard error first; refused while an\n"
+           "           updater beside this program runs, as script is\n"
            "  esi      writes the EtherCAT Slave Information file of CONFIG_DIR to OUT_FILE\n"
            "  script   writes the updater's operation script for CONFIG_DIR to OUT_FILE; it names\n"
            "           MASTER/Img4512A.sim beside this program and the bank files of\n"
@@ -357,10 +360,16 @@ std::string Cli_Usage() {
            "           --bank 1|2|3      decode the file as this bank\n"
            "           --json            the fields as JSON on standard output\n"
            "  diff     compares two configurations as the device sees them: settings, listener\n"
-           "           rows and variables added, removed or changed, and whether the banks and\n"
-           "           the ESI file differ byte for byte; exit code 0 when they are the same for\n"
-           "           the device, 1 when they differ\n"
-           "           --json            the differences as JSON on standard output\n"
+           "           rows and variables added, removed or changed (rows paired by what\n"
+           "           they compile to, only the changed fields, decoded), the fields of the\n"
+           "           banks and the line of the ESI file that differ; what the device never\n"
+           "           reads (rows that are not compiled, DNS addresses with DNS off, the\n"
+           "           gateway with the gateway off) under its own heading; exit code 0 when\n"
+           "           the banks and the ESI file are the same, 1 when they differ. CONFIG_A\n"
+           "           or CONFIG_B may be REV:PATH, a folder in a revision of the git\n"
+           "           repository of the current folder, read with git show\n"
+           "           --json            the differences as JSON on standard output, their\n"
+           "                             values as fields\n"
            "  export   writes the listener table (nmea) or the Slave To Master table (ethercat)\n"
            "           as CSV (RFC 4180, UTF-8, a header row naming the file's attributes)\n"
            "  import   replaces that table from such a CSV file with the editor's checks and\n"

@@ -2,6 +2,7 @@
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli_command.hpp"
+#include "update/device_update.hpp"
 #include "update/update_script.hpp"
 
 namespace vellicor {
@@ -25,6 +26,10 @@ int Run_Script(const Cli_Invocation& invocation, Cli_Io& io) {
     input.Read_Back = choice.Read_Back;
     input.Master_Dir = Join_Path(invocation.program_dir, Master_Folder_Name);
     input.Active_Conf_Dir = folder.value();
+    // No script is written while an updater beside the program may still be reading its own.
+    if (const Status free = Device_Updater{}.Updater_Free(invocation.program_dir); !free) {
+        return Report_Failure(free.error(), io);
+    }
     const Status status =
         Compile_XML_Parameter_New_Boot(input, Utf8_Path(invocation.positionals[1]));
     return status ? Cli_Success : Report_Failure(status.error(), io);

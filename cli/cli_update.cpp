@@ -103,6 +103,8 @@ std::string Result_Words(const Update_Outcome& outcome) {
                    : "updater failed (exit " + Decimal_Text(*outcome.Exit_Code) + ")";
     case Update_Result::Updater_Busy:
         return "not started: updater busy";
+    case Update_Result::Lock_Blocked:
+        return "not started: lock blocked";
     case Update_Result::Device_Not_Found:
         return "not found";
     case Update_Result::Address_Error:
@@ -172,19 +174,20 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
     state.Master_Dir = Join_Path(invocation.program_dir, Master_Folder_Name);
     state.Active_Conf_Dir = folder.value();
     Set_Files(state);
-    if (const Status own = Refuse_Configuration_File(state.Active_Conf_Dir,
+    // The script is the update's own file beside the program; only the configuration's are not.
+    if (const Status own = Refuse_Configuration_File(state.Active_Conf_Dir, {},
                                                      Join_Path(state.Exe_Dir, Update_Script_Name));
         !own) {
         return Report_Failure(own.error(), io);
     }
     // An updater that another run started may still read the banks and its script.
     Device_Updater updater;
-    if (updater.Updater_Running(state.Exe_Dir)) {
-        return Report_Failure(Failure::Text(Msg_Updater_Still_Running), io);
+    if (const Status free = updater.Updater_Free(state.Exe_Dir); !free) {
+        return Report_Failure(free.error(), io);
     }
     Warn_Of_Check_Errors(state.Active_Conf_Dir, io);
     Image_Build image;
-    if (const Status built = Build_Update_Banks(image, state); !built) {
+    if (const Status built = updater.Build_Update_Banks(image, state); !built) {
         return Report_Failure(built.error(), io);
     }
 
