@@ -9,8 +9,6 @@
 #include "nmea/nmea_listener.hpp"
 
 #include <algorithm>
-#include <array>
-#include <system_error>
 
 namespace vellicor {
 namespace {
@@ -123,38 +121,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// `path` made absolute with "." and ".." and the links of existing folders resolved; a folder on
-// the way that cannot be examined leaves the names as they stand.
-fs::path Resolved(const fs::path& path) {
-    std::error_code ec;
-    fs::path full = fs::weakly_canonical(path, ec);
-    if (ec) {
-        full = fs::absolute(path, ec).lexically_normal();
-    }
-    return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
-}
-
-// The entries a save to `path` concerns: the one its name gives (its folder resolved, a link at
-// its end kept) and the one the save replaces (the end of its chain of links, even of one to
-// nothing).
-std::array<fs::path, 2> Save_Entries(const fs::path& path) {
-    const fs::path name = path.filename();
-    const bool plain = !name.empty() && name != "." && name != "..";
-    const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    return {plain ? Resolved(parent) / name : Resolved(path), Resolved(Write_Target(path))};
-}
-
-// Whether a save to `file` replaces `guarded` or, with `below`, anything at or below it. Entries
-// are the same when their folders are and their names are, letters a to z folded (as Windows
-// has them). The guard's one comparison of two paths.
+// Whether a save to `file` replaces `guarded` or, with `below`, anything at or below it. The
+// file system decides, not the spelling (Names_One_Entry), between the entries either path
+// concerns: the one its name gives and the one a save replaces (the end of its chain of links,
+// even of one to nothing), so that a link standing at a guarded path is guarded as well. The
+// guard's one comparison of two paths.
 bool Save_Replaces(const fs::path& file, const fs::path& guarded, bool below) {
-    const std::array<fs::path, 2> guarded_entries = Save_Entries(guarded);
-    for (const fs::path& entry : Save_Entries(file)) {
+    const fs::path guarded_entries[] = {Full_Path(guarded), Full_Path(Write_Target(guarded))};
+    for (const fs::path& entry : {Full_Path(file), Full_Path(Write_Target(file))}) {
         for (fs::path up = entry;; up = up.parent_path()) {
             for (const fs::path& other : guarded_entries) {
-                if (up.parent_path() == other.parent_path() &&
-                    Upper_Ascii(Path_Utf8(up.filename())) ==
-                        Upper_Ascii(Path_Utf8(other.filename()))) {
+                if (Names_One_Entry(up, other)) {
                     return true;
                 }
             }

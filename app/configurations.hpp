@@ -49,11 +49,12 @@ Status Open_Project(App_State& state, std::string_view name_conf);
 // device update beside the programs in `exe_dir` needs: "ParGen.xml", "NMEA_0183_Set_Access.xml",
 // "EtherCAT_Slave.xml" in the configuration's folder, anything at or below its "bin" folder (the
 // bank files, the set's journal), the set's lock (File_Set_Lock_Path), and beside the programs
-// "Ethernet_Update.xml", "Ethernet_Update.lock", "Ethernet_Update.exe" and "MASTER/Img4512A.sim";
-// letters a to z folded. Replacing a lock file would let a second writer take a new lock beside
-// the held one. Links are followed as the save follows them (a link to nothing included), "." or
-// ".." resolved first, and a link that stands at a guarded path is refused as well. An empty
-// `conf_dir` (no configuration active) or `exe_dir` guards nothing of its own.
+// "Ethernet_Update.xml", "Ethernet_Update.lock", "Ethernet_Update.exe" and "MASTER/Img4512A.sim".
+// Replacing a lock file would let a second writer take a new lock beside the held one. Links are
+// followed as the save follows them (a link to nothing included); then the file system decides,
+// not the spelling (Names_One_Entry: a relative name, letter case, another name of the same
+// file, a short name, a trailing dot or blank, another drive letter). An empty `conf_dir` (no
+// configuration active) or `exe_dir` guards nothing of its own.
 Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
                                  const std::filesystem::path& exe_dir,
                                  const std::filesystem::path& file);

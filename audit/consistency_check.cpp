@@ -3,6 +3,7 @@
 #include "audit/bank_dump.hpp"
 #include "audit/json_text.hpp"
 #include "audit/table_csv.hpp"
+#include "base/file_io.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -625,13 +627,33 @@ std::vector<Finding> Check_Configuration(const Configuration_View& view, char de
     return findings;
 }
 
+std::vector<Finding> File_Letter_Case_Findings(const Image_Sources& files) {
+    std::vector<Finding> findings;
+    for (const std::filesystem::path* file :
+         {&files.File_ParGen, &files.File_NMEA_Access, &files.File_EtherCAT_Slave}) {
+        if (const std::optional<std::string> found = Name_In_Other_Letter_Case(*file)) {
+            findings.push_back(Make(Severity::Warning, "file_letter_case",
+                                    Failure::Text(Msg_File_Other_Letter_Case)
+                                        .literal(Path_Utf8(file->filename()))
+                                        .text(Msg_File_Other_Letter_Case_Found)
+                                        .literal(*found),
+                                    Msg_Advice_File_Letter_Case));
+        }
+    }
+    return findings;
+}
+
 Result<std::vector<Finding>> Check_Configuration_Files(const Image_Sources& files,
                                                        char decimal_separator) {
     Result<Configuration_View> view = Read_Configuration(files, decimal_separator);
     if (!view) {
         return view.error();
     }
-    return Check_Configuration(view.value(), decimal_separator);
+    std::vector<Finding> findings = File_Letter_Case_Findings(files);
+    for (Finding& finding : Check_Configuration(view.value(), decimal_separator)) {
+        findings.push_back(std::move(finding));
+    }
+    return findings;
 }
 
 bool Has_Errors(const std::vector<Finding>& findings) {

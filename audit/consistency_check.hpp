@@ -45,7 +45,13 @@ struct Finding {
 // tables' sizes bound). Cannot fail.
 std::vector<Finding> Check_Configuration(const Configuration_View& view, char decimal_separator);
 
-// Reads the files and checks them. Fails as Read_Configuration.
+// One warning ("file_letter_case") for each file of the set that is missing under its own name
+// but is there in another letter case, naming both names: a folder made on Windows, read where
+// letter case counts. Touches only the folders' listings.
+std::vector<Finding> File_Letter_Case_Findings(const Image_Sources& files);
+
+// Reads the files and checks them; the letter-case warnings come first. Fails as
+// Read_Configuration.
 Result<std::vector<Finding>> Check_Configuration_Files(const Image_Sources& files,
                                                        char decimal_separator);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,25 @@ bool File_Exists(const std::filesystem::path& path);
 
 // True when `path` names an existing folder.
 bool Folder_Exists(const std::filesystem::path& path);
+
+// The full path of `path`, resolved once by the system (Windows: also a share "\\server\share"
+// and the "\\?\" forms, whose meaning a plain join would lose), "." and ".." resolved, no
+// trailing separator. Read, write and name a folder the user gave by this path.
+std::filesystem::path Full_Path(const std::filesystem::path& path);
+
+// True when `a` and `b` name one entry of the file system, decided by the file system and not by
+// their spelling: both made full first; two existing entries by their identity (links, letter
+// case, Windows' short names, trailing dots and other drive letters of one volume all reach the
+// same file); where either does not exist, when their folders are one entry by the same rule and
+// their names are equal as a folder resolves them, letters a to z folded (Windows: trailing dots
+// and blanks dropped as well).
+bool Names_One_Entry(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The name of the entry in the folder of `path` that differs from the missing `path`'s name only
+// in the letter case of a to z, as a file system that tells letter case apart can hold; nothing
+// when `path` exists (a file system that folds letter case finds it), when no such entry is
+// there or when the folder cannot be listed.
+std::optional<std::string> Name_In_Other_Letter_Case(const std::filesystem::path& path);
 
 // Replaces the file at `path` with `content` atomically: the bytes go to a new file with a short
 // name beside it, which is flushed to disk, renamed over the old one, and the folder flushed, so

@@ -113,10 +113,14 @@ inline constexpr int Msg_Program_Folder_Unknown = 1583;
 inline constexpr int Msg_Own_File_Not_Replaced = 950; // + path
 inline constexpr int Msg_Updater_Exit_Code = 932;     // + the exit code
 inline constexpr int Msg_Updater_Left_Running = 933;
-inline constexpr int Msg_File_Set_Busy = 1585;            // + the bank folder
-inline constexpr int Msg_Conf_Folder_Not_Writable = 1586; // + path + ": " + reason
-inline constexpr int Msg_No_Device_Address = 1587;        // + the address file
-inline constexpr int Msg_Lock_File_Blocked = 1050;        // + path + ": " + reason
+inline constexpr int Msg_File_Set_Busy = 1585;                // + the bank folder
+inline constexpr int Msg_Conf_Folder_Not_Writable = 1586;     // + path + ": " + reason
+inline constexpr int Msg_No_Device_Address = 1587;            // + the address file
+inline constexpr int Msg_Lock_File_Blocked = 1050;            // + path + ": " + reason
+inline constexpr int Msg_File_Read_Only = 1486;               // + path
+inline constexpr int Msg_File_Other_Letter_Case = 1487;       // + the name looked for
+inline constexpr int Msg_File_Other_Letter_Case_Found = 1488; // + the name found
+inline constexpr int Msg_Advice_File_Letter_Case = 1489;
 
 // Messages of the integrator tools: the consistency check, its pre-build confirmation, the
 // configuration report and the tables as CSV (see lang/added_messages.hpp).

@@ -20,6 +20,10 @@ std::string Errno_Text() {
     return std::strerror(errno);
 }
 
+Failure Errno_Failure() {
+    return Failure::Literal(Errno_Text());
+}
+
 std::filesystem::file_type Type_Of(mode_t mode) {
     using std::filesystem::file_type;
     return S_ISDIR(mode)    ? file_type::directory
@@ -105,26 +109,82 @@ int Open_Lock_File(const std::filesystem::path& path, std::string& reason, bool&
 
 } // namespace
 
-std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
-                              std::string& content) {
-    content.clear();
+std::filesystem::path Full_Path(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    full = (ec ? path : full).lexically_normal();
+    return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
+}
+
+std::filesystem::file_type Type_At(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return S_ISREG(info.st_mode) ? std::filesystem::file_type::regular : Type_Of(info.st_mode);
+    }
+    return errno == ENOENT || errno == ENOTDIR ? std::filesystem::file_type::not_found
+                                               : std::filesystem::file_type::unknown;
+}
+
+std::optional<File_Identity> Identity_Of(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return File_Identity{static_cast<std::uint64_t>(info.st_dev), 0,
+                         static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::string Resolved_Name(std::string_view name) {
+    return std::string(name);
+}
+
+bool Marked_Read_Only(const std::filesystem::path& path) {
+    (void)path;
+    return false;
+}
+
+Result<std::vector<Folder_Entry>> List_Folder(const std::filesystem::path& folder) {
+    std::vector<Folder_Entry> entries;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::file_type type = it->symlink_status(ec).type();
+        if (!ec) {
+            entries.push_back({it->path().filename(), type});
+        }
+    }
+    if (ec) {
+        return Failure::Literal(ec.message());
+    }
+    return entries;
+}
+
+Status Remove_Entry(const std::filesystem::path& path) {
+    if (std::remove(path.c_str()) != 0) {
+        return Errno_Failure();
+    }
+    return {};
+}
+
+Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit) {
+    std::string content;
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::close(fd);
         return reason;
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Not_Regular_Reason(Type_Of(info.st_mode));
+        return Failure::Literal(Not_Regular_Reason(Type_Of(info.st_mode)));
     }
-    const std::string too_large =
-        "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+    const Failure too_large = Failure::Literal("the file is larger than " +
+                                               std::to_string(limit / (1024 * 1024)) + " MiB");
     if (static_cast<std::uintmax_t>(info.st_size) > limit) {
         ::close(fd);
         return too_large;
@@ -137,9 +197,8 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
             continue;
         }
         if (n < 0) {
-            const std::string reason = Errno_Text();
+            const Failure reason = Errno_Failure();
             ::close(fd);
-            content.clear();
             return reason;
         }
         if (n == 0) {
@@ -149,22 +208,21 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
         // The file may grow while it is read.
         if (content.size() > limit) {
             ::close(fd);
-            content.clear();
             return too_large;
         }
     }
     ::close(fd);
-    return {};
+    return content;
 }
 
-std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
-                           const std::filesystem::path& like) {
+Status Write_New_File(const std::filesystem::path& path, std::string_view content,
+                      const std::filesystem::path& like) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     const auto fail = [&] {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         Close_Quietly(fd);
         ::unlink(path.c_str());
         return reason;
@@ -202,43 +260,46 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
         return fail();
     }
     if (::close(fd) != 0) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::unlink(path.c_str());
         return reason;
     }
     return {};
 }
 
-std::string Create_Folder(const std::filesystem::path& path) {
+Status Create_Folder(const std::filesystem::path& path) {
     if (::mkdir(path.c_str(), 0777) != 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     struct stat made {};
     if (::stat(path.c_str(), &made) != 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     const mode_t mode = made.st_mode & 07777;
     const mode_t shared = Shared_Mode(path.parent_path(), mode);
     if (shared != mode && ::chmod(path.c_str(), shared) != 0) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::rmdir(path.c_str());
         return reason;
     }
     return {};
 }
 
-std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::string{} : Errno_Text();
+Status Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return Errno_Failure();
+    }
+    return {};
 }
 
-std::string Flush_Folder(const std::filesystem::path& folder) {
+Status Flush_Folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return Errno_Text();
+        return Errno_Failure();
     }
     // Some file systems cannot flush a folder; their renames are as durable as they get.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        const std::string reason = Errno_Text();
+        const Failure reason = Errno_Failure();
         ::close(fd);
         return reason;
     }
@@ -246,12 +307,10 @@ std::string Flush_Folder(const std::filesystem::path& folder) {
     return {};
 }
 
-Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
-                          std::string& reason) {
+Result<Exchange> Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b) {
     // The exchange needs no right on `b` itself; a folder its owner made read-only stays so.
     if (::access(b.c_str(), W_OK) != 0) {
-        reason = Errno_Text();
-        return Exchange::Failed;
+        return Errno_Failure();
     }
 #if defined(__linux__) && defined(SYS_renameat2)
     constexpr unsigned Rename_Exchange = 1u << 1; // RENAME_EXCHANGE of <linux/fs.h>
@@ -262,8 +321,7 @@ Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem:
     if (errno == ENOSYS || errno == EINVAL || errno == ENOTSUP) {
         return Exchange::Unsupported;
     }
-    reason = Errno_Text();
-    return Exchange::Failed;
+    return Errno_Failure();
 #else
     (void)a;
     return Exchange::Unsupported;

@@ -5,6 +5,10 @@
 namespace vellicor::platform {
 namespace {
 
+// How often, and how far apart, a rename that another program's open refuses is tried again.
+constexpr int Rename_Attempts = 25;
+constexpr DWORD Rename_Retry_Milliseconds = 20;
+
 std::string Error_Text(DWORD code) {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(
@@ -25,6 +29,18 @@ std::string Error_Text(DWORD code) {
 
 std::string Last_Error_Text() {
     return Error_Text(::GetLastError());
+}
+
+Failure Error_Failure(DWORD code) {
+    return Failure::Literal(Error_Text(code));
+}
+
+Failure Last_Error_Failure() {
+    return Error_Failure(::GetLastError());
+}
+
+Failure Not_Regular(std::filesystem::file_type type) {
+    return Failure::Literal(Not_Regular_Reason(type));
 }
 
 class Handle {
@@ -50,68 +66,218 @@ private:
     HANDLE handle_;
 };
 
+// An open of `path` (links followed, folders included) that reads nothing but what the system
+// says of the entry; sharing everything, so that it never conflicts with another program's open.
+HANDLE Open_For_Query(const std::filesystem::path& path) {
+    return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool Names_Nothing(DWORD code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+           code == ERROR_INVALID_NAME || code == ERROR_BAD_NETPATH || code == ERROR_BAD_NET_NAME;
+}
+
+// The plain form of a "\\?\" path when it has one that names the same entry: short enough, and
+// no part ending in a dot or a blank, which the plain form would drop. Empty otherwise.
+std::wstring Plain_Form(const std::wstring& full) {
+    std::wstring plain;
+    if (full.starts_with(L"\\\\?\\UNC\\")) {
+        plain = L"\\\\" + full.substr(8);
+    } else if (full.starts_with(L"\\\\?\\") && full.size() >= 6 && full[5] == L':') {
+        plain = full.substr(4);
+    }
+    if (plain.size() >= MAX_PATH) {
+        return {};
+    }
+    for (std::size_t end = plain.find(L'\\'); end != std::wstring::npos;) {
+        const std::size_t next = plain.find(L'\\', end + 1);
+        const std::size_t last = (next == std::wstring::npos ? plain.size() : next) - 1;
+        if (last > end && (plain[last] == L'.' || plain[last] == L' ')) {
+            return {};
+        }
+        end = next;
+    }
+    return plain;
+}
+
 } // namespace
 
-std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit,
-                              std::string& content) {
-    content.clear();
+std::filesystem::path Full_Path(const std::filesystem::path& path) {
+    std::wstring full = path.wstring();
+    // A "\\?\" path is full as it stands, and the system takes it verbatim.
+    if (!full.starts_with(L"\\\\?\\")) {
+        const DWORD size = ::GetFullPathNameW(full.c_str(), 0, nullptr, nullptr);
+        if (size == 0) {
+            return path;
+        }
+        std::wstring resolved(size, L'\0');
+        const DWORD length = ::GetFullPathNameW(full.c_str(), size, resolved.data(), nullptr);
+        if (length == 0 || length >= size) {
+            return path;
+        }
+        resolved.resize(length);
+        full = std::move(resolved);
+    }
+    if (const std::wstring plain = Plain_Form(full); !plain.empty()) {
+        full = plain;
+    } else if (full.size() >= MAX_PATH && !full.starts_with(L"\\\\?\\")) {
+        // Too long for the plain form: only the "\\?\" form reaches it.
+        full = full.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+    }
+    // A drive's root keeps its separator ("C:\"); a share needs none ("\\server\share").
+    while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) {
+        full.pop_back();
+    }
+    return std::filesystem::path(full);
+}
+
+std::filesystem::file_type Type_At(const std::filesystem::path& path) {
+    using std::filesystem::file_type;
+    Handle entry(Open_For_Query(path));
+    if (!entry.valid()) {
+        return Names_Nothing(::GetLastError()) ? file_type::not_found : file_type::unknown;
+    }
+    switch (::GetFileType(entry.get())) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        return file_type::fifo;
+    case FILE_TYPE_CHAR:
+        return file_type::character;
+    default:
+        return file_type::unknown;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(entry.get(), &info)) {
+        return file_type::unknown;
+    }
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? file_type::directory
+                                                                   : file_type::regular;
+}
+
+std::optional<File_Identity> Identity_Of(const std::filesystem::path& path) {
+    Handle entry(Open_For_Query(path));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!entry.valid() || !::GetFileInformationByHandle(entry.get(), &info)) {
+        return std::nullopt;
+    }
+    return File_Identity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::string Resolved_Name(std::string_view name) {
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+        name.remove_suffix(1);
+    }
+    return std::string(name);
+}
+
+bool Marked_Read_Only(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ==
+               FILE_ATTRIBUTE_READONLY;
+}
+
+Result<std::vector<Folder_Entry>> List_Folder(const std::filesystem::path& folder) {
+    using std::filesystem::file_type;
+    std::vector<Folder_Entry> entries;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = folder.wstring() + L"\\*";
+    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        return Last_Error_Failure();
+    }
+    for (bool more = true; more; more = ::FindNextFileW(search, &found) != 0) {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        const DWORD attributes = found.dwFileAttributes;
+        const file_type type = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                                       found.dwReserved0 == IO_REPARSE_TAG_SYMLINK
+                                   ? file_type::symlink
+                               : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? file_type::directory
+                                                                              : file_type::regular;
+        entries.push_back({std::filesystem::path(name), type});
+    }
+    const DWORD code = ::GetLastError();
+    ::FindClose(search);
+    if (code != ERROR_NO_MORE_FILES) {
+        return Error_Failure(code);
+    }
+    return entries;
+}
+
+Status Remove_Entry(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!(folder ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str()))) {
+        return Last_Error_Failure();
+    }
+    return {};
+}
+
+Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::uintmax_t limit) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return Not_Regular_Reason(std::filesystem::file_type::directory);
+        return Not_Regular(std::filesystem::file_type::directory);
     }
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
-        return Last_Error_Text();
+        return Last_Error_Failure();
     }
     // A pipe or a character device (NUL, CON, COM1) is not a file to read whole.
     switch (::GetFileType(file.get())) {
     case FILE_TYPE_DISK:
         break;
     case FILE_TYPE_PIPE:
-        return Not_Regular_Reason(std::filesystem::file_type::fifo);
+        return Not_Regular(std::filesystem::file_type::fifo);
     case FILE_TYPE_CHAR:
-        return Not_Regular_Reason(std::filesystem::file_type::character);
+        return Not_Regular(std::filesystem::file_type::character);
     default:
-        return Not_Regular_Reason(std::filesystem::file_type::unknown);
+        return Not_Regular(std::filesystem::file_type::unknown);
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {
-        return Last_Error_Text();
+        return Last_Error_Failure();
     }
-    const std::string too_large =
-        "the file is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+    const Failure too_large = Failure::Literal("the file is larger than " +
+                                               std::to_string(limit / (1024 * 1024)) + " MiB");
     if (static_cast<std::uintmax_t>(size.QuadPart) > limit) {
         return too_large;
     }
+    std::string content;
     content.reserve(static_cast<std::size_t>(size.QuadPart));
     char buffer[65536];
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) {
-            content.clear();
-            return Last_Error_Text();
+            return Last_Error_Failure();
         }
         if (n == 0) {
             break;
         }
         content.append(buffer, n);
         if (content.size() > limit) {
-            content.clear();
             return too_large;
         }
     }
-    return {};
+    return content;
 }
 
-std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
-                           const std::filesystem::path& like) {
+Status Write_New_File(const std::filesystem::path& path, std::string_view content,
+                      const std::filesystem::path& like) {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (!like.empty()) {
         const DWORD old = ::GetFileAttributesW(like.c_str());
         if (old != INVALID_FILE_ATTRIBUTES) {
-            // Only the attributes a new file can carry; read-only is set after writing.
+            // Only the attributes a new file can carry; a read-only file is refused before.
             attributes = old & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_SYSTEM);
             if (attributes == 0) {
@@ -122,12 +288,12 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     Handle file(
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
     if (!file.valid()) {
-        return Last_Error_Text();
+        return Last_Error_Failure();
     }
     const auto fail = [&](DWORD code) {
         file.close();
         ::DeleteFileW(path.c_str());
-        return Error_Text(code);
+        return Error_Failure(code);
     };
     std::size_t written = 0;
     while (written < content.size()) {
@@ -145,37 +311,47 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     if (!file.close()) {
         const DWORD code = ::GetLastError();
         ::DeleteFileW(path.c_str());
-        return Error_Text(code);
+        return Error_Failure(code);
     }
     return {};
 }
 
-std::string Create_Folder(const std::filesystem::path& path) {
-    return ::CreateDirectoryW(path.c_str(), nullptr) ? std::string{} : Last_Error_Text();
+Status Create_Folder(const std::filesystem::path& path) {
+    if (!::CreateDirectoryW(path.c_str(), nullptr)) {
+        return Last_Error_Failure();
+    }
+    return {};
 }
 
-std::string Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
+Status Rename_Over(const std::filesystem::path& from, const std::filesystem::path& to) {
     // Replacing is for files only: the system refuses the flag for a folder.
     const DWORD attributes = ::GetFileAttributesW(from.c_str());
     const bool folder =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0u : DWORD{MOVEFILE_REPLACE_EXISTING});
-    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
-        return {};
+    // A virus scanner or an indexer holds a new file for a moment: try again briefly, as editors
+    // do, before the failure counts.
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+            return {};
+        }
+        const DWORD code = ::GetLastError();
+        if ((code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) ||
+            attempt == Rename_Attempts) {
+            return Error_Failure(code);
+        }
+        ::Sleep(Rename_Retry_Milliseconds);
     }
-    return Last_Error_Text();
 }
 
-std::string Flush_Folder(const std::filesystem::path& folder) {
+Status Flush_Folder(const std::filesystem::path& folder) {
     (void)folder; // the renames were written through
     return {};
 }
 
-Exchange Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b,
-                          std::string& reason) {
+Result<Exchange> Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b) {
     (void)a;
     (void)b;
-    (void)reason;
     return Exchange::Unsupported;
 }
 

@@ -2,6 +2,10 @@
 
 #include "base/text_rules.hpp"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace vellicor {
 namespace {
 
@@ -30,5 +34,30 @@ std::string Windows_1252_To_Utf8(std::string_view bytes) {
     }
     return out;
 }
+
+#if defined(_WIN32)
+
+std::string System_8_Bit_To_Utf8(std::string_view bytes) {
+    if (bytes.empty()) {
+        return {};
+    }
+    const UINT code_page = ::GetACP();
+    const int length = static_cast<int>(bytes.size());
+    const int wide_length = ::MultiByteToWideChar(code_page, 0, bytes.data(), length, nullptr, 0);
+    if (wide_length <= 0) {
+        return Windows_1252_To_Utf8(bytes);
+    }
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    ::MultiByteToWideChar(code_page, 0, bytes.data(), length, wide.data(), wide_length);
+    return Path_Utf8(std::filesystem::path(wide));
+}
+
+#else
+
+std::string System_8_Bit_To_Utf8(std::string_view bytes) {
+    return Windows_1252_To_Utf8(bytes);
+}
+
+#endif
 
 } // namespace vellicor

@@ -52,6 +52,8 @@ struct Subcommand {
     // The positional that names a file the subcommand writes, which must never be one of the
     // own files of the configuration the first positional names.
     std::optional<std::size_t> out_file = std::nullopt;
+    // The first positional is a bank file, whose folder holds the set it belongs to.
+    bool reads_bank_file = false;
 };
 
 constexpr Option_Rule Json_Flag{"--json", false, false};
@@ -74,7 +76,7 @@ const std::vector<Subcommand>& Subcommands() {
           {"--read-back", true, false, "0|1"}},
          Run_Update},
         {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
-        {"dump", {"FILE"}, {{"--bank", true, false, "1|2|3"}, Json_Flag}, Run_Dump},
+        {"dump", {"FILE"}, {{"--bank", true, false, "1|2|3"}, Json_Flag}, Run_Dump, {}, true},
         {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
         {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export, 2},
         {"import", {"CONFIG_DIR", "nmea|ethercat", "IN.csv"}, {}, Run_Import},
@@ -161,6 +163,24 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
     return parsed;
 }
 
+// The bank sets that the subcommand reads or replaces: the "bin" folder of every configuration
+// folder it names, the folder of the bank file it dumps.
+std::vector<std::filesystem::path> Bank_Sets_Of(const Parsed& run) {
+    std::vector<std::filesystem::path> sets;
+    const std::vector<std::string>& given = run.invocation.positionals;
+    if (run.subcommand->reads_bank_file) {
+        sets.push_back(Full_Path(Utf8_Path(given[0])).parent_path());
+    }
+    for (std::size_t i = 0; i < run.subcommand->positionals.size(); ++i) {
+        if (run.subcommand->positionals[i].starts_with("CONFIG")) {
+            if (const Result<std::filesystem::path> folder = Config_Folder(given[i])) {
+                sets.push_back(Join_Path(folder.value(), Bin_Folder_Name));
+            }
+        }
+    }
+    return sets;
+}
+
 // Messages and reports in the language the configurator beside this program uses; nothing of
 // its workspace is created.
 Lang_Strings Configurator_Strings(const std::filesystem::path& program_dir) {
@@ -202,6 +222,13 @@ int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& p
             }
         }
     }
+    // A set replacement that was cut off is completed before anything reads the set; a set that
+    // cannot be made whole is not read at all.
+    for (const std::filesystem::path& set : Bank_Sets_Of(run)) {
+        if (const Status completed = Complete_File_Set(set); !completed) {
+            return Report_Failure(completed.error(), io);
+        }
+    }
     return run.subcommand->run(run.invocation, io);
 }
 
@@ -232,19 +259,17 @@ int Usage_Error(std::string_view problem, Cli_Io& io) {
 }
 
 Result<std::filesystem::path> Config_Folder(const std::string& text) {
-    const std::filesystem::path path = Utf8_Path(text);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    // Resolved once by the system, so that a share or a "\\?\" path keeps its meaning; the
+    // update script names this full path; without a trailing separator, so that its last part
+    // names the configuration.
+    const std::filesystem::path full = Full_Path(Utf8_Path(text));
+    if (Path_Missing(full)) {
         return Failure::Text(Msg_Conf_Folder_Missing).literal(text);
     }
-    if (!Folder_Exists(path)) {
+    if (!Folder_Exists(full)) {
         return Failure::Text(Msg_Project_Not_Valid).literal(": " + text);
     }
-    // A full path, so that the update script names full paths; without a trailing separator,
-    // so that its last part names the configuration.
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    std::filesystem::path full = error ? path : absolute.lexically_normal();
-    return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
+    return full;
 }
 
 Cli_Update_Choice Update_Choice_Of(const Cli_Invocation& invocation) {
@@ -261,8 +286,11 @@ Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation) {
 }
 
 void Warn_Of_Check_Errors(const std::filesystem::path& folder, Cli_Io& io) {
+    const Image_Sources files = Image_Sources_Of(folder);
+    const std::vector<Finding> letter_case = File_Letter_Case_Findings(files);
+    io.err << Findings_Text(letter_case, io.strings);
     const Result<std::vector<Finding>> findings =
-        Check_Configuration_Files(Image_Sources_Of(folder), User_Decimal_Separator());
+        Check_Configuration_Files(files, User_Decimal_Separator());
     if (!findings) {
         return;
     }

@@ -64,9 +64,10 @@ Cli_Update_Choice Update_Choice_Of(const Cli_Invocation& invocation);
 // text.
 Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation);
 
-// Writes the consistency check's errors for the configuration in `folder` on `err` as a warning
-// (the build goes on: the configurator asks, the command line says); nothing when it finds no
-// error or cannot read a file (the build then says why).
+// Writes the files of the set found only in another letter case, then the consistency check's
+// errors for the configuration in `folder` on `err` as a warning (the build goes on: the
+// configurator asks, the command line says); nothing when it finds neither (the build says why
+// when it cannot read a file).
 void Warn_Of_Check_Errors(const std::filesystem::path& folder, Cli_Io& io);
 
 // The subcommands; each returns the exit code. A subcommand that writes an OUT file finds it

@@ -2,6 +2,7 @@
 #include "base/file_io.hpp"
 #include "base/program_folder.hpp"
 #include "cli/cli.hpp"
+#include "cli/console_text.hpp"
 
 #include <clocale>
 #include <exception>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // Real numbers in the settings files follow the user's number format, as in the configurator.
     std::setlocale(LC_NUMERIC, "");
     vellicor::Fail_Writes_Past_Size_Limit();
+    const vellicor::Console_Text console;
     try {
         const std::vector<std::string> args = vellicor::Program_Arguments(argc, argv);
         const vellicor::Result<std::filesystem::path> program_dir = vellicor::Program_Folder();

@@ -41,6 +41,12 @@ inline constexpr auto Added_Messages = std::to_array<Added_Message>({
      "system reads (its own files hold some thousand): "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
+    {Msg_File_Read_Only, "Error! The file is marked read-only, so it is not replaced: "},
+    {Msg_File_Other_Letter_Case,
+     "Warning! This file system tells letter case apart, and the configuration has no file "},
+    {Msg_File_Other_Letter_Case_Found, ", but a file of another letter case: "},
+    {Msg_Advice_File_Letter_Case,
+     "Rename the file to the name the configuration reads; until then it is not read."},
     {Msg_Folder_Not_Created, "Error! The folder cannot be created: "},
     {Msg_Too_Many_Nmea_Listeners,
      "Error! More than 128 NMEA 0183 listener rows can be compiled, but the NMEA bank holds "

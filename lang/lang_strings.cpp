@@ -125,7 +125,7 @@ std::string Language_File_Utf8(std::string_view bytes) {
     if (bytes.starts_with("\xFE\xFF")) {
         return Utf16_To_Utf8(bytes.substr(2), true);
     }
-    return Windows_1252_To_Utf8(bytes);
+    return System_8_Bit_To_Utf8(bytes);
 }
 
 Line_Effect Apply_Language_Line(std::string_view raw_line, Lang_Strings& strings) {

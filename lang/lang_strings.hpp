@@ -63,7 +63,8 @@ std::string Compose_Message(const Failure& failure, const Lang_Strings& strings)
 // The steps of Load_Language_File, for callers that hold the bytes already.
 
 // The bytes of a language file as UTF-8: a UTF-8 or UTF-16 (LE or BE) byte-order mark selects
-// that encoding, anything else is read as Windows-1252. Ill-formed input becomes U+FFFD.
+// that encoding, anything else is read in the system's 8-bit code page (System_8_Bit_To_Utf8:
+// the ANSI code page on Windows, Windows-1252 elsewhere). Ill-formed input becomes U+FFFD.
 std::string Language_File_Utf8(std::string_view bytes);
 
 // What one line of a language file did to the table.

@@ -94,5 +94,36 @@ posix_only=(
 )
 export GTEST_FILTER="-$(IFS=:; echo "${posix_only[*]}")"
 (cd "$build" && ctest --output-on-failure -j "$jobs")
+
+# Language files without a byte-order mark on a Polish system: read in its ANSI code page,
+# Windows-1250. Wine takes the code page from the locale, made here from glibc's sources.
+if [ ! -f /usr/share/i18n/locales/pl_PL ]; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends locales
+fi
+locales="$build/locales"
+[ -d "$locales/pl_PL.UTF-8" ] || { mkdir -p "$locales" && localedef -i pl_PL -f UTF-8 "$locales/pl_PL.UTF-8"; }
+code_page_test=LanguageFolder.WithoutByteOrderMarkReadInTheAnsiCodePageOnWindows
+polish=$(LOCPATH="$locales" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8 \
+         "$wine" "$build/bin/vellicor_lang_tests.exe" --gtest_filter="$code_page_test" 2>&1) || true
+if ! grep -q "^\[       OK \] $code_page_test" <<<"$polish"; then
+  echo "$polish" >&2
+  echo "run-windows-tests: $code_page_test did not pass under the Polish code page" >&2
+  exit 1
+fi
+# Text on the Windows console: a terminal, which Wine's console writes to, shows the characters,
+# whatever the console's code page; a pipe gets the UTF-8 bytes.
+folder_name="Zählerstand-日本"
+cli_exe="$build/bin/vellicor-cli.exe"
+on_console=$(LANG=C.UTF-8 script -qec "'$wine' '$cli_exe' check '$folder_name'" /dev/null \
+             </dev/null | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g') || true
+through_pipe=$("$wine" "$cli_exe" check "$folder_name" 2>&1 </dev/null | cat) || true
+for shown in "$on_console" "$through_pipe"; do
+  if [[ "$shown" != *"$folder_name"* ]]; then
+    echo "run-windows-tests: vellicor-cli.exe showed \"$shown\", not the folder $folder_name" >&2
+    exit 1
+  fi
+done
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 "$wineserver" -k 2>/dev/null || true  # no server left running in the prefix

@@ -2,9 +2,15 @@
 #include "app/tests/app_test_support.hpp"
 #include "base/text_rules.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace vellicor {
 namespace {
@@ -267,6 +273,55 @@ TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFilesAndTheUpdates)
     EXPECT_FALSE(Refuse_Configuration_File({}, exe, exe / "Ethernet_Update.xml"));
     EXPECT_TRUE(Refuse_Configuration_File(conf, {}, exe / "Ethernet_Update.xml"))
         << "the update's own script";
+}
+
+// Every other way of naming an own file, existing or not yet there: the file system decides.
+TEST_F(Configurations, Refuse_Configuration_File_DecidesByTheFileSystemNotTheSpelling) {
+    ASSERT_TRUE(Create_Configuration(state, "Line1").ok());
+    const fs::path conf = state.Active_Conf_Dir;
+    Write_Text(conf / "ParGen.xml", "<ParGen/>"); // EtherCAT_Slave.xml is not there yet
+    const fs::path previous = fs::current_path();
+    fs::current_path(conf);
+    // Relative names, as "cd CONFIG; vellicor-cli esi . EtherCAT_Slave.xml" gives them.
+    for (const char* file : {"EtherCAT_Slave.xml", "ParGen.xml", "bin/new.xml", "../Line1/bin"}) {
+        EXPECT_FALSE(Refuse_Configuration_File(".", {}, file)) << file;
+    }
+    EXPECT_TRUE(Refuse_Configuration_File(".", {}, "Line1.xml"));
+    fs::current_path(previous);
+
+    std::vector<fs::path> own;
+#if defined(_WIN32)
+    const std::wstring plain = conf.wstring();
+    // Letter case, a trailing dot or blank, the "\\?\" form and the short name.
+    for (const wchar_t* name :
+         {L"\\PARGEN.XML", L"\\ParGen.xml.", L"\\ParGen.xml ", L"\\ETHERCAT_SLAVE.XML",
+          L"\\EtherCAT_Slave.xml. ", L"\\BIN\\x.xml"}) {
+        own.emplace_back(plain + name);
+        own.emplace_back(L"\\\\?\\" + plain + name);
+    }
+    wchar_t short_name[MAX_PATH] = {};
+    const std::wstring long_name = plain + L"\\ParGen.xml";
+    ASSERT_GT(::GetShortPathNameW(long_name.c_str(), short_name, MAX_PATH), 0u);
+    own.emplace_back(short_name);
+    // Wine's Z: drive shows the whole Unix tree, the prefix's drive_c included.
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && plain[1] == L':') {
+        std::wstring unix_prefix = fs::path(prefix).wstring();
+        std::replace(unix_prefix.begin(), unix_prefix.end(), L'/', L'\\');
+        const std::wstring z = L"Z:" + unix_prefix + L"\\drive_c" + plain.substr(2);
+        own.emplace_back(z + L"\\ParGen.xml");
+        own.emplace_back(z + L"\\EtherCAT_Slave.xml");
+    }
+#else
+    // Another name of the same file, and the folder reached through a link.
+    fs::create_hard_link(conf / "ParGen.xml", state.Projects_Dir / "alias.xml");
+    fs::create_directory_symlink(conf, state.Projects_Dir / "same");
+    own = {state.Projects_Dir / "alias.xml", state.Projects_Dir / "same" / "EtherCAT_Slave.xml",
+           state.Projects_Dir / "same" / "bin" / "new" / "deep.xml"};
+#endif
+    for (const fs::path& file : own) {
+        EXPECT_FALSE(Refuse_Configuration_File(conf, {}, file)) << file;
+    }
+    EXPECT_TRUE(Refuse_Configuration_File(conf, {}, conf / "ParGen.xml.bak"));
 }
 
 TEST_F(Configurations, Offered_ESI_File_IsNeverAnOwnFile) {

@@ -123,6 +123,26 @@ TEST_F(FileIo, CutOffJournalSaveIsCompletedBeforeReading) {
     EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
 }
 
+// A cut-off commit whose new file cannot take its place (here a folder stands there; on Windows
+// another program's open) is undone instead: the old files come back from where they stepped
+// aside, and the journal goes.
+TEST_F(FileIo, CutOffJournalSaveThatCannotBeCompletedIsUndone) {
+    ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}}));
+    const std::string staging = std::string(".vlc") + Dead_Writer + "-7.set";
+    const std::string aside = std::string(".vlc") + Dead_Writer + "-8.set";
+    fs::create_directory(dir_ / staging);
+    fs::create_directory(dir_ / aside);
+    fs::rename(bin_ / "bank1.bin", dir_ / aside / "bank1.bin");
+    Write_Text(bin_ / "bank1.bin", "new1");           // placed before the cut
+    Write_Text(dir_ / staging / "bank2.bin", "new2"); // still to be placed
+    fs::create_directory(bin_ / "bank2.bin");         // but nothing can take that name
+    Write_Text(bin_ / ".vlc-set.journal", staging + "\n" + aside + "\nbank1.bin\nbank2.bin\n");
+    ASSERT_TRUE(Complete_File_Set(bin_));
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
+}
+
 TEST_F(FileIo, JournalNamingAnythingButASetFolderIsDroppedAndUserFilesStay) {
     ASSERT_TRUE(Replace_File_Set(bin_, {{"bank1.bin", "old1"}, {"bank2.bin", "old2"}}));
     // The user's own files, each in a folder a journal might try to name.
@@ -306,6 +326,125 @@ TEST_F(FileIoOldFiles, RenameFailureLeavesNoTemporary) {
     EXPECT_FALSE(status);
     EXPECT_EQ(Text(dir_ / "a.xml"), "old");
     EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
+}
+
+// A bank held open by another program as a plain open does (sharing reading and writing, not
+// deletion) stops the set's save before any new file is in place: the old set stands whole and
+// nothing is left. Once it is closed, the next save goes through.
+TEST_F(FileIoOldFiles, SetWithAFileHeldOpenStaysWholeAndOld) {
+    Write_Text(bin_ / "notes.txt", "mine"); // the set is moved file by file under its journal
+    const HANDLE held =
+        ::CreateFileW((bin_ / "bank2.bin").c_str(), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const Status status = Replace_File_Set(bin_, New_Set);
+    ::CloseHandle(held);
+    EXPECT_FALSE(status);
+    EXPECT_NE(Reason(status).find("bank2.bin"), std::string::npos) << Reason(status);
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Text(bin_ / "bank2.bin"), "old2");
+    EXPECT_EQ(Entry_Names(bin_), (std::vector<std::string>{"bank1.bin", "bank2.bin", "notes.txt"}));
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
+    ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
+    EXPECT_EQ(Text(bin_ / "bank2.bin"), "new2");
+}
+
+// A file its owner marked read-only is refused by name, before any file of a set is replaced,
+// and keeps its mark.
+TEST_F(FileIoOldFiles, ReadOnlyFilesAreRefusedByName) {
+    ASSERT_TRUE(::SetFileAttributesW((bin_ / "bank2.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(::SetFileAttributesW((dir_ / "a.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+    const Status set = Replace_File_Set(bin_, New_Set);
+    const Status file = Write_File_Atomic(dir_ / "a.xml", "new");
+    for (const Status* status : {&set, &file}) {
+        ASSERT_FALSE(*status);
+        EXPECT_EQ(status->error().pieces.front().text_index, Msg_File_Read_Only);
+    }
+    EXPECT_EQ(Reason(set), (bin_ / "bank2.bin").string());
+    EXPECT_EQ(Reason(file), (dir_ / "a.xml").string());
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+    EXPECT_EQ(Text(dir_ / "a.xml"), "old");
+    EXPECT_NE(::GetFileAttributesW((bin_ / "bank2.bin").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
+    for (const fs::path& path : {bin_ / "bank2.bin", dir_ / "a.xml"}) {
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// Folders named the Windows way keep their meaning: a share keeps its server, the "\\?\" form
+// becomes the plain path it names (the long one where no plain path names it), and the folder
+// reads as the plain one.
+TEST_F(FileIo, FullPathsKeepSharesAndTheLongForm) {
+    const std::wstring plain = dir_.wstring();
+    const std::wstring long_name = plain + L"\\" + std::wstring(250, L'n') + L"\\bin";
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"\\\\server\\share\\Line1", L"\\\\server\\share\\Line1"},
+        {L"\\\\server\\share\\Line1\\", L"\\\\server\\share\\Line1"},
+        {L"\\\\server\\share\\a\\..\\Line1", L"\\\\server\\share\\Line1"},
+        {L"\\\\?\\UNC\\server\\share\\Line1", L"\\\\server\\share\\Line1"},
+        {L"\\\\?\\" + plain + L"\\bin", plain + L"\\bin"},
+        {L"\\\\?\\" + plain + L"\\bin.", L"\\\\?\\" + plain + L"\\bin."},
+        {L"\\\\?\\" + long_name, L"\\\\?\\" + long_name},
+        {L"C:\\", L"C:\\"},
+    };
+    for (const auto& [given, full] : cases) {
+        EXPECT_EQ(Full_Path(given).wstring(), full);
+    }
+    ASSERT_TRUE(Write_File_Atomic(dir_ / "a.xml", "plain"));
+    const fs::path long_form = L"\\\\?\\" + plain;
+    EXPECT_TRUE(Folder_Exists(long_form));
+    EXPECT_EQ(Text(Full_Path(long_form) / "a.xml"), "plain");
+    EXPECT_TRUE(Names_One_Entry(long_form / "a.xml", dir_ / "A.XML"));
+}
+
+// A folder deeper than the plain form reaches is named in the "\\?\" form and replaced as any.
+TEST_F(FileIo, LongFolderPathsAreReachedThroughTheLongForm) {
+    fs::path plain = dir_;
+    for (int level = 0; level < 3; ++level) {
+        plain /= std::wstring(100, static_cast<wchar_t>(L'a' + level));
+        ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + plain.wstring()).c_str(), nullptr));
+    }
+    const fs::path full = Full_Path(plain);
+    EXPECT_EQ(full.wstring(), L"\\\\?\\" + plain.wstring());
+    EXPECT_TRUE(Folder_Exists(full));
+    ASSERT_TRUE(Replace_File_Set(full / "bin", New_Set))
+        << Reason(Replace_File_Set(full / "bin", New_Set));
+    ASSERT_TRUE(Replace_File_Set(full / "bin", {{"bank1.bin", "3"}, {"bank2.bin", "4"}}));
+    EXPECT_EQ(Text(full / "bin" / "bank2.bin"), "4");
+    ASSERT_TRUE(Write_File_Atomic(full / "a.xml", "long"));
+    EXPECT_EQ(Text(full / "a.xml"), "long");
+    EXPECT_TRUE(Names_One_Entry(full / "A.XML", Full_Path(plain / "a.xml")));
+    // Nothing left beside the set: the system lists what the runtime's listing cannot reach.
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((full.wstring() + L"\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        names.push_back(fs::path(found.cFileName).string());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".vlc-set.lock", "a.xml", "bin"}));
+    // The runtime cannot remove what it cannot list: the test clears its deep folders itself.
+    const auto remove_all = [](const auto& self, const std::wstring& folder) -> void {
+        WIN32_FIND_DATAW entry{};
+        const HANDLE entries = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+        for (bool more = entries != INVALID_HANDLE_VALUE; more;
+             more = ::FindNextFileW(entries, &entry) != 0) {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                self(self, folder + L"\\" + name);
+            } else {
+                ::DeleteFileW((folder + L"\\" + name).c_str());
+            }
+        }
+        ::FindClose(entries);
+        ::RemoveDirectoryW(folder.c_str());
+    };
+    remove_all(remove_all, L"\\\\?\\" + (dir_ / std::wstring(100, L'a')).wstring());
 }
 
 TEST_F(FileIo, ReplacedFileKeepsItsAttributes) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -615,6 +616,33 @@ TEST_F(Cli, Diff_ComparesRevisionsOfAGitRepository) {
 // check, diff and dump share one scheme: 0 clean, 1 findings, a difference or damage, 2 trouble
 // (a missing folder, a file that cannot be read or is not well-formed); with --json the trouble
 // and the damage come as an error object on standard output too.
+// A folder made on Windows, where letter case does not count: check and build say which file is
+// not read, naming both names, where the file system tells letter case apart.
+TEST_F(Cli, FilesOfTheSetInAnotherLetterCaseAreNamed) {
+    const std::filesystem::path conf = root_ / "line1";
+    std::filesystem::rename(conf / "ParGen.xml", conf / "pargen.xml");
+    if (std::filesystem::exists(conf / "ParGen.xml")) {
+        GTEST_SKIP() << "this file system does not tell letter case apart";
+    }
+    std::filesystem::rename(conf / "EtherCAT_Slave.xml", conf / "ETHERCAT_SLAVE.XML");
+    const std::string warnings =
+        "Warning: Warning! This file system tells letter case apart, and the configuration has "
+        "no file ParGen.xml, but a file of another letter case: pargen.xml\n"
+        "  Advice: Rename the file to the name the configuration reads; until then it is not "
+        "read.\n"
+        "Warning: Warning! This file system tells letter case apart, and the configuration has "
+        "no file EtherCAT_Slave.xml, but a file of another letter case: ETHERCAT_SLAVE.XML\n";
+    const Run_Output check = Run({"check", conf_});
+    EXPECT_EQ(check.code, Cli_Success) << check.err;
+    EXPECT_TRUE(check.out.starts_with(warnings)) << check.out;
+    EXPECT_TRUE(check.out.ends_with("0 error(s), 2 warning(s)\n")) << check.out;
+    const Run_Output json = Run({"check", conf_, "--json"});
+    EXPECT_NE(json.out.find("\"kind\": \"file_letter_case\""), std::string::npos) << json.out;
+    const Run_Output build = Run({"build", conf_});
+    EXPECT_EQ(build.code, Cli_Success) << build.err;
+    EXPECT_TRUE(build.err.starts_with(warnings)) << build.err;
+}
+
 TEST_F(Cli, CheckDiffDump_ShareOneExitCodeScheme) {
     ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
     const auto bin = root_ / "line1" / "bin";
@@ -763,6 +791,24 @@ TEST_F(Cli, UnwritableStandardOutput_IsAFailure) {
     }
 }
 
+#if defined(_WIN32)
+// The "\\?\" form of the configuration folder reads and writes the folder itself.
+TEST_F(Cli, LongFormOfTheFolderIsTheFolder) {
+    const std::string long_form = "\\\\?\\" + conf_;
+    const Run_Output plain = Run({"check", conf_});
+    const Run_Output other = Run({"check", long_form});
+    EXPECT_EQ(other.code, plain.code);
+    EXPECT_EQ(other.out, plain.out);
+    ASSERT_EQ(Run({"esi", conf_, (root_ / "plain.xml").string()}).code, Cli_Success);
+    ASSERT_EQ(Run({"esi", long_form, (root_ / "long.xml").string()}).code, Cli_Success);
+    EXPECT_EQ(Read_File(root_ / "long.xml").value(), Read_File(root_ / "plain.xml").value());
+    const Run_Output refused = Run({"esi", long_form, long_form + "\\ETHERCAT_SLAVE.XML."});
+    EXPECT_EQ(refused.code, Cli_Bad_Input) << refused.err;
+    ASSERT_EQ(Run({"build", long_form}).code, Cli_Success);
+    EXPECT_FALSE(Bank("bank1.bin").empty());
+}
+#endif
+
 #if !defined(_WIN32) // fork, rlimits and /dev/full
 // The real program as a shell runs it: its exit status and standard error, standard output on
 // `out_device`, files limited to `file_size_limit` bytes (ulimit -f), and SIGXFSZ at its
@@ -773,7 +819,7 @@ struct Process_Output {
 };
 
 Process_Output Run_Program(const std::vector<std::string>& args, const char* out_device,
-                           rlim_t file_size_limit = RLIM_INFINITY) {
+                           rlim_t file_size_limit = RLIM_INFINITY, const char* preload = nullptr) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) {
         return {-1, "no pipe"};
@@ -788,6 +834,13 @@ Process_Output Run_Program(const std::vector<std::string>& args, const char* out
             ::_exit(99);
         }
         ::close(pipe_fds[0]);
+        if (preload != nullptr) {
+            ::setenv("LD_PRELOAD", preload, 1);
+            // A sanitized program takes a library loaded before its runtime.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+            ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         std::vector<char*> argv{const_cast<char*>(VELLICOR_CLI)};
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -822,6 +875,51 @@ TEST_F(Cli, RealProgram_AFileSizeLimitBelowOneBankIsAWriteError) {
     EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
     EXPECT_EQ(Bank("bank1.bin"), bank1);
 }
+
+#if defined(VELLICOR_LISTING_FAULT_SHIM)
+// A disk that fails while a set folder is listed: a build still places its known files, and a
+// set cut off before that is never read or reported as built while its new files cannot be
+// listed; the journal stays until they can.
+TEST_F(Cli, RealProgram_ASetFolderThatCannotBeListedIsNeverTakenAsComplete) {
+    const std::filesystem::path bin = root_ / "line1" / "bin";
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    Write_Text(bin / "notes.txt", "mine"); // the set is moved file by file under its journal
+    const std::string old_bank1 = Bank("bank1.bin");
+    ASSERT_TRUE(Write_File_Atomic(root_ / "line1" / "ParGen.xml",
+                                  "<Par_Gen><EtherCAT_Slave_Name>Line 2</EtherCAT_Slave_Name>"
+                                  "</Par_Gen>")
+                    .ok());
+    Process_Output run =
+        Run_Program({"build", conf_}, "/dev/null", RLIM_INFINITY, VELLICOR_LISTING_FAULT_SHIM);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), Cli_Success) << run.err;
+    EXPECT_NE(Bank("bank1.bin"), old_bank1);
+    EXPECT_FALSE(std::filesystem::exists(bin / ".vlc-set.journal"));
+
+    // A writer that died after its journal and the first rename.
+    const std::string set_name = ".vlc4294967-7.set";
+    std::filesystem::create_directory(root_ / "line1" / set_name);
+    Write_Text(root_ / "line1" / set_name / "bank2.bin", "new2");
+    Write_Text(bin / "bank1.bin", "new1");
+    Write_Text(bin / ".vlc-set.journal", set_name + "\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", conf_},
+                                                 {"dump", (bin / "bank1.bin").string()},
+                                                 {"build", conf_}}) {
+        SCOPED_TRACE(args[0]);
+        run = Run_Program(args, "/dev/null", RLIM_INFINITY, VELLICOR_LISTING_FAULT_SHIM);
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), Cli_Bad_Input);
+        EXPECT_NE(run.err.find("the new files of the set cannot be listed: " +
+                               std::string(std::strerror(EIO))),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(std::filesystem::exists(bin / ".vlc-set.journal"));
+    }
+    run = Run_Program({"dump", (bin / "bank2.bin").string()}, "/dev/null");
+    EXPECT_EQ(Bank("bank2.bin"), "new2"); // completed before it was read
+    EXPECT_FALSE(std::filesystem::exists(bin / ".vlc-set.journal"));
+}
+#endif
 
 TEST_F(Cli, RealProgram_AFullStandardOutputIsAFailure) {
     for (const auto& [args, code] : Unwritable_Output_Cases()) {

@@ -131,33 +131,20 @@ class CrashSafeBanks : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(conf_);
-        for (std::size_t v = 0; v < 2; ++v) {
-            ASSERT_TRUE(versions_[v].Build_Banks(testing::Bank_Version_Sources(Fixtures, v), '.'));
-            for (std::size_t n = 1; n <= Bank_Count; ++n) {
-                const auto bank = versions_[v].Bank(n);
-                sets_[v].emplace_back(bank.begin(), bank.end());
-            }
-        }
-        ASSERT_NE(sets_[0][1], sets_[1][1]) << "the versions differ in every bank";
-        ASSERT_TRUE(versions_[0].Write_Bank_Files(bin_));
+        ASSERT_TRUE(versions_.Build(Fixtures));
+        ASSERT_NE(versions_.sets[0][1], versions_.sets[1][1])
+            << "the versions differ in every bank";
+        ASSERT_TRUE(versions_.builds[0].Write_Bank_Files(bin_));
     }
 
-    // True when the three files are one build's set.
-    bool Whole_Set() const {
-        std::vector<std::string> found;
-        for (const std::string_view name : Bank_File_Names) {
-            const Result<std::string> bytes = Read_File(bin_ / name);
-            found.push_back(bytes ? bytes.value() : "<unreadable>");
-        }
-        return found == sets_[0] || found == sets_[1];
-    }
+    bool Whole_Set() const { return versions_.Whole_Set(bin_); }
 
     void Kill_Repeatedly_And_Check(int kills, bool journal) {
         const std::size_t bin_entries = Entry_Names(bin_).size();
         int mixed_before_completion = 0;
         Kill_Repeatedly(
             kills, {"banks", bin_.string(), Fixtures.string()},
-            [&] { ASSERT_TRUE(versions_[0].Write_Bank_Files(bin_)); },
+            [&] { ASSERT_TRUE(versions_.builds[0].Write_Bank_Files(bin_)); },
             [&] {
                 if (!journal) {
                     // An exchanged folder: the set is whole even before anyone completes it.
@@ -170,15 +157,16 @@ protected:
                 EXPECT_TRUE(Complete_File_Set(bin_));
                 EXPECT_TRUE(Whole_Set());
                 // The lock file, "bin", its files and at most the dead writer's set folder or
-                // temporary (with the journal: the set folder and the journal or its temporary).
-                EXPECT_LE(entries, (journal ? 4 : 3) + bin_entries);
+                // temporary (with the journal: the set folder, the one the old files stepped
+                // aside into, and the journal or its temporary).
+                EXPECT_LE(entries, (journal ? 5 : 3) + bin_entries);
                 return entries > 2 + bin_entries;
             });
         if (journal) {
             std::cout << mixed_before_completion << " of " << kills
                       << " kills left the journal to complete\n";
         }
-        ASSERT_TRUE(versions_[1].Write_Bank_Files(bin_));
+        ASSERT_TRUE(versions_.builds[1].Write_Bank_Files(bin_));
         EXPECT_EQ(Entry_Names(conf_), (std::vector<std::string>{".vlc-set.lock", "bin"}));
         EXPECT_EQ(Entry_Names(bin_).size(), bin_entries);
     }
@@ -186,8 +174,7 @@ protected:
     Temp_Folder temp_;
     const fs::path conf_ = temp_.path() / "line1";
     const fs::path bin_ = conf_ / "bin";
-    std::array<Image_Build, 2> versions_;
-    std::array<std::vector<std::string>, 2> sets_;
+    testing::Bank_Set_Versions versions_;
 };
 
 // Builds of one configuration at once (two configurator windows, a command-line loop beside

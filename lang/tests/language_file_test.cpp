@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace vellicor {
 namespace {
 
@@ -172,6 +176,11 @@ TEST_F(LanguageFolder, Utf16LoneSurrogateAndOddByteBecomeReplacementCharacter) {
 }
 
 TEST_F(LanguageFolder, WithoutByteOrderMarkReadAsWindows1252) {
+#if defined(_WIN32)
+    if (::GetACP() != 1252) {
+        GTEST_SKIP() << "Windows reads the system's ANSI code page, here " << ::GetACP();
+    }
+#endif
     const auto strings = Load_Bytes("STR5 = Gr\xF6\xDF"
                                     "e \x80 \x9F \x8A\r\n"
                                     "STR6 = \xB6 x \xB6\r\n"
@@ -185,6 +194,23 @@ TEST_F(LanguageFolder, WithoutByteOrderMarkReadAsWindows1252) {
     EXPECT_EQ(strings[7], "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     // UTF-8 without a byte-order mark is taken byte by byte as Windows-1252.
     EXPECT_EQ(strings[8], "\xC3\x83\xC2\xA9");
+}
+
+// Windows reads a file without a byte-order mark in the system's ANSI code page: "Błąd" on a
+// Polish system (the Windows stage runs this with one); elsewhere the bytes are Windows-1252.
+TEST_F(LanguageFolder, WithoutByteOrderMarkReadInTheAnsiCodePageOnWindows) {
+    const auto strings = Load_Bytes("STR5 = B\xB3\xB9"
+                                    "d");
+#if defined(_WIN32)
+    if (::GetACP() != 1250) {
+        GTEST_SKIP() << "needs the Polish ANSI code page, not " << ::GetACP();
+    }
+    EXPECT_EQ(strings[5], "B\xC5\x82\xC4\x85"
+                          "d");
+#else
+    EXPECT_EQ(strings[5], "B\xC2\xB3\xC2\xB9"
+                          "d");
+#endif
 }
 
 TEST_F(LanguageFolder, EmptyFileAndMarkOnlyChangeNothing) {
