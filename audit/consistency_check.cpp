@@ -661,16 +661,27 @@ bool Has_Errors(const std::vector<Finding>& findings) {
                        [](const Finding& f) { return f.Level == Severity::Error; });
 }
 
+namespace {
+
+// A file of the set there only in another letter case is a warning, yet the build would then
+// take that file's defaults without a word: the configurator asks before it, as for an error.
+bool Stops_The_Build(const Finding& f) {
+    return f.Level == Severity::Error || f.Kind == "file_letter_case";
+}
+
+} // namespace
+
 std::optional<Pre_Build_Prompt> Pre_Build_Confirmation(const std::vector<Finding>& findings) {
-    if (!Has_Errors(findings)) {
+    if (std::none_of(findings.begin(), findings.end(), Stops_The_Build)) {
         return std::nullopt;
     }
     Pre_Build_Prompt prompt;
     Failure& message = prompt.Message;
-    message.text(Msg_Prebuild_Errors).literal("\n");
+    message.text(Has_Errors(findings) ? Msg_Prebuild_Errors : Msg_Prebuild_Files_Not_Read)
+        .literal("\n");
     std::size_t errors = 0;
     for (const Finding& f : findings) {
-        if (f.Level != Severity::Error) {
+        if (!Stops_The_Build(f)) {
             continue;
         }
         prompt.Build_Refused = prompt.Build_Refused || f.Kind == "build_refused";

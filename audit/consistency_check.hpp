@@ -67,8 +67,8 @@ struct Pre_Build_Prompt {
     bool Build_Refused = false;
 };
 
-// The prompt for `findings`; nothing when there is no error (warnings alone do not interrupt
-// the build).
+// The prompt for `findings`; nothing when there is no error and no file of the set stands only
+// in another letter case (other warnings do not interrupt the build).
 std::optional<Pre_Build_Prompt> Pre_Build_Confirmation(const std::vector<Finding>& findings);
 
 // What the configurator tells before Update_Device builds: Pre_Build_Confirmation of the

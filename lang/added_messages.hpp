@@ -199,6 +199,8 @@ inline constexpr auto Added_Messages = std::to_array<Added_Message>({
     {Msg_Prebuild_Errors, "The consistency check found errors in the configuration:"},
     {Msg_Prebuild_More, "Further errors: "},
     {Msg_Prebuild_Build_Anyway, "Build the configuration image anyway?"},
+    {Msg_Prebuild_Files_Not_Read,
+     "The consistency check found files of the configuration that the build would not read:"},
     {Msg_Severity_Error, "Error"},
     {Msg_Severity_Warning, "Warning"},
     {Msg_Prebuild_Refused,

@@ -615,6 +615,26 @@ TEST(PreBuildConfirmation, ListsTenErrorsThenCountsTheRestAndIgnoresWarnings) {
         << "the build reports the unreadable file itself";
 }
 
+// A file there only in another letter case would leave the build with defaults unseen.
+TEST(PreBuildConfirmation, AsksWhenAFileOfTheSetStandsInAnotherLetterCase) {
+    Temp_Folder temp;
+    Write_Configuration(temp.path(), Clean_Listeners, Clean_Variables);
+    std::filesystem::rename(temp.path() / "ParGen.xml", temp.path() / "pargen.xml");
+    if (std::filesystem::exists(temp.path() / "ParGen.xml")) {
+        GTEST_SKIP() << "this file system folds letter case";
+    }
+    const std::optional<Pre_Build_Prompt> prompt =
+        Pre_Build_Question(Image_Sources_Of(temp.path()), '.');
+    ASSERT_TRUE(prompt.has_value());
+    EXPECT_FALSE(prompt->Build_Refused);
+    const std::string text = Compose_Message(prompt->Message, Lang_Strings{});
+    EXPECT_TRUE(text.starts_with("The consistency check found files of the configuration that "
+                                 "the build would not read:\nWarning! "))
+        << text;
+    EXPECT_NE(text.find("pargen.xml"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Build the configuration image anyway?")) << text;
+}
+
 TEST(PreBuildConfirmation, SaysSoWhenTheBuildRefusesInsteadOfOfferingToBuild) {
     Temp_Folder temp;
     Write_Configuration(temp.path(), {}, {{"String", "Text", "300"}});
