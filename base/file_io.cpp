@@ -254,7 +254,23 @@ bool Folder_Exists(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+namespace {
+
+// True for what the system's own links reach but no link text names: /dev/stdout ends in
+// "/proc/self/fd/1", whose link text for a pipe ("pipe:[...]") is no path at all.
+bool Is_Stream(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    return type == fs::file_type::fifo || type == fs::file_type::character ||
+           type == fs::file_type::block || type == fs::file_type::socket;
+}
+
+} // namespace
+
 Status Write_File_Atomic(const fs::path& path, std::string_view content) {
+    if (std::error_code ec; Is_Stream(path)) {
+        return Not_Writable(path, platform::Not_Regular_Reason(fs::status(path, ec).type()));
+    }
     const Resolved target = Follow_Links(path);
     if (!target.problem.empty()) {
         return Not_Writable(path, target.problem);
@@ -279,6 +295,16 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
                             "the new file is in place, but its folder was not flushed: " + reason);
     }
     return {};
+}
+
+Status Write_Output_File(const fs::path& path, std::string_view content) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type != fs::file_type::fifo && type != fs::file_type::character) {
+        return Write_File_Atomic(path, content);
+    }
+    const std::string reason = platform::Write_Stream_File(path, content);
+    return reason.empty() ? Status{} : Not_Writable(path, reason);
 }
 
 fs::path Write_Target(const fs::path& path) {

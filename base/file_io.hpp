@@ -43,6 +43,12 @@ bool Folder_Exists(const std::filesystem::path& path);
 // is a folder, a FIFO, a device, a link loop or cannot be written; the old file then stands.
 Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
 
+// Writes `content` as a program's output to what `path` names: into a pipe, a FIFO or a
+// character device (standard output as /dev/stdout, /dev/null) as a stream, since nothing there
+// can be replaced; to anything else as Write_File_Atomic. Fails with Msg_File_Not_Writable (path
+// and reason), also for a FIFO that no program reads (refused, never waited on).
+Status Write_Output_File(const std::filesystem::path& path, std::string_view content);
+
 // The file a save to `path` replaces: the end of its chain of links, or `path` itself when it
 // is no link (a link to nothing gives the path it names). Reads only the links themselves.
 std::filesystem::path Write_Target(const std::filesystem::path& path);

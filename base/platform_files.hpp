@@ -42,6 +42,11 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
 std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
                            const std::filesystem::path& like);
 
+// Writes `content` into the existing stream `path` names (a pipe, a FIFO, a character device),
+// as a stream: nothing is created or replaced. Opening never waits (a FIFO without a reader is
+// refused); anything that is no stream when opened is refused with a reason that says what it is.
+std::string Write_Stream_File(const std::filesystem::path& path, std::string_view content);
+
 // Creates the folder `path` (one level): empty on success, else the reason ("it exists" when
 // anything is there already). The new folder is shared as Write_New_File's files are.
 std::string Create_Folder(const std::filesystem::path& path);

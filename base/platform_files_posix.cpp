@@ -185,6 +185,41 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     return {};
 }
 
+std::string Write_Stream_File(const std::filesystem::path& path, std::string_view content) {
+    // O_NONBLOCK: opening a FIFO without a reader fails at once instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENXIO ? "it is a FIFO (named pipe) that no program reads" : Errno_Text();
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        const std::string reason = Not_Regular_Reason(Type_Of(info.st_mode));
+        Close_Quietly(fd);
+        return reason;
+    }
+    // The writes wait for a slow reader, as any program's output does.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const std::string reason = Errno_Text();
+        Close_Quietly(fd);
+        return reason;
+    }
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const std::string reason = Errno_Text();
+            Close_Quietly(fd);
+            return reason;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 ? std::string{} : Errno_Text();
+}
+
 std::string Create_Folder(const std::filesystem::path& path) {
     if (::mkdir(path.c_str(), 0777) != 0) {
         return Errno_Text();

@@ -150,6 +150,29 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
     return {};
 }
 
+std::string Write_Stream_File(const std::filesystem::path& path, std::string_view content) {
+    Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return Last_Error_Text();
+    }
+    if (const DWORD type = ::GetFileType(file.get());
+        type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR) {
+        return Not_Regular_Reason(std::filesystem::file_type::unknown);
+    }
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const std::size_t rest = content.size() - written;
+        const DWORD chunk = rest > 0x40000000 ? 0x40000000 : static_cast<DWORD>(rest);
+        DWORD n = 0;
+        if (!::WriteFile(file.get(), content.data() + written, chunk, &n, nullptr)) {
+            return Last_Error_Text();
+        }
+        written += n;
+    }
+    return file.close() ? std::string{} : Last_Error_Text();
+}
+
 std::string Create_Folder(const std::filesystem::path& path) {
     return ::CreateDirectoryW(path.c_str(), nullptr) ? std::string{} : Last_Error_Text();
 }

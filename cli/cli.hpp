@@ -19,6 +19,10 @@ inline constexpr int Cli_Wrong_Usage = 2;
 // folder, a file that cannot be read or is not well-formed), as diff and grep share it with
 // wrong usage.
 inline constexpr int Cli_Trouble = 2;
+// update: nothing was sent to any device (wrong usage, a bad address or fleet file, a refused
+// configuration, an updater that still runs), apart from 1 for a device that failed after the
+// run started.
+inline constexpr int Cli_Nothing_Sent = 2;
 
 // What the update subcommand reaches the devices with; tests replace the echo and shorten the
 // times.

@@ -11,7 +11,9 @@ int Run_Build(const Cli_Invocation& invocation, Cli_Io& io) {
     if (!folder) {
         return Report_Failure(folder.error(), io);
     }
-    Warn_Of_Check_Errors(folder.value(), io);
+    if (Show_Check_Errors(folder.value(), invocation.Has("--checked"), io)) {
+        return Cli_Bad_Input;
+    }
     Image_Build image;
     Status status = image.Build_Banks(Image_Sources_Of(folder.value()), User_Decimal_Separator());
     if (status) {

@@ -359,7 +359,7 @@ std::string ESI_Text(const ESI_Data& data) {
     return out.Take();
 }
 
-Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
+Result<std::string> Storable_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
     // The one rule of every XML writer: a value the file would not give back is refused, never
     // changed or left out.
     if (!Xml_Attribute_Storable(data.Device_Name)) {
@@ -374,7 +374,12 @@ Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_pat
             }
         }
     }
-    return Write_File_Atomic(esi_path, ESI_Text(data));
+    return ESI_Text(data);
+}
+
+Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
+    const Result<std::string> text = Storable_ESI_Text(data, esi_path);
+    return text ? Write_File_Atomic(esi_path, text.value()) : Status(text.error());
 }
 
 std::filesystem::path ESI_File_Name(const std::filesystem::path& chosen) {
@@ -385,14 +390,21 @@ std::filesystem::path ESI_File_Name(const std::filesystem::path& chosen) {
     return file;
 }
 
-Status Create_ESI_File(const std::filesystem::path& file_pargen,
-                       const std::filesystem::path& file_ethercat_slave,
-                       const std::filesystem::path& esi_path) {
+Result<std::string> ESI_File_Text(const std::filesystem::path& file_pargen,
+                                  const std::filesystem::path& file_ethercat_slave,
+                                  const std::filesystem::path& esi_path) {
     Result<ESI_Data> data = Load_ESI_Data(file_pargen, file_ethercat_slave);
     if (!data) {
         return data.error();
     }
-    return Write_ESI_Text(data.value(), esi_path);
+    return Storable_ESI_Text(data.value(), esi_path);
+}
+
+Status Create_ESI_File(const std::filesystem::path& file_pargen,
+                       const std::filesystem::path& file_ethercat_slave,
+                       const std::filesystem::path& esi_path) {
+    const Result<std::string> text = ESI_File_Text(file_pargen, file_ethercat_slave, esi_path);
+    return text ? Write_File_Atomic(esi_path, text.value()) : Status(text.error());
 }
 
 } // namespace vellicor
