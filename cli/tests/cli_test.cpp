@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -736,6 +737,22 @@ TEST_F(Cli, RealProgram_AFileSizeLimitBelowOneBankIsAWriteError) {
     EXPECT_NE(run.err.find("Error! The file cannot be written: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
     EXPECT_EQ(Bank("bank1.bin"), bank1);
+}
+
+// "esi CONFIG /dev/stdout | head": the file written into the pipe, as "esi CONFIG -" writes it.
+TEST_F(Cli, RealProgram_WritesIntoAPipeNamedAsDevStdout) {
+    const std::string command =
+        std::string(VELLICOR_CLI) + " esi '" + conf_ + "' /dev/stdout 2>&1 | head -c 2000000";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out, Run({"esi", conf_, "-"}).out);
+    EXPECT_TRUE(out.starts_with("<?xml")) << out.substr(0, 200);
 }
 
 TEST_F(Cli, RealProgram_AFullStandardOutputIsAFailure) {
