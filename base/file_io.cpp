@@ -117,14 +117,17 @@ void Remove_Dead_Leftovers(const fs::path& folder, Dead temporaries_rule, Dead s
     std::vector<fs::path> sets;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = Path_Utf8(it->path().filename());
+        const auto id = Litter_Writer(name, Temporary_Kind);
+        const auto set_id = id ? std::nullopt : Litter_Writer(name, Set_Folder_Kind);
+        if (!id && !set_id) {
+            continue; // the name alone says no writer left it: no look at the entry itself
+        }
         // Never through a link: what it names is not a writer's leftover.
         std::error_code type_ec;
         const fs::file_type type = it->symlink_status(type_ec).type();
-        if (const auto id = Litter_Writer(name, Temporary_Kind);
-            id && type == fs::file_type::regular && Counts_Dead(temporaries_rule, *id)) {
+        if (id && type == fs::file_type::regular && Counts_Dead(temporaries_rule, *id)) {
             temporaries.push_back(it->path());
-        } else if (const auto set_id = Litter_Writer(name, Set_Folder_Kind);
-                   set_id && type == fs::file_type::directory && Counts_Dead(sets_rule, *set_id)) {
+        } else if (set_id && type == fs::file_type::directory && Counts_Dead(sets_rule, *set_id)) {
             sets.push_back(it->path());
         }
     }
@@ -267,7 +270,7 @@ bool Is_Stream(const fs::path& path) {
 
 } // namespace
 
-Status Write_File_Atomic(const fs::path& path, std::string_view content) {
+Status Write_File_Atomic(const fs::path& path, std::string_view content, Leftovers leftovers) {
     if (std::error_code ec; Is_Stream(path)) {
         return Not_Writable(path, platform::Not_Regular_Reason(fs::status(path, ec).type()));
     }
@@ -279,7 +282,9 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
         return Not_Writable(path, platform::Not_Regular_Reason(target.type));
     }
     const fs::path folder = Parent_Of(target.path);
-    Remove_Dead_Leftovers(folder, Dead::Writer_Gone, Dead::Never);
+    if (leftovers == Leftovers::Remove) {
+        Remove_Dead_Leftovers(folder, Dead::Writer_Gone, Dead::Never);
+    }
     const fs::path like = target.type == fs::file_type::regular ? target.path : fs::path{};
     const fs::path temporary = folder / New_Litter_Name(Temporary_Kind);
     if (std::string reason = platform::Write_New_File(temporary, content, like); !reason.empty()) {

@@ -41,7 +41,11 @@ bool Folder_Exists(const std::filesystem::path& path);
 // beside itself; the new file keeps the old one's permission bits. Leftovers of dead writers in
 // the folder are removed first. Fails with Msg_File_Not_Writable (path and reason) when `path`
 // is a folder, a FIFO, a device, a link loop or cannot be written; the old file then stands.
-Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
+// Keep skips the removal of leftovers, for a writer that replaces one file again and again in a
+// folder it has already swept (an update over a fleet writes its script once per device).
+enum class Leftovers { Remove, Keep };
+Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content,
+                         Leftovers leftovers = Leftovers::Remove);
 
 // Writes `content` as a program's output to what `path` names: into a pipe, a FIFO or a
 // character device (standard output as /dev/stdout, /dev/null) as a stream, since nothing there

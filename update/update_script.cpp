@@ -121,9 +121,10 @@ Result<std::string> Update_Script_Text(const Update_Script_Input& input,
 }
 
 Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
-                                      const std::filesystem::path& script_path) {
+                                      const std::filesystem::path& script_path,
+                                      Leftovers leftovers) {
     const Result<std::string> text = Update_Script_Text(input, script_path);
-    return text ? Write_File_Atomic(script_path, text.value()) : Status(text.error());
+    return text ? Write_File_Atomic(script_path, text.value(), leftovers) : Status(text.error());
 }
 
 } // namespace vellicor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/failure.hpp"
+#include "base/file_io.hpp"
 
 #include <array>
 #include <filesystem>
@@ -46,7 +47,9 @@ Result<std::string> Update_Script_Text(const Update_Script_Input& input,
 // Build_Update_Script does, or as Save_Xml_File does when a text or folder would not read back
 // unchanged (a control character, an ill-formed byte) or the file cannot be written; the old file
 // then stays.
+// `leftovers` as Write_File_Atomic takes it.
 Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
-                                      const std::filesystem::path& script_path);
+                                      const std::filesystem::path& script_path,
+                                      Leftovers leftovers = Leftovers::Remove);
 
 } // namespace vellicor
