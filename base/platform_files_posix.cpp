@@ -133,6 +133,26 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
     return {};
 }
 
+namespace {
+
+// Writes all of `content` to `fd`; false with errno set when a write fails.
+bool Write_All(int fd, std::string_view content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
 std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
                            const std::filesystem::path& like) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -145,16 +165,8 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
         ::unlink(path.c_str());
         return reason;
     };
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return fail();
-        }
-        written += static_cast<std::size_t>(n);
+    if (!Write_All(fd, content)) {
+        return fail();
     }
     struct stat old {};
     if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
@@ -204,18 +216,10 @@ std::string Write_Stream_File(const std::filesystem::path& path, std::string_vie
         Close_Quietly(fd);
         return reason;
     }
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const std::string reason = Errno_Text();
-            Close_Quietly(fd);
-            return reason;
-        }
-        written += static_cast<std::size_t>(n);
+    if (!Write_All(fd, content)) {
+        const std::string reason = Errno_Text();
+        Close_Quietly(fd);
+        return reason;
     }
     return ::close(fd) == 0 ? std::string{} : Errno_Text();
 }

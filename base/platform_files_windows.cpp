@@ -105,6 +105,26 @@ std::string Read_Regular_File(const std::filesystem::path& path, std::uintmax_t 
     return {};
 }
 
+namespace {
+
+// Writes all of `content` to `file` in pieces WriteFile takes; false (GetLastError set) when a
+// write fails.
+bool Write_All(HANDLE file, std::string_view content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const std::size_t rest = content.size() - written;
+        const DWORD chunk = rest > 0x40000000 ? 0x40000000 : static_cast<DWORD>(rest);
+        DWORD n = 0;
+        if (!::WriteFile(file, content.data() + written, chunk, &n, nullptr)) {
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string Write_New_File(const std::filesystem::path& path, std::string_view content,
                            const std::filesystem::path& like) {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
@@ -129,15 +149,8 @@ std::string Write_New_File(const std::filesystem::path& path, std::string_view c
         ::DeleteFileW(path.c_str());
         return Error_Text(code);
     };
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const std::size_t rest = content.size() - written;
-        const DWORD chunk = rest > 0x40000000 ? 0x40000000 : static_cast<DWORD>(rest);
-        DWORD n = 0;
-        if (!::WriteFile(file.get(), content.data() + written, chunk, &n, nullptr)) {
-            return fail(::GetLastError());
-        }
-        written += n;
+    if (!Write_All(file.get(), content)) {
+        return fail(::GetLastError());
     }
     if (!::FlushFileBuffers(file.get())) {
         return fail(::GetLastError());
@@ -160,15 +173,8 @@ std::string Write_Stream_File(const std::filesystem::path& path, std::string_vie
         type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR) {
         return Not_Regular_Reason(std::filesystem::file_type::unknown);
     }
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const std::size_t rest = content.size() - written;
-        const DWORD chunk = rest > 0x40000000 ? 0x40000000 : static_cast<DWORD>(rest);
-        DWORD n = 0;
-        if (!::WriteFile(file.get(), content.data() + written, chunk, &n, nullptr)) {
-            return Last_Error_Text();
-        }
-        written += n;
+    if (!Write_All(file.get(), content)) {
+        return Last_Error_Text();
     }
     return file.close() ? std::string{} : Last_Error_Text();
 }
