@@ -427,8 +427,9 @@ std::string Error_Line(const Failure& failure, const Cli_Io& io,
     return start + Compose_Message(failure, io.strings);
 }
 
-int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io) {
-    io.err << Error_Line(failure, io) << "\n";
+int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io,
+                        const std::optional<File_Place>& place) {
+    io.err << Error_Line(failure, io, place) << "\n";
     if (json) {
         io.out << "{\"error\": " << Json_String(Compose_Message(failure, io.strings)) << "}\n";
     }
@@ -503,6 +504,10 @@ Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation) {
     return *address;
 }
 
+Failure Checked_Refusal(const std::filesystem::path& folder) {
+    return Failure::Text(Msg_Checked_Refused).literal(Path_Utf8(folder));
+}
+
 bool Show_Check_Errors(const std::filesystem::path& folder, bool checked, Cli_Io& io) {
     const Result<std::vector<Finding>> findings =
         Check_Configuration_Files(Image_Sources_Of(folder), User_Decimal_Separator());
@@ -516,8 +521,7 @@ bool Show_Check_Errors(const std::filesystem::path& folder, bool checked, Cli_Io
         return false;
     }
     if (checked) {
-        io.err << Error_Line(Failure::Text(Msg_Checked_Refused).literal(Path_Utf8(folder)), io)
-               << "\n";
+        io.err << Error_Line(Checked_Refusal(folder), io) << "\n";
     } else {
         io.err << Program_Name << ": " << io.strings[Msg_Severity_Warning] << ": "
                << io.strings[Msg_Prebuild_Errors] << "\n";

@@ -63,7 +63,8 @@ int Report_Failure(const Failure& failure, Cli_Io& io,
 
 // Writes the failure's message on `err` and, when `json`, the object {"error": message} on `out`
 // (so that a script reading the JSON learns why too); returns `exit_code`.
-int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io);
+int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io,
+                        const std::optional<File_Place>& place = std::nullopt);
 
 // Writes the problem in one line on `err`, with the help to read, and returns Cli_Wrong_Usage.
 int Usage_Error(std::string_view problem, Cli_Io& io);
@@ -98,6 +99,9 @@ Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation);
 // Msg_Checked_Refused, and then returns true (the caller writes and sends nothing). Nothing when
 // it finds no error or cannot read a file (the build then says why).
 bool Show_Check_Errors(const std::filesystem::path& folder, bool checked, Cli_Io& io);
+
+// Msg_Checked_Refused for the configuration in `folder`.
+Failure Checked_Refusal(const std::filesystem::path& folder);
 
 // Warns on `err` when a bank file of `folder` is missing (Msg_Banks_Not_Built) or older than one
 // of its three settings files (Msg_Banks_Older): a script would name what the updater cannot

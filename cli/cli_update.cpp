@@ -319,10 +319,12 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
                                                      : "update takes CONFIG_DIR",
                            io);
     }
-    const auto nothing_sent = [&io](const Failure& failure,
-                                    const std::optional<File_Place>& place = std::nullopt) {
-        Report_Failure(failure, io, place);
-        return Cli_Nothing_Sent;
+    // With --json the reason also comes as {"error": ...}, so that a script reading the JSON
+    // learns why nothing was sent.
+    const bool json = invocation.Has("--json");
+    const auto nothing_sent = [&io, json](const Failure& failure,
+                                          const std::optional<File_Place>& place = std::nullopt) {
+        return Report_Failure_Json(failure, json, Cli_Nothing_Sent, io, place);
     };
     std::variant<Fleet, Fleet_Problem> read = Devices_Of(invocation, io);
     if (const Fleet_Problem* problem = std::get_if<Fleet_Problem>(&read)) {
@@ -356,6 +358,11 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
     Image_Build image;
     for (const std::filesystem::path& folder : fleet.Folders) {
         if (Show_Check_Errors(folder, invocation.Has("--checked"), io)) {
+            if (json) {
+                io.out << "{\"error\": "
+                       << Json_String(Compose_Message(Checked_Refusal(folder), io.strings))
+                       << "}\n";
+            }
             return Cli_Nothing_Sent;
         }
         Activate(state, folder);
@@ -371,7 +378,7 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
     const Cli_Update_Seams& seams = io.update_seams;
     Echo_Client& echo = seams.Echo != nullptr ? *seams.Echo : system_echo;
     const Update_Settings settings{seams.Timing, seams.Updater_Limit, Program_Output::To_Error};
-    Result_Writer results(io.out, invocation.Has("--json"), io.strings);
+    Result_Writer results(io.out, json, io.strings);
     const auto run_start = std::chrono::steady_clock::now();
     for (const Fleet_Device& device : fleet.Devices) {
         const std::filesystem::path& folder = fleet.Folders[device.Folder];

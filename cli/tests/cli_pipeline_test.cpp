@@ -173,6 +173,14 @@ TEST_F(Cli_Pipeline, UpdateExitCodesTellWhetherAnythingWasSent) {
         EXPECT_EQ(File_Exists(program_ / "ran.txt"), c.code == Cli_Success) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(root_ / "errors" / "bin")) << "--checked built nothing";
+    // A script reading the JSON learns why nothing was sent.
+    const Run_Output json = Run({"update", "--fleet", in_root + "bad.txt", "--json"});
+    EXPECT_EQ(json.code, Cli_Nothing_Sent);
+    EXPECT_EQ(json.out, "{\"error\": \"Error!!! Check the Ip Address: '127.0.0.300'\"}\n");
+    const Run_Output refused =
+        Run({"update", (root_ / "errors").string(), "--ip", "127.0.0.1", "--checked", "--json"});
+    EXPECT_TRUE(refused.out.starts_with("{\"error\": \"Error! The consistency check found errors"))
+        << refused.out;
 
     // The firmware is never sent without its image: nothing is built or sent.
     std::filesystem::remove(program_ / "MASTER" / "Img4512A.sim");
