@@ -26,6 +26,19 @@ inline constexpr std::string_view Projects_Folder_Name = "PROJECTS";
 inline constexpr std::string_view Language_Folder_Name = "LANGUAGE";
 inline constexpr std::string_view Settings_File_Name = "Vellicor.xml";
 
+// The files of the device update beside the program file (the firmware image in the "MASTER"
+// folder), which no file the user names may replace.
+// The external updater; it reads its script from its own folder.
+inline constexpr std::string_view Updater_Program_Name = "Ethernet_Update.exe";
+// The script the external updater reads from its own folder.
+inline constexpr std::string_view Update_Script_Name = "Ethernet_Update.xml";
+// Locked by an update step from its start and by the updater it starts until that ends, and by
+// every writer of a bank set or of the script, so that none of them writes while an updater
+// reads.
+inline constexpr std::string_view Updater_Lock_Name = "Ethernet_Update.lock";
+// The firmware image the configurator only names; it is delivered into "MASTER".
+inline constexpr std::string_view Firmware_Image_Name = "Img4512A.sim";
+
 // The state of one run of the configurator. The program owns one instance and hands it by
 // reference to whatever needs it. Texts are UTF-8; an empty text or path means "not set".
 struct App_State {

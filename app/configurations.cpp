@@ -9,6 +9,7 @@
 #include "nmea/nmea_listener.hpp"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 
 namespace vellicor {
@@ -118,38 +119,83 @@ Status Open_Project(App_State& state, std::string_view name_conf) {
     return {};
 }
 
-Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
-                                 const std::filesystem::path& file) {
-    if (conf_dir.empty()) {
-        return {};
+namespace {
+
+namespace fs = std::filesystem;
+
+// `path` made absolute with "." and ".." and the links of existing folders resolved; a folder on
+// the way that cannot be examined leaves the names as they stand.
+fs::path Resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(path, ec);
+    if (ec) {
+        full = fs::absolute(path, ec).lexically_normal();
     }
-    const auto resolved = [](const std::filesystem::path& path) {
-        std::error_code ec;
-        std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
-        if (ec) { // a folder on the way that cannot be examined: compare the names as they stand
-            full = std::filesystem::absolute(path, ec).lexically_normal();
-        }
-        return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
-    };
-    // What the save would replace: the end of a chain of links, even of one to nothing.
-    const std::filesystem::path target = resolved(Write_Target(file));
-    const std::filesystem::path folder = resolved(conf_dir);
-    const Failure refused = Failure::Text(Msg_Own_File_Not_Replaced).literal(Path_Utf8(file));
-    if (target.parent_path() == folder) {
-        const std::string name = Upper_Ascii(Path_Utf8(target.filename()));
-        for (const std::string_view own :
-             {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
-            if (name == Upper_Ascii(own)) {
-                return refused;
+    return full.has_filename() || !full.has_parent_path() ? full : full.parent_path();
+}
+
+// The entries a save to `path` concerns: the one its name gives (its folder resolved, a link at
+// its end kept) and the one the save replaces (the end of its chain of links, even of one to
+// nothing).
+std::array<fs::path, 2> Save_Entries(const fs::path& path) {
+    const fs::path name = path.filename();
+    const bool plain = !name.empty() && name != "." && name != "..";
+    const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    return {plain ? Resolved(parent) / name : Resolved(path), Resolved(Write_Target(path))};
+}
+
+// Whether a save to `file` replaces `guarded` or, with `below`, anything at or below it. Entries
+// are the same when their folders are and their names are, letters a to z folded (as Windows
+// has them). The guard's one comparison of two paths.
+bool Save_Replaces(const fs::path& file, const fs::path& guarded, bool below) {
+    const std::array<fs::path, 2> guarded_entries = Save_Entries(guarded);
+    for (const fs::path& entry : Save_Entries(file)) {
+        for (fs::path up = entry;; up = up.parent_path()) {
+            for (const fs::path& other : guarded_entries) {
+                if (up.parent_path() == other.parent_path() &&
+                    Upper_Ascii(Path_Utf8(up.filename())) ==
+                        Upper_Ascii(Path_Utf8(other.filename()))) {
+                    return true;
+                }
+            }
+            if (!below || !up.has_parent_path() || up == up.parent_path()) {
+                break;
             }
         }
     }
-    // Anything at or below "bin", whatever the letter case of "bin" itself.
-    for (std::filesystem::path up = target; up.has_parent_path() && up != up.parent_path();
-         up = up.parent_path()) {
-        if (up.parent_path() == folder &&
-            Upper_Ascii(Path_Utf8(up.filename())) == Upper_Ascii(Bin_Folder_Name)) {
-            return refused;
+    return false;
+}
+
+} // namespace
+
+Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
+                                 const std::filesystem::path& exe_dir,
+                                 const std::filesystem::path& file) {
+    struct Guarded {
+        fs::path path;
+        bool below = false;
+    };
+    std::vector<Guarded> guarded;
+    if (!conf_dir.empty()) {
+        for (const std::string_view own :
+             {ParGen_File_Name, NMEA_Access_File_Name, EtherCAT_Slave_File_Name}) {
+            guarded.push_back({Join_Path(conf_dir, own)});
+        }
+        // The bank files, the set's journal and whatever else the set's folder holds.
+        const fs::path bin = Join_Path(conf_dir, Bin_Folder_Name);
+        guarded.push_back({bin, true});
+        guarded.push_back({File_Set_Lock_Path(bin)});
+    }
+    if (!exe_dir.empty()) {
+        for (const std::string_view update_file :
+             {Update_Script_Name, Updater_Lock_Name, Updater_Program_Name}) {
+            guarded.push_back({Join_Path(exe_dir, update_file)});
+        }
+        guarded.push_back({Join_Path(Join_Path(exe_dir, Master_Folder_Name), Firmware_Image_Name)});
+    }
+    for (const Guarded& g : guarded) {
+        if (Save_Replaces(file, g.path, g.below)) {
+            return Failure::Text(Msg_Own_File_Not_Replaced).literal(Path_Utf8(file));
         }
     }
     return {};
@@ -158,7 +204,7 @@ Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
 std::filesystem::path Offered_ESI_File(const App_State& state) {
     const std::filesystem::path plain =
         Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + ".xml");
-    if (Refuse_Configuration_File(state.Active_Conf_Dir, plain)) {
+    if (Refuse_Configuration_File(state.Active_Conf_Dir, state.Exe_Dir, plain)) {
         return plain;
     }
     return Join_Path(state.Active_Conf_Dir, state.Active_Conf_Name + "_ESI.xml");

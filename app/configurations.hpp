@@ -44,13 +44,18 @@ int Search_Open_Conf(const std::vector<std::string>& names, std::string_view snc
 Status Open_Project(App_State& state, std::string_view name_conf);
 
 // The one guard of every command and dialog that writes a file the user names (the ESI file,
-// the report, a CSV export, the update script): refuses `file` when saving it would replace one
-// of the own files of the configuration in `conf_dir` ("ParGen.xml", "NMEA_0183_Set_Access.xml",
-// "EtherCAT_Slave.xml" in its folder, letters a to z folded) or anything at or below its "bin"
-// folder, with Msg_Own_File_Not_Replaced and the path. Links are followed as the save follows
-// them (a link to nothing included) and "." or ".." resolved first. Succeeds for an empty
-// `conf_dir` (no configuration active).
+// the report, a CSV export, the update script): refuses `file`, with Msg_Own_File_Not_Replaced
+// and the path, when saving it would replace a file that the configuration in `conf_dir` or the
+// device update beside the programs in `exe_dir` needs: "ParGen.xml", "NMEA_0183_Set_Access.xml",
+// "EtherCAT_Slave.xml" in the configuration's folder, anything at or below its "bin" folder (the
+// bank files, the set's journal), the set's lock (File_Set_Lock_Path), and beside the programs
+// "Ethernet_Update.xml", "Ethernet_Update.lock", "Ethernet_Update.exe" and "MASTER/Img4512A.sim";
+// letters a to z folded. Replacing a lock file would let a second writer take a new lock beside
+// the held one. Links are followed as the save follows them (a link to nothing included), "." or
+// ".." resolved first, and a link that stands at a guarded path is refused as well. An empty
+// `conf_dir` (no configuration active) or `exe_dir` guards nothing of its own.
 Status Refuse_Configuration_File(const std::filesystem::path& conf_dir,
+                                 const std::filesystem::path& exe_dir,
                                  const std::filesystem::path& file);
 
 // The ESI file the save dialog offers: "<name>.xml" in the active configuration's folder, or

@@ -4,6 +4,7 @@
 #include "base/file_io.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -75,5 +76,25 @@ Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
                                   std::chrono::milliseconds limit = Start_Program_Limit,
                                   Program_Output output = Program_Output::Inherited,
                                   const File_Lock* lock = nullptr);
+
+// What a program gave that Run_And_Capture ran to its end.
+struct Captured_Run {
+    int Exit_Code = 0;  // a program ended by a signal gives 128 plus the signal's number
+    std::string Output; // its standard output, byte for byte
+    std::string Errors; // its standard error, byte for byte
+};
+
+// Runs `program` with `arguments` in `working_dir` (the current folder when empty) and collects
+// its standard output and standard error until it ends; its standard input is empty and it shows
+// no window. A bare name is looked for in the folders of PATH alone, never in the current folder.
+// Like Start_Program, it starts the program directly, never through a command interpreter. Fails
+// with Msg_Program_Not_Started (path and the system's reason) when the program cannot start;
+// stops the program and fails with Msg_Program_Output_Too_Large (+ path) once it writes more
+// than `max_bytes` to either stream, or with Msg_Program_Too_Slow (+ path) when it has not ended
+// after `limit`.
+Result<Captured_Run> Run_And_Capture(const std::filesystem::path& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& working_dir,
+                                     std::size_t max_bytes, std::chrono::milliseconds limit);
 
 } // namespace vellicor

@@ -201,37 +201,6 @@ void Decode_NMEA_Bank(Decoder& d) {
     }
 }
 
-std::string Real_Text(float value) {
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    return std::string(text, result.ptr);
-}
-
-// The initial value as the type code stores it.
-std::string Init_Value_Text(std::uint8_t code, Bytes value) {
-    const std::uint32_t low = Get_U32(value, 0);
-    switch (code) {
-    case 1:
-        return Decimal_Text(value[0] & 1);
-    case 2:
-        return Decimal_Text(static_cast<std::int8_t>(value[0]));
-    case 3:
-        return Decimal_Text(static_cast<std::int16_t>(U16(value, 0)));
-    case 4:
-        return Decimal_Text(static_cast<std::int32_t>(low));
-    case 5:
-        return Decimal_Text(value[0]);
-    case 6:
-        return Decimal_Text(U16(value, 0));
-    case 7:
-        return Decimal_Text(low);
-    case 8:
-        return Real_Text(std::bit_cast<float>(low));
-    default:
-        return "";
-    }
-}
-
 void Decode_EtherCAT_Bank(Decoder& d) {
     const EtherCAT_Header_Fields& h = EtherCAT_Header_Field;
     const EtherCAT_Entry_Fields& f = EtherCAT_Entry_Field;
@@ -338,7 +307,37 @@ const char* Bank_Title(int bank) {
     return bank == 1 ? "parameter bank" : bank == 2 ? "NMEA bank" : "EtherCAT bank";
 }
 
+std::string Real_Text(float value) {
+    char text[32];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return std::string(text, result.ptr);
+}
+
 } // namespace
+
+std::string Init_Value_Text(std::uint8_t code, std::span<const std::uint8_t> value) {
+    const std::uint32_t low = Get_U32(value, 0);
+    switch (code) {
+    case 1:
+        return Decimal_Text(value[0] & 1);
+    case 2:
+        return Decimal_Text(static_cast<std::int8_t>(value[0]));
+    case 3:
+        return Decimal_Text(static_cast<std::int16_t>(U16(value, 0)));
+    case 4:
+        return Decimal_Text(static_cast<std::int32_t>(low));
+    case 5:
+        return Decimal_Text(value[0]);
+    case 6:
+        return Decimal_Text(U16(value, 0));
+    case 7:
+        return Decimal_Text(low);
+    case 8:
+        return Real_Text(std::bit_cast<float>(low));
+    default:
+        return "";
+    }
+}
 
 int Recognise_Bank(std::span<const std::uint8_t> bytes) {
     if (bytes.size() == Parameter_Bank_Size) {

@@ -80,6 +80,7 @@ Status Read_Variables(const std::filesystem::path& path, char decimal_separator,
         return rows.error();
     }
     view.EtherCAT_Unread = rows.value().Unread_Warning;
+    view.Master_To_Slave = std::move(rows.value().Master_To_Slave);
     Bit_Packer packer;
     for (EtherCAT_Variable& row : rows.value().Slave_To_Master) {
         view.Variables.push_back(Variable_Of(static_cast<int>(view.Variables.size()) + 1,
@@ -129,6 +130,7 @@ void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
                         char decimal_separator) {
     view.Variables.clear();
     view.EtherCAT_Unread.reset();
+    view.Master_To_Slave.clear();
     Bit_Packer packer;
     for (int row = 1; row <= slave_to_master.Data_Rows(); ++row) {
         if (!Is_Blank_Type(slave_to_master.Text(Slave_To_Master_Columns.Type, row))) {

@@ -75,6 +75,8 @@ struct Configuration_View {
     std::uint8_t Serial_Port_Mask = 0; // as the parameter bank hands it to the NMEA bank
     std::vector<Listener_View> Listeners;
     std::vector<Variable_View> Variables; // the Slave To Master table, the only one in use
+    // The Master To Slave rows, which only the ESI file reads (the editor saves them empty).
+    std::vector<EtherCAT_Variable> Master_To_Slave;
     // Root_Not_First_Warning of "ParGen.xml" and of "EtherCAT_Slave.xml" when their readers see
     // nothing of them.
     std::optional<Failure> ParGen_Unread;
@@ -94,7 +96,8 @@ void Take_Listener_Grid(Configuration_View& view, const Grid& listeners);
 // Replaces the Slave To Master variables of `view` by an editor's Slave To Master grid as its OK
 // would save it (the rows whose Type is not blank, as Save_EtherCAT_Tables writes them), each
 // numbered by its row in the grid; the saved file is then no longer the one that is read, so its
-// EtherCAT_Unread goes. `decimal_separator` as for Read_Configuration. Cannot fail.
+// EtherCAT_Unread goes, and so do its Master To Slave rows, which OK saves empty.
+// `decimal_separator` as for Read_Configuration. Cannot fail.
 void Take_Variable_Grid(Configuration_View& view, const Grid& slave_to_master,
                         char decimal_separator);
 

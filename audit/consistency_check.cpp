@@ -1,13 +1,20 @@
 #include "audit/consistency_check.hpp"
 
+#include "audit/bank_dump.hpp"
 #include "audit/json_text.hpp"
+#include "audit/table_csv.hpp"
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
+#include "base/xml_io.hpp"
+#include "ethercat/esi_text.hpp"
+#include "ethercat/ethercat_editor.hpp"
 #include "image/image_build.hpp"
 #include "nmea/nmea_catalogue.hpp"
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace vellicor {
 namespace {
@@ -121,7 +128,49 @@ void Check_Skipped_Listeners(const Configuration_View& view, std::vector<Finding
             break;
         }
         finding.Listener_Rows = {l.Row};
+        finding.Attribute = l.Decoded.Skip == NMEA_Row_Skip::Enable_Not_Y             ? "Enable"
+                            : l.Decoded.Skip == NMEA_Row_Skip::Sentence_Not_Supported ? "Sentence"
+                            : l.Decoded.Skip == NMEA_Row_Skip::Field_Not_Of_Sentence  ? "DataField"
+                                                                                      : "";
         findings.push_back(std::move(finding));
+    }
+}
+
+// Texts of a compiled row that the NMEA bank stores otherwise than written: a PortOperation
+// that is none of the nine names (code 0), a Position or a used Index that is no number (0).
+void Check_Listener_Values(const std::vector<const Listener_View*>& compiled,
+                           std::vector<Finding>& findings) {
+    for (const Listener_View* l : compiled) {
+        const std::string post_ope = Trim_Blanks_And_Controls(l->Attribute(Col_PostOpe));
+        if (l->Decoded.Post_Ope == 0 && post_ope != PostOpe_Names[0]) {
+            Finding finding = Make(Severity::Warning, "listener_post_operation_stored",
+                                   Listener_Subject(*l)
+                                       .text(Msg_Finding_Post_Ope)
+                                       .literal(Quoted(l->Attribute(Col_PostOpe)))
+                                       .text(Msg_Finding_Post_Ope_Stored),
+                                   Msg_Advice_Post_Ope);
+            finding.Listener_Rows = {l->Row};
+            finding.Attribute = "PortOperation";
+            findings.push_back(std::move(finding));
+        }
+        for (const int column : {Col_Index, Col_Position}) {
+            const std::string& text = l->Attribute(column);
+            if ((column == Col_Index && !l->Decoded.Index) ||
+                Parse_Int64(Trim_Blanks_And_Controls(text))) {
+                continue;
+            }
+            const std::string_view attribute =
+                NMEA_Listener_Attributes[static_cast<std::size_t>(column - 1)];
+            Finding finding = Make(Severity::Warning, "listener_number_stored",
+                                   Listener_Subject(*l)
+                                       .text(Msg_Finding_Number)
+                                       .literal(std::string(attribute) + " " + Quoted(text))
+                                       .text(Msg_Finding_Number_Stored),
+                                   Msg_Advice_Number);
+            finding.Listener_Rows = {l->Row};
+            finding.Attribute = attribute;
+            findings.push_back(std::move(finding));
+        }
     }
 }
 
@@ -141,6 +190,7 @@ void Check_Listener_Places(const std::vector<const Listener_View*>& compiled,
                             before ? Msg_Advice_Before_Start : Msg_Advice_Past_End),
                        {Bytes_From(first, l->Dimension)});
         finding.Listener_Rows = {l->Row};
+        finding.Attribute = "Position";
         findings.push_back(std::move(finding));
     }
 }
@@ -303,12 +353,20 @@ void Check_Variable_Description(const Variable_View& v, std::vector<Finding>& fi
         finding = Make(Severity::Error, "variable_type_not_exact",
                        Variable_Subject(v).text(Msg_Finding_Type_Not_Exact).literal(esi),
                        Msg_Advice_Type_Not_Exact);
+        finding.Attribute = "Type";
     } else if (d.Bank_Type.fixed_length == 0 && d.Bank_Length >= 0 &&
                d.Bank_Length <= Max_Variable_Length && d.Bank_Length * 8 != d.ESI.Bit_Length) {
         // A Length that is not a number: the bank's 1 byte against the ESI file's 0 bits.
         finding = Make(Severity::Error, "variable_length_not_integer",
                        Variable_Subject(v).text(Msg_Finding_Length_Not_Integer).literal(esi),
                        Msg_Advice_Length_Not_Integer);
+        finding.Attribute = "Length";
+    } else if (d.Bank_Type.fixed_length == 0 && d.Bank_Length == 0) {
+        // The bank and the ESI file agree, but the variable holds nothing; the editor refuses it.
+        finding =
+            Make(Severity::Warning, "variable_string_empty",
+                 Variable_Subject(v).text(Msg_Finding_String_Empty), Msg_Advice_Length_Not_Integer);
+        finding.Attribute = "Length";
     } else {
         return;
     }
@@ -316,7 +374,29 @@ void Check_Variable_Description(const Variable_View& v, std::vector<Finding>& fi
     findings.push_back(std::move(finding));
 }
 
-void Check_Variables(const Configuration_View& view,
+// An Init Value that its Type cannot hold: the bank keeps the low bits of an integer, 0 for a
+// text that is no number (in this system's decimal separator or "."), infinity beyond single
+// precision, and the check says which.
+void Check_Init_Value(const Variable_View& v, char decimal_separator,
+                      std::vector<Finding>& findings) {
+    const std::string& text = v.File.InitValue;
+    if (Init_Value_Fits(v.File.Type, text, decimal_separator)) {
+        return;
+    }
+    Finding finding =
+        Make(Severity::Warning, "variable_init_value_stored",
+             Variable_Subject(v)
+                 .text(Msg_Finding_Init_Value)
+                 .literal(Quoted(text))
+                 .text(Msg_Finding_Init_Value_Stored)
+                 .literal(Init_Value_Text(v.Decoded.Bank_Type.code, v.Decoded.Init_Value)),
+             Msg_Advice_Init_Value);
+    finding.Variable_Rows = {v.Row};
+    finding.Attribute = "InitValue";
+    findings.push_back(std::move(finding));
+}
+
+void Check_Variables(const Configuration_View& view, char decimal_separator,
                      const std::vector<const Listener_View*>* compiled,
                      std::vector<Finding>& findings) {
     for (const Variable_View& v : view.Variables) {
@@ -330,15 +410,156 @@ void Check_Variables(const Configuration_View& view,
                                        .literal(Quoted(v.File.Enable)),
                                    Msg_Advice_Enable_Not_Y);
             finding.Variable_Rows = {v.Row};
+            finding.Attribute = "Enable";
             findings.push_back(std::move(finding));
         }
         if (!v.Taken()) {
             continue;
         }
         Check_Variable_Description(v, findings);
+        Check_Init_Value(v, decimal_separator, findings);
         if (v.Placed && v.Size > 0) {
             Check_Variable_Bytes(v, compiled, findings);
         }
+    }
+}
+
+// A refusal of a bank or the ESI file as a finding of `kind` ("build_refused", "esi_refused").
+Finding Refusal_Finding(std::string_view kind, const Failure& refusal) {
+    const bool build = kind == "build_refused";
+    Failure message = Failure::Text(build ? Msg_Finding_Build_Refuses : Msg_Finding_ESI_Refuses);
+    return Make(Severity::Error, kind, message.append(refusal),
+                build ? Msg_Advice_Build_Refuses : Msg_Advice_ESI_Refuses);
+}
+
+// Every refusal of the image build at once, each row it refuses with its row: the banks' rules
+// row by row and for their tables, then, should the build of the view's rows refuse anything
+// else, that too. Returns the refusals told.
+std::vector<Failure> Check_Build_Refusals(const Configuration_View& view, char decimal_separator,
+                                          std::vector<Finding>& findings) {
+    std::vector<Failure> refused;
+    const auto refuse = [&](const Failure& refusal) -> Finding& {
+        refused.push_back(refusal);
+        return findings.emplace_back(Refusal_Finding("build_refused", refusal));
+    };
+    std::size_t compiled = 0;
+    for (const Listener_View& l : view.Listeners) {
+        if (l.Compiled()) {
+            ++compiled;
+        }
+        if (std::optional<Failure> refusal =
+                NMEA_Row_Refusal(l.Decoded, static_cast<std::size_t>(l.Row))) {
+            Finding& finding = refuse(*refusal);
+            finding.Listener_Rows = {l.Row};
+            finding.Attribute =
+                refusal->pieces.back().text_index == Msg_Nmea_Index_Range ? "Index" : "Position";
+        }
+    }
+    if (compiled > NMEA_Bank_Capacity) {
+        refuse(Failure::Text(Msg_Too_Many_Nmea_Listeners));
+    }
+    std::size_t taken = 0;
+    std::uint64_t name_bytes = 0;
+    for (const Variable_View& v : view.Variables) {
+        if (!v.Taken()) {
+            continue;
+        }
+        ++taken;
+        name_bytes += Name_Room_Bytes(v.File.Name);
+        if (std::optional<Failure> refusal =
+                EtherCAT_Row_Refusal(v.Decoded, static_cast<std::size_t>(v.Row))) {
+            Finding& finding = refuse(*refusal);
+            finding.Variable_Rows = {v.Row};
+            finding.Attribute = "Length";
+        }
+    }
+    if (taken > EtherCAT_Bank_Capacity) {
+        refuse(Failure::Text(Msg_Too_Many_EtherCAT_Variables));
+    }
+    if (name_bytes > EtherCAT_Bank_Name_Room) {
+        refuse(Failure::Text(Msg_EtherCAT_Bank_Too_Large));
+    }
+    // The rows of the view rather than its files: a view of an editor's table is checked as its
+    // OK would save it.
+    Image_Build build;
+    if (Status built = build.Build_Banks(Image_Rows_Of(view), decimal_separator);
+        !built && std::find(refused.begin(), refused.end(), built.error()) == refused.end()) {
+        refuse(built.error());
+    }
+    return refused;
+}
+
+// What the ESI file refuses beyond what the build refuses (`build_refused`): the Master To Slave
+// table, which only it reads.
+void Check_ESI_Refusals(const Configuration_View& view, const std::vector<Failure>& build_refused,
+                        std::vector<Finding>& findings) {
+    std::vector<EtherCAT_Variable> slave_to_master;
+    slave_to_master.reserve(view.Variables.size());
+    for (const Variable_View& v : view.Variables) {
+        slave_to_master.push_back(v.File);
+    }
+    for (const Failure& refusal : ESI_Refusals(slave_to_master, view.Master_To_Slave)) {
+        if (std::find(build_refused.begin(), build_refused.end(), refusal) == build_refused.end()) {
+            findings.push_back(Refusal_Finding("esi_refused", refusal));
+        }
+    }
+    const auto taken_names = [](const std::vector<EtherCAT_Variable>& rows) {
+        std::vector<std::string> names;
+        for (const EtherCAT_Variable& row : rows) {
+            if (Row_Taken(row)) {
+                names.push_back(row.Name);
+            }
+        }
+        return names;
+    };
+    // The device name as the ESI file takes it: a "ParGen.xml" without the key has a default
+    // that every file holds.
+    if (const std::optional<std::string> text =
+            ESI_Unstorable_Text(view.Settings.EtherCAT_Slave_Name,
+                                taken_names(view.Master_To_Slave), taken_names(slave_to_master))) {
+        findings.push_back(
+            Refusal_Finding("esi_refused", Failure::Literal(Unstorable_Reason(*text))));
+    }
+}
+
+// The cells that an import of a table's export refuses (and so the editor's OK), for the cells
+// that no finding is about yet.
+void Check_Import_Refusals(const Configuration_View& view, char decimal_separator,
+                           std::vector<Finding>& findings) {
+    // (listener row?, row, attribute) of the cells the findings are about
+    std::set<std::tuple<bool, int, std::string_view>> told;
+    for (const Finding& f : findings) {
+        if (f.Attribute.empty()) {
+            continue;
+        }
+        for (const int row : f.Listener_Rows) {
+            told.emplace(true, row, f.Attribute);
+        }
+        for (const int row : f.Variable_Rows) {
+            told.emplace(false, row, f.Attribute);
+        }
+    }
+    // A refusal of the cell `r` of the row `row` of the listeners (`listener`) or variables.
+    const auto tell = [&](bool listener, int row, Failure subject, const Import_Refusal& r) {
+        if (told.contains({listener, row, r.Attribute})) {
+            return;
+        }
+        Finding finding = Make(Severity::Warning, "import_refused",
+                               subject.text(Msg_Finding_Import_Refuses)
+                                   .literal(std::string(r.Attribute) + ": ")
+                                   .append(r.Reason),
+                               Msg_Advice_Import_Refuses);
+        (listener ? finding.Listener_Rows : finding.Variable_Rows) = {row};
+        finding.Attribute = r.Attribute;
+        findings.push_back(std::move(finding));
+    };
+    for (const Import_Refusal& r : Import_Refusals(view, Csv_Table::NMEA, decimal_separator)) {
+        const Listener_View& l = view.Listeners[r.Index];
+        tell(true, l.Row, Listener_Subject(l), r);
+    }
+    for (const Import_Refusal& r : Import_Refusals(view, Csv_Table::EtherCAT, decimal_separator)) {
+        const Variable_View& v = view.Variables[r.Index];
+        tell(false, v.Row, Variable_Subject(v), r);
     }
 }
 
@@ -362,14 +583,8 @@ std::string Json_Rows(const std::vector<int>& rows) {
 
 std::vector<Finding> Check_Configuration(const Configuration_View& view, char decimal_separator) {
     std::vector<Finding> findings;
-    Image_Build build;
-    // The rows of the view rather than its files: a view of an editor's table is checked as
-    // its OK would save it.
-    if (Status built = build.Build_Banks(Image_Rows_Of(view), decimal_separator); !built) {
-        Failure message = Failure::Text(Msg_Finding_Build_Refuses);
-        findings.push_back(Make(Severity::Error, "build_refused", message.append(built.error()),
-                                Msg_Advice_Build_Refuses));
-    }
+    const std::vector<Failure> refused = Check_Build_Refusals(view, decimal_separator, findings);
+    Check_ESI_Refusals(view, refused, findings);
     Check_Unread_Files(view, findings);
     Check_Skipped_Listeners(view, findings);
     std::vector<const Listener_View*> compiled;
@@ -381,11 +596,13 @@ std::vector<Finding> Check_Configuration(const Configuration_View& view, char de
     // Beyond the bank's capacity the build refuses the table whatever their places, and listing
     // them would only bury that refusal.
     const bool examine_listeners = compiled.size() <= NMEA_Bank_Capacity;
+    Check_Listener_Values(compiled, findings);
     if (examine_listeners) {
         Check_Listener_Places(compiled, findings);
         Check_Listener_Overlaps(compiled, findings);
     }
-    Check_Variables(view, examine_listeners ? &compiled : nullptr, findings);
+    Check_Variables(view, decimal_separator, examine_listeners ? &compiled : nullptr, findings);
+    Check_Import_Refusals(view, decimal_separator, findings);
     return findings;
 }
 

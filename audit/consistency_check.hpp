@@ -24,15 +24,25 @@ struct Finding {
     std::vector<int> Listener_Rows; // every row concerned, also those the message only counts
     std::vector<int> Variable_Rows;
     std::vector<Byte_Range> Bytes; // the bytes concerned, in order; empty when it names none
+    // The file attribute of the one cell of its one row that it is about ("InitValue"); empty
+    // when it is about no single cell. A refusal of an import is told apart only for cells
+    // that no other finding is about.
+    std::string_view Attribute;
 };
 
 // Every finding for `view`, errors and warnings in row order; `decimal_separator` is the
 // user's, for the build's Float32 initial values. Overlapping listeners give one finding per run
 // of bytes that the same rows share, and a finding names at most ten rows and counts the
 // others; when more listener rows compile than the NMEA bank holds (the build refuses them),
-// their places and the variables' fields are not examined. What the build refuses is found by
-// building the view's rows (with the view's "ParGen.xml"), so a view of an editor's table is
-// checked as its OK would save it. Time and memory grow linearly with the rows. Cannot fail.
+// their places and the variables' fields are not examined. Everything the image build and the
+// ESI file would refuse is an error, each row it refuses told at once with its row (the bank
+// rules' own refusals, and the build of the view's rows with the view's "ParGen.xml" besides, so
+// a view of an editor's table is checked as its OK would save it); an Init Value the bank stores
+// otherwise than written (one that does not fit its Type) and a String of Length 0 are warnings
+// that say what the bank stores; every other cell that an import of the table's export (and so
+// the editor's OK) would refuse is a warning with the import's reason. Time and memory grow
+// linearly with the rows (and with the rows times the rows that the import refuses, which the
+// tables' sizes bound). Cannot fail.
 std::vector<Finding> Check_Configuration(const Configuration_View& view, char decimal_separator);
 
 // Reads the files and checks them. Fails as Read_Configuration.

@@ -46,6 +46,16 @@ std::optional<Failure> Header_Refusal(const Csv_Record& found,
     return std::nullopt;
 }
 
+// The first cell (from 0) that no XML file can hold.
+std::optional<std::size_t> Unstorable_Cell(const Csv_Record& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (!Xml_Attribute_Storable(cells[c])) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
 // The shape of one data record (`record` counts the CSV's records, the header included).
 std::optional<Failure> Record_Refusal(const Csv_Record& cells, std::size_t record,
                                       std::span<const std::string_view> header,
@@ -60,10 +70,8 @@ std::optional<Failure> Record_Refusal(const Csv_Record& cells, std::size_t recor
                            Failure::Text(Msg_Csv_Too_Many_Rows)
                                .literal(Decimal_Text(static_cast<std::int64_t>(max_rows))));
     }
-    for (std::size_t c = 0; c < header.size(); ++c) {
-        if (!Xml_Attribute_Storable(cells[c])) {
-            return Csv_Refusal(record, c + 1, header[c], Failure::Text(Msg_Csv_Not_Storable));
-        }
+    if (const std::optional<std::size_t> c = Unstorable_Cell(cells)) {
+        return Csv_Refusal(record, *c + 1, header[*c], Failure::Text(Msg_Csv_Not_Storable));
     }
     return std::nullopt;
 }
@@ -132,6 +140,15 @@ std::optional<Failure> Not_Listed(const std::string& value,
 
 constexpr std::array<std::string_view, 2> Box_Values{"Y", "N"};
 
+// A Slave To Master row as its CSV record.
+Csv_Record Variable_Record(const EtherCAT_Variable& row) {
+    Csv_Record record;
+    for (const auto field : EtherCAT_Variable_Fields) {
+        record.push_back(row.*field);
+    }
+    return record;
+}
+
 // The cells of a listener record that the editor could not hold: the lists and boxes, and a
 // sentence, so that no row inside the table is empty.
 std::optional<Cell_Refusal> Listener_Cell_Refusal(const Csv_Record& cells, int row) {
@@ -181,6 +198,19 @@ Failure Refusal_Of(const Cell_Refusal& refusal, std::span<const std::string_view
                        header[static_cast<std::size_t>(refusal.Column - 1)], Reason_Of(refusal));
 }
 
+// Puts a listener record that Listener_Cell_Refusal passes into `row` of the editor's grid.
+void Fill_Listener_Row(Grid& grid, const Csv_Record& cells, int row) {
+    for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
+        const std::string& cell = cells[static_cast<std::size_t>(column - 1)];
+        if (grid.Is_Check_Column(column)) {
+            grid.Set_Checked(column, row, cell == "Y");
+        } else {
+            grid.Set_Text(column, row, cell);
+        }
+    }
+    Apply_Index_Rule(grid, row);
+}
+
 Result<std::vector<Failure>> Import_Listeners(const std::filesystem::path& path,
                                               std::string_view csv) {
     Grid grid = Make_NMEA_Listener_Grid();
@@ -190,15 +220,7 @@ Result<std::vector<Failure>> Import_Listeners(const std::filesystem::path& path,
             if (std::optional<Cell_Refusal> refusal = Listener_Cell_Refusal(cells, row)) {
                 return Refusal_Of(*refusal, NMEA_Listener_Attributes);
             }
-            for (int column = 1; column <= NMEA_Listener_Columns; ++column) {
-                const std::string& cell = cells[static_cast<std::size_t>(column - 1)];
-                if (grid.Is_Check_Column(column)) {
-                    grid.Set_Checked(column, row, cell == "Y");
-                } else {
-                    grid.Set_Text(column, row, cell);
-                }
-            }
-            Apply_Index_Rule(grid, row);
+            Fill_Listener_Row(grid, cells, row);
             return {};
         });
     if (!rows) {
@@ -240,6 +262,34 @@ std::size_t Master_To_Slave_Rows(const std::filesystem::path& path) {
     return rows ? rows.value().Master_To_Slave.size() : 0;
 }
 
+// The cells of a Slave To Master record that the editor could not hold: Enable, Type, Length.
+std::optional<Cell_Refusal> Variable_Cell_Refusal(const Csv_Record& cells, int row) {
+    const EtherCAT_Columns& c = Slave_To_Master_Columns;
+    if (std::optional<Failure> f = Not_Listed(cells[0], Box_Values)) {
+        return Cell_Refusal{row, c.Enable, *f};
+    }
+    if (std::optional<Failure> f = Not_Listed(cells[1], VarType)) {
+        return Cell_Refusal{row, c.Type, *f};
+    }
+    if (std::optional<Failure> f = Length_Refusal(cells)) {
+        return Cell_Refusal{row, c.Length, *f};
+    }
+    return std::nullopt;
+}
+
+// Puts a record that Variable_Cell_Refusal passes into `row` of the Slave To Master grid.
+void Fill_Variable_Row(Grid& grid, const Csv_Record& cells, int row) {
+    const EtherCAT_Columns& c = Slave_To_Master_Columns;
+    grid.Set_Checked(c.Enable, row, cells[0] == "Y");
+    // Every text as the spreadsheet gives it: the build reads a real Init Value written with "."
+    // on every machine, and one written with the user's separator there.
+    const std::array<int, 7> columns{c.Type,     c.Length,    c.Name,    c.Init_Value,
+                                     c.Position, c.Start_Bit, c.Mnemonic};
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        grid.Set_Text(columns[k], row, cells[k + 1]);
+    }
+}
+
 Result<std::vector<Failure>> Import_Variables(const std::filesystem::path& path,
                                               std::string_view csv, char decimal_separator) {
     EtherCAT_Tables tables;
@@ -247,24 +297,10 @@ Result<std::vector<Failure>> Import_Variables(const std::filesystem::path& path,
     const Result<std::size_t> rows = For_Each_Data_Record(
         csv, EtherCAT_Row_Attributes, EtherCAT_Table_Rows,
         [&grid](const Csv_Record& cells, int row) -> Status {
-            const EtherCAT_Columns& c = Slave_To_Master_Columns;
-            if (std::optional<Failure> f = Not_Listed(cells[0], Box_Values)) {
-                return Refusal_Of({row, c.Enable, *f}, EtherCAT_Row_Attributes);
+            if (std::optional<Cell_Refusal> refusal = Variable_Cell_Refusal(cells, row)) {
+                return Refusal_Of(*refusal, EtherCAT_Row_Attributes);
             }
-            if (std::optional<Failure> f = Not_Listed(cells[1], VarType)) {
-                return Refusal_Of({row, c.Type, *f}, EtherCAT_Row_Attributes);
-            }
-            if (std::optional<Failure> f = Length_Refusal(cells)) {
-                return Refusal_Of({row, c.Length, *f}, EtherCAT_Row_Attributes);
-            }
-            grid.Set_Checked(c.Enable, row, cells[0] == "Y");
-            // Every text as the spreadsheet gives it: the build reads a real Init Value written
-            // with "." on every machine, and one written with the user's separator there.
-            const std::array<int, 7> columns{c.Type,     c.Length,    c.Name,    c.Init_Value,
-                                             c.Position, c.Start_Bit, c.Mnemonic};
-            for (std::size_t k = 0; k < columns.size(); ++k) {
-                grid.Set_Text(columns[k], row, cells[k + 1]);
-            }
+            Fill_Variable_Row(grid, cells, row);
             return {};
         });
     if (!rows) {
@@ -291,7 +327,71 @@ Result<std::vector<Failure>> Import_Variables(const std::filesystem::path& path,
     return warnings;
 }
 
+// Import_Refusals of `records` (a table's export, header left out) into the editor's `grid`:
+// first each record's own cells (`cell_refusal`), then the editor's check (`editor_check`) over
+// the rows that pass, asked again with each refused row disabled, so that every row it refuses
+// is told and the asking ends after at most one round per row.
+template <class Cell_Check, class Fill, class Editor_Check>
+std::vector<Import_Refusal>
+Refusals_Of(const std::vector<Csv_Record>& records, std::span<const std::string_view> header,
+            std::size_t max_rows, Grid grid, int enable_column, Cell_Check cell_refusal, Fill fill,
+            Editor_Check editor_check) {
+    std::vector<Import_Refusal> refusals;
+    const auto refuse = [&](std::size_t index, int column, Failure reason) {
+        refusals.push_back(
+            {index, header[static_cast<std::size_t>(column - 1)], std::move(reason)});
+    };
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const Csv_Record& cells = records[k];
+        if (Blank(cells)) {
+            continue; // blank records pass at the table's end, and a view holds no others
+        }
+        if (k >= max_rows) {
+            refuse(k, 1,
+                   Failure::Text(Msg_Csv_Too_Many_Rows)
+                       .literal(Decimal_Text(static_cast<std::int64_t>(max_rows))));
+            break; // the rows beyond the table are told once, as the import does
+        }
+        const int row = static_cast<int>(k) + 1;
+        if (const std::optional<std::size_t> c = Unstorable_Cell(cells)) {
+            refuse(k, static_cast<int>(*c) + 1, Failure::Text(Msg_Csv_Not_Storable));
+        } else if (std::optional<Cell_Refusal> refusal = cell_refusal(cells, row)) {
+            refuse(k, refusal->Column, Reason_Of(*refusal));
+        } else {
+            fill(grid, cells, row);
+        }
+    }
+    while (std::optional<Cell_Refusal> refusal = editor_check(grid)) {
+        refuse(static_cast<std::size_t>(refusal->Row - 1), refusal->Column, Reason_Of(*refusal));
+        grid.Set_Checked(enable_column, refusal->Row, false);
+    }
+    std::stable_sort(refusals.begin(), refusals.end(),
+                     [](const auto& a, const auto& b) { return a.Index < b.Index; });
+    return refusals;
+}
+
 } // namespace
+
+std::vector<Import_Refusal> Import_Refusals(const Configuration_View& view, Csv_Table table,
+                                            char decimal_separator) {
+    std::vector<Csv_Record> records;
+    if (table == Csv_Table::NMEA) {
+        for (const Listener_View& l : view.Listeners) {
+            records.emplace_back(l.Attributes.begin(), l.Attributes.end());
+        }
+        return Refusals_Of(records, NMEA_Listener_Attributes, NMEA_Listener_Rows,
+                           Make_NMEA_Listener_Grid(), Col_Enable, Listener_Cell_Refusal,
+                           Fill_Listener_Row,
+                           [](const Grid& grid) { return Controllo_dati(grid); });
+    }
+    for (const Variable_View& v : view.Variables) {
+        records.push_back(Variable_Record(v.File));
+    }
+    return Refusals_Of(
+        records, EtherCAT_Row_Attributes, EtherCAT_Table_Rows, EtherCAT_Tables{}.Slave_To_Master,
+        Slave_To_Master_Columns.Enable, Variable_Cell_Refusal, Fill_Variable_Row,
+        [decimal_separator](const Grid& grid) { return Controllo_dati(grid, decimal_separator); });
+}
 
 Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Table table) {
     // Only the files' texts are exported: the separator of the decoded values plays no part.
@@ -308,10 +408,7 @@ Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Ta
     } else {
         records.emplace_back(EtherCAT_Row_Attributes.begin(), EtherCAT_Row_Attributes.end());
         for (const Variable_View& v : view.value().Variables) {
-            Csv_Record& record = records.emplace_back();
-            for (const auto field : EtherCAT_Variable_Fields) {
-                record.push_back(v.File.*field);
-            }
+            records.push_back(Variable_Record(v.File));
         }
     }
     return Csv_Text(records);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/configuration_view.hpp"
 #include "base/failure.hpp"
 
 #include <filesystem>
@@ -29,5 +30,22 @@ Result<std::string> Export_Table_Csv(const std::filesystem::path& folder, Csv_Ta
 // cell (its CSV record and field, Csv_Refusal), or Msg_File_Not_Writable.
 Result<std::vector<Failure>> Import_Table_Csv(const std::filesystem::path& folder, Csv_Table table,
                                               std::string_view csv, char decimal_separator);
+
+// A cell that an import of a table's own export would refuse: the row's place in the view's
+// table (from 0), the cell's attribute (as the CSV header names it) and the reason, worded as
+// the import words it after the cell.
+struct Import_Refusal {
+    std::size_t Index = 0;
+    std::string_view Attribute;
+    Failure Reason;
+};
+
+// For the listeners (Csv_Table::NMEA) or the Slave To Master variables of `view`, the first cell
+// of each row that Import_Table_Csv would refuse in their export, in row order: what the editor
+// cannot hold and what its OK refuses (rows past the table's rows are told once, at the first of
+// them). `decimal_separator` as for Import_Table_Csv. Time linear in the rows times the refused
+// rows, which the table's rows bound. Cannot fail.
+std::vector<Import_Refusal> Import_Refusals(const Configuration_View& view, Csv_Table table,
+                                            char decimal_separator);
 
 } // namespace vellicor

@@ -12,6 +12,7 @@ namespace vellicor {
 struct Message_Piece {
     int text_index = -1; // -1: the piece is `literal`
     std::string literal;
+    friend bool operator==(const Message_Piece&, const Message_Piece&) = default;
 };
 
 // A failure that the core hands to its caller; the caller composes it in the user's language.
@@ -33,6 +34,8 @@ struct Failure {
     }
     static Failure Text(int index) { return Failure{}.text(index); }
     static Failure Literal(std::string piece) { return Failure{}.literal(std::move(piece)); }
+    // The same pieces: the same message in every language.
+    friend bool operator==(const Failure&, const Failure&) = default;
 };
 
 // A value or the failure that prevented it.

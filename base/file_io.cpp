@@ -330,6 +330,8 @@ File_Lock::Outcome File_Lock::Take(const fs::path& path, std::chrono::millisecon
             return Outcome::Taken;
         case platform::Lock_File::Try::Not_Opened:
             return Outcome::Not_Opened;
+        case platform::Lock_File::Try::Blocked:
+            return Outcome::Blocked;
         case platform::Lock_File::Try::Unsupported:
             return Outcome::Unsupported;
         case platform::Lock_File::Try::Busy:
@@ -344,6 +346,10 @@ File_Lock::Outcome File_Lock::Take(const fs::path& path, std::chrono::millisecon
 
 std::intptr_t File_Lock::Handle() const {
     return file_ ? file_->Handle() : -1;
+}
+
+Failure Lock_File_Blocked(const fs::path& path, const std::string& reason) {
+    return Failure::Text(Msg_Lock_File_Blocked).literal(Path_Utf8(path) + ": " + reason);
 }
 
 fs::path File_Set_Lock_Path(const fs::path& folder) {
@@ -362,20 +368,24 @@ Status Complete_File_Set(const fs::path& named, std::chrono::milliseconds lock_w
     // The set folder lies beside the folder a link names, not beside the link.
     const Resolved target = Follow_Links(named);
     const fs::path folder = target.type == fs::file_type::directory ? target.path : named;
-    if (Path_Missing(folder / Utf8_Path(Journal_Name))) {
-        return {};
-    }
+    // Taken also without a journal: a replacement under way (an exchange writes none) ends first.
     File_Lock lock;
     std::string reason;
-    if (lock.Take(File_Set_Lock_Path(folder), lock_wait, reason) == File_Lock::Outcome::Busy) {
+    const fs::path lock_path = File_Set_Lock_Path(folder);
+    const File_Lock::Outcome locked = lock.Take(lock_path, lock_wait, reason);
+    if (locked == File_Lock::Outcome::Busy) {
         return Set_Busy(folder);
+    }
+    if (locked == File_Lock::Outcome::Blocked) {
+        return Lock_File_Blocked(lock_path, reason);
     }
     // Without a lock file (a read-only folder beside the set) no writer can be at work there.
     return Complete_Journal(folder);
 }
 
 Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>& files,
-                        std::chrono::milliseconds lock_wait) {
+                        std::chrono::milliseconds lock_wait,
+                        const std::function<Status()>& under_lock) {
     const fs::path named = folder.has_filename() ? folder : folder.parent_path();
     // What is at `named`, checked before the lock (to find where it lives) and again under it
     // (another writer may have made the folder meanwhile).
@@ -405,16 +415,24 @@ Status Replace_File_Set(const fs::path& folder, const std::vector<Named_Content>
     };
     File_Lock lock;
     std::string lock_reason;
-    const File_Lock::Outcome locked =
-        lock.Take(File_Set_Lock_Path(target.path), lock_wait, lock_reason);
+    const fs::path lock_path = File_Set_Lock_Path(target.path);
+    const File_Lock::Outcome locked = lock.Take(lock_path, lock_wait, lock_reason);
     if (locked == File_Lock::Outcome::Busy) {
         return Set_Busy(target.path);
+    }
+    if (locked == File_Lock::Outcome::Blocked) {
+        return Lock_File_Blocked(lock_path, lock_reason);
     }
     if (locked == File_Lock::Outcome::Not_Opened) {
         return parent_not_writable(lock_reason);
     }
     if (Status examined = examine(target); !examined) {
         return examined;
+    }
+    if (under_lock) {
+        if (Status allowed = under_lock(); !allowed) {
+            return allowed;
+        }
     }
     const fs::path real = target.path;
     const bool missing = target.type == fs::file_type::not_found;

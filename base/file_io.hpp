@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,7 @@ public:
         Taken,       // held until this object goes
         Busy,        // another holder kept it for the whole wait
         Not_Opened,  // the lock file cannot be created or opened (see the reason)
+        Blocked,     // what stands at its path is no lock file: a link, a folder (see the reason)
         Unsupported, // the file system has no locks: nothing is held
     };
 
@@ -76,7 +78,7 @@ public:
     File_Lock& operator=(const File_Lock&) = delete;
 
     // Takes the lock on the file at `path` (created when missing; it stays), trying again while
-    // another holder has it, for at most `wait`. `reason` says why for Not_Opened.
+    // another holder has it, for at most `wait`. `reason` says why for Not_Opened and Blocked.
     Outcome Take(const std::filesystem::path& path, std::chrono::milliseconds wait,
                  std::string& reason);
 
@@ -87,6 +89,10 @@ public:
 private:
     std::unique_ptr<platform::Lock_File> file_;
 };
+
+// The failure of a lock that File_Lock::Take found Blocked: Msg_Lock_File_Blocked, the path and
+// the reason. Such a lock is never taken for free: whoever holds the real one would be ignored.
+Failure Lock_File_Blocked(const std::filesystem::path& path, const std::string& reason);
 
 // The lock file that every replacement of a file set in `folder` holds: one beside the folder,
 // in the folder that holds it. Touches no file.
@@ -114,19 +120,24 @@ struct Named_Content {
 // renames complete. `folder` may be a link to a folder; it is created when missing. Concurrent
 // replacements in one folder (other processes, other threads) take turns by the lock of
 // File_Set_Lock_Path, each waiting at most `lock_wait`; the holder of the lock removes what
-// writers that died left behind. Fails with Msg_File_Set_Busy (the wait ended),
+// writers that died left behind. `under_lock`, when given, is asked once the lock is held and
+// before anything changes; its failure ends the replacement (a reader elsewhere that must not
+// see the set change says so there). Fails with Msg_File_Set_Busy (the wait ended),
 // Msg_Conf_Folder_Not_Writable (no lock file or new set can be made beside `folder`),
+// Msg_Lock_File_Blocked (a link or a folder stands at the lock's path),
 // Msg_Folder_Not_Created (a link to nothing, a link loop, the folder cannot be made) or
 // Msg_File_Not_Writable; the old set then stands.
 Status Replace_File_Set(const std::filesystem::path& folder,
                         const std::vector<Named_Content>& files,
-                        std::chrono::milliseconds lock_wait = File_Set_Lock_Wait);
+                        std::chrono::milliseconds lock_wait = File_Set_Lock_Wait,
+                        const std::function<Status()>& under_lock = {});
 
 // Completes a set replacement in `folder` (or the folder a link names) that was cut off after
 // its journal was written; one cut off before stands rolled back, and the next Replace_File_Set
 // discards its unfinished new set. Call before reading the set. Waits for a replacement under
-// way as Replace_File_Set does. Fails with Msg_File_Set_Busy or, when the set cannot be
-// completed, Msg_File_Not_Writable.
+// way as Replace_File_Set does, so that the set is whole when this returns. Fails with
+// Msg_File_Set_Busy, Msg_Lock_File_Blocked or, when the set cannot be completed,
+// Msg_File_Not_Writable.
 Status Complete_File_Set(const std::filesystem::path& folder,
                          std::chrono::milliseconds lock_wait = File_Set_Lock_Wait);
 

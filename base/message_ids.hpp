@@ -73,8 +73,16 @@ inline constexpr int Msg_Echo_Not_Permitted = 838;
 inline constexpr int Msg_Firmware_Missing = 839;
 inline constexpr int Msg_Firmware_Missing_Choice = 840;
 inline constexpr int Msg_Firmware_Missing_End = 841;
-inline constexpr int Msg_Program_Not_Started = 931;    // + path + ": " + reason
-inline constexpr int Msg_Xml_Not_Well_Formed = 1560;   // + path + ": " + parser's description
+inline constexpr int Msg_Program_Not_Started = 931;       // + path + ": " + reason
+inline constexpr int Msg_Program_Output_Too_Large = 1085; // + path
+inline constexpr int Msg_Program_Too_Slow = 1086;         // + path
+// A configuration read from a revision of a git repository ("REV:PATH").
+inline constexpr int Msg_Revision_Option_Like = 1087; // + the revision
+inline constexpr int Msg_Revision_Not_Shown = 1088;   // + "REV:PATH: " + git's first error line
+inline constexpr int Msg_Xml_Not_Well_Formed = 1560;  // + path + ": " + parser's description
+// A well-formed document beyond what the system reads (+ path).
+inline constexpr int Msg_Xml_Too_Deep = 1588;
+inline constexpr int Msg_Xml_Too_Many_Nodes = 1589;
 inline constexpr int Msg_File_Not_Readable = 1561;     // + path + ": " + reason
 inline constexpr int Msg_File_Not_Writable = 1562;     // + path + ": " + reason
 inline constexpr int Msg_Folder_Not_Created = 1563;    // + path
@@ -99,6 +107,7 @@ inline constexpr int Msg_Updater_Left_Running = 933;
 inline constexpr int Msg_File_Set_Busy = 1585;            // + the bank folder
 inline constexpr int Msg_Conf_Folder_Not_Writable = 1586; // + path + ": " + reason
 inline constexpr int Msg_No_Device_Address = 1587;        // + the address file
+inline constexpr int Msg_Lock_File_Blocked = 1050;        // + path + ": " + reason
 
 // Messages of the integrator tools: the consistency check, its pre-build confirmation, the
 // configuration report and the tables as CSV (see lang/added_messages.hpp).
@@ -142,6 +151,23 @@ inline constexpr int Msg_Advice_Before_Start = 1236;
 inline constexpr int Msg_Advice_Variable_Past_End = 1237;
 inline constexpr int Msg_Advice_Type_Not_Exact = 1238;
 inline constexpr int Msg_Advice_Length_Not_Integer = 1239;
+// What else the check tells: the values the EtherCAT bank stores otherwise than written, what an
+// import of a table's own export refuses, and what the ESI file refuses.
+inline constexpr int Msg_Finding_Init_Value = 1060;        // + the Init Value, quoted
+inline constexpr int Msg_Finding_Init_Value_Stored = 1061; // + what the bank stores
+inline constexpr int Msg_Advice_Init_Value = 1062;
+inline constexpr int Msg_Finding_String_Empty = 1063;
+inline constexpr int Msg_Finding_Import_Refuses = 1064; // + attribute + ": " + the import's reason
+inline constexpr int Msg_Advice_Import_Refuses = 1065;
+inline constexpr int Msg_Finding_ESI_Refuses = 1066; // + the ESI file's message
+inline constexpr int Msg_Advice_ESI_Refuses = 1067;
+inline constexpr int Msg_EtherCAT_MtS_Row = 1068; // + row number + Msg_EtherCAT_String_Length
+inline constexpr int Msg_Finding_Post_Ope = 1069; // + the PortOperation, quoted
+inline constexpr int Msg_Finding_Post_Ope_Stored = 1070;
+inline constexpr int Msg_Advice_Post_Ope = 1071;
+inline constexpr int Msg_Finding_Number = 1072;        // + attribute + the text, quoted
+inline constexpr int Msg_Finding_Number_Stored = 1073; //
+inline constexpr int Msg_Advice_Number = 1074;
 inline constexpr int Msg_Prebuild_Errors = 1240;
 inline constexpr int Msg_Prebuild_More = 1241; // + count
 inline constexpr int Msg_Prebuild_Build_Anyway = 1242;

@@ -28,6 +28,11 @@ inline std::string Not_Regular_Reason(std::filesystem::file_type type) {
     }
 }
 
+// Why a link at a lock file's path serves no lock: through a link, what the lock guards would
+// depend on where the link points.
+inline constexpr std::string_view Link_Not_Lock_Reason =
+    "it is a link, and a lock file is never used through a link";
+
 // Reads the regular file at `path` into `content`, at most `limit` bytes. Opening never waits
 // (a FIFO or a device is refused without blocking); anything but a regular file, or a file
 // larger than `limit`, is refused with a reason that says what it is.
@@ -83,7 +88,7 @@ bool Name_Hides(std::string_view name);
 // included: a lock never outlives its holders. Two opens conflict even in one process.
 class Lock_File {
 public:
-    enum class Try { Taken, Busy, Not_Opened, Unsupported };
+    enum class Try { Taken, Busy, Not_Opened, Blocked, Unsupported };
 
     Lock_File() = default;
     ~Lock_File();
@@ -92,9 +97,10 @@ public:
 
     // One try at the exclusive lock on the lock file at `path`, never waiting: Taken, Busy
     // (another open holds it), Not_Opened (it can be neither created nor opened; `reason` says
-    // why) or Unsupported (the file system gives no such lock). The file is created when missing
-    // (never through a link); an existing file that cannot be opened for writing is opened for
-    // reading, which serves a lock as well.
+    // why), Blocked (what stands at `path` is no regular file: a link, also one to nothing, a
+    // folder, a FIFO, a device; `reason` says which) or Unsupported (the file system gives no
+    // such lock). The file is created when missing (never through a link); an existing file that
+    // cannot be opened for writing is opened for reading, which serves a lock as well.
     Try Try_Lock(const std::filesystem::path& path, std::string& reason);
 
     // The descriptor or handle of the open while the lock is held, -1 otherwise.

@@ -49,9 +49,23 @@ void Close_Quietly(int fd) {
     errno = saved;
 }
 
-// The lock file at `path` opened (created when missing): its descriptor, or -1 with `reason`.
-int Open_Lock_File(const std::filesystem::path& path, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+// Why what stands at `path` can serve no lock: a link (also one to nothing), a folder, a FIFO, a
+// device. Empty for a regular file or nothing.
+std::string Not_A_Lock_File(const std::filesystem::path& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || S_ISREG(entry.st_mode)) {
+        return {};
+    }
+    return S_ISLNK(entry.st_mode) ? std::string(Link_Not_Lock_Reason)
+                                  : Not_Regular_Reason(Type_Of(entry.st_mode));
+}
+
+// The lock file at `path` opened (created when missing): its descriptor, or -1 with `reason`
+// and `blocked` set when what stands there is no lock file. Never waits: a FIFO is opened
+// without blocking, then refused.
+int Open_Lock_File(const std::filesystem::path& path, std::string& reason, bool& blocked) {
+    constexpr int Flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
     if (fd >= 0) {
         // Made here: in a folder its group shares, the other members take the lock as well.
         struct stat made {};
@@ -61,20 +75,30 @@ int Open_Lock_File(const std::filesystem::path& path, std::string& reason) {
                 static_cast<void>(::fchmod(fd, shared)); // the read-only open below still serves
             }
         }
-    } else if (errno == EEXIST) {
-        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        return fd;
+    }
+    if (errno == EEXIST) {
+        fd = ::open(path.c_str(), O_RDWR | Flags);
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         const std::string denied = Errno_Text();
         // A lock needs no right to write: a lock file made earlier serves a read-only folder.
-        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | Flags);
         if (fd < 0) {
             reason = denied;
         }
-        return fd;
-    }
-    if (fd < 0) {
+    } else if (fd < 0) {
         reason = Errno_Text();
+    }
+    struct stat opened {};
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        reason = Not_Regular_Reason(Type_Of(opened.st_mode));
+        blocked = true;
+    } else if (std::string why = fd < 0 ? Not_A_Lock_File(path) : std::string{}; !why.empty()) {
+        reason = why;
+        blocked = true;
     }
     return fd;
 }
@@ -314,9 +338,10 @@ Lock_File::~Lock_File() {
 
 Lock_File::Try Lock_File::Try_Lock(const std::filesystem::path& path, std::string& reason) {
     if (handle_ < 0) {
-        const int fd = Open_Lock_File(path, reason);
+        bool blocked = false;
+        const int fd = Open_Lock_File(path, reason, blocked);
         if (fd < 0) {
-            return Try::Not_Opened;
+            return blocked ? Try::Blocked : Try::Not_Opened;
         }
         handle_ = fd;
     }

@@ -254,8 +254,25 @@ Lock_File::Try Lock_File::Try_Lock(const std::filesystem::path& path, std::strin
     // here as it is on POSIX.
     const DWORD attributes =
         path.filename().wstring().starts_with(L'.') ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+    // A link (opened as itself, never followed) or a folder at the path is no lock file.
+    const auto blocking = [&](DWORD standing) {
+        if ((standing & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            reason = Link_Not_Lock_Reason;
+            return true;
+        }
+        if ((standing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            reason = Not_Regular_Reason(std::filesystem::file_type::directory);
+            return true;
+        }
+        return false;
+    };
+    if (const DWORD standing = ::GetFileAttributesW(path.c_str());
+        standing != INVALID_FILE_ATTRIBUTES && blocking(standing)) {
+        return Try::Blocked;
+    }
     const auto open = [&](DWORD access, DWORD disposition) {
-        return ::CreateFileW(path.c_str(), access, 0, nullptr, disposition, attributes, nullptr);
+        return ::CreateFileW(path.c_str(), access, 0, nullptr, disposition,
+                             attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     };
     HANDLE file = open(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
@@ -273,6 +290,16 @@ Lock_File::Try Lock_File::Try_Lock(const std::filesystem::path& path, std::strin
         }
         reason = Last_Error_Text();
         return Try::Not_Opened;
+    }
+    BY_HANDLE_FILE_INFORMATION opened{};
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        reason = Not_Regular_Reason(std::filesystem::file_type::character);
+        return Try::Blocked;
+    }
+    if (::GetFileInformationByHandle(file, &opened) != 0 && blocking(opened.dwFileAttributes)) {
+        ::CloseHandle(file);
+        return Try::Blocked;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     locked_ = true;

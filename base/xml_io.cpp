@@ -16,6 +16,9 @@ namespace {
 // pugixml builds the tree, keeping declaration, document type, comments, processing
 // instructions, CDATA and a text of blanks that is an element's only child as nodes of their own.
 constexpr unsigned Parse_Options = pugi::parse_full | pugi::parse_ws_pcdata_single;
+// A document with a text of blanks beside a CDATA section keeps every text of blanks while the
+// tree is built, so that such an element still counts both of its children (see Keep_Blanks).
+constexpr unsigned Parse_Options_With_Blanks = pugi::parse_full | pugi::parse_ws_pcdata;
 
 // Bounds far beyond any file of the system (they nest four levels deep and hold some thousand
 // rows at most), so that memory stays a small multiple of the file: expat keeps every open
@@ -38,12 +41,42 @@ struct Gate {
     std::string declared_encoding; // lower case
     int depth = 0;
     std::size_t nodes = 0;
+    // A well-formed document larger than the system reads: the message that says which bound.
+    int bound_exceeded = 0;
+
+    // What the open elements hold so far, innermost last: enough to tell whether a text of
+    // blanks stands beside a CDATA section in one element, which the tree would otherwise drop.
+    struct Open_Element {
+        bool cdata = false;
+        bool blank_text = false;
+    };
+    std::vector<Open_Element> open;
+    bool in_cdata = false;
+    bool in_text = false;
+    bool text_blank = true;
+    bool blanks_beside_cdata = false;
 
     void Refuse(std::string reason) {
         if (refusal.empty()) {
             refusal = std::move(reason);
             XML_StopParser(parser, XML_FALSE);
         }
+    }
+
+    void Refuse_Bound(int message) {
+        if (refusal.empty()) {
+            bound_exceeded = message;
+        }
+        Refuse("bound");
+    }
+
+    // Ends the text that ran up to another node of the innermost element.
+    void End_Text() {
+        if (in_text && text_blank && !open.empty()) {
+            open.back().blank_text = true;
+        }
+        in_text = false;
+        text_blank = true;
     }
 };
 
@@ -84,17 +117,18 @@ int XMLCALL On_Not_Standalone(void* data) {
 void Count_Nodes(Gate& gate, std::size_t nodes) {
     gate.nodes += nodes;
     if (gate.nodes > Max_Nodes) {
-        gate.Refuse("The document holds more than " + std::to_string(Max_Nodes) +
-                    " elements, attributes and comments, far more than any file of the system");
+        gate.Refuse_Bound(Msg_Xml_Too_Many_Nodes);
     }
 }
 
 void XMLCALL On_Start_Element(void* data, const XML_Char*, const XML_Char** attributes) {
     Gate& gate = Gate_Of(data);
+    gate.End_Text();
     if (++gate.depth > Max_Element_Depth) {
-        gate.Refuse("The elements nest deeper than " + std::to_string(Max_Element_Depth) +
-                    " levels, far deeper than any file of the system");
+        gate.Refuse_Bound(Msg_Xml_Too_Deep);
+        return;
     }
+    gate.open.emplace_back();
     std::size_t nodes = 1;
     for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
         ++nodes;
@@ -103,19 +137,53 @@ void XMLCALL On_Start_Element(void* data, const XML_Char*, const XML_Char** attr
 }
 
 void XMLCALL On_End_Element(void* data, const XML_Char*) {
-    --Gate_Of(data).depth;
+    Gate& gate = Gate_Of(data);
+    gate.End_Text();
+    --gate.depth;
+    if (!gate.open.empty()) {
+        const Gate::Open_Element& element = gate.open.back();
+        gate.blanks_beside_cdata =
+            gate.blanks_beside_cdata || (element.cdata && element.blank_text);
+        gate.open.pop_back();
+    }
+}
+
+// Only what decides the blanks above: a text is blank while it holds nothing but what the tree
+// counts as blank (space, tab, line feed, carriage return).
+void XMLCALL On_Character_Data(void* data, const XML_Char* text, int length) {
+    Gate& gate = Gate_Of(data);
+    if (gate.in_cdata || gate.open.empty()) {
+        return;
+    }
+    gate.in_text = true;
+    for (int i = 0; i < length && gate.text_blank; ++i) {
+        const char c = text[i];
+        gate.text_blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
 }
 
 void XMLCALL On_Comment(void* data, const XML_Char*) {
+    Gate_Of(data).End_Text();
     Count_Nodes(Gate_Of(data), 1);
 }
 
 void XMLCALL On_Processing_Instruction(void* data, const XML_Char*, const XML_Char*) {
+    Gate_Of(data).End_Text();
     Count_Nodes(Gate_Of(data), 1);
 }
 
-void XMLCALL On_Cdata_Section(void* data) {
-    Count_Nodes(Gate_Of(data), 1);
+void XMLCALL On_Start_Cdata_Section(void* data) {
+    Gate& gate = Gate_Of(data);
+    gate.End_Text();
+    gate.in_cdata = true;
+    if (!gate.open.empty()) {
+        gate.open.back().cdata = true;
+    }
+    Count_Nodes(gate, 1);
+}
+
+void XMLCALL On_End_Cdata_Section(void* data) {
+    Gate_Of(data).in_cdata = false;
 }
 
 void XMLCALL On_Skipped_Entity(void* data, const XML_Char* name, int /*parameter*/) {
@@ -142,12 +210,20 @@ struct Parser_Release {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
-// Expat's reason for refusing `text`, with where it stopped; empty when the text is
-// well-formed. `declared_encoding` receives the encoding the declaration names, in lower case.
-std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) {
+// What the gate found in a text.
+struct Gate_Verdict {
+    std::string refusal;           // expat's reason with where it stopped; empty when well-formed
+    int bound_exceeded = 0;        // a well-formed text larger than the system reads: its message
+    std::string declared_encoding; // what the declaration names, in lower case
+    bool blanks_beside_cdata = false;
+};
+
+Gate_Verdict Run_Gate(std::string_view text) {
+    Gate_Verdict verdict;
     const std::unique_ptr<XML_ParserStruct, Parser_Release> parser(XML_ParserCreate(nullptr));
     if (!parser) {
-        return "Out of memory";
+        verdict.refusal = "Out of memory";
+        return verdict;
     }
     Gate gate;
     gate.parser = parser.get();
@@ -158,9 +234,10 @@ std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) 
     XML_SetSkippedEntityHandler(parser.get(), On_Skipped_Entity);
     XML_SetUnknownEncodingHandler(parser.get(), On_Unknown_Encoding, &gate);
     XML_SetElementHandler(parser.get(), On_Start_Element, On_End_Element);
+    XML_SetCharacterDataHandler(parser.get(), On_Character_Data);
     XML_SetCommentHandler(parser.get(), On_Comment);
     XML_SetProcessingInstructionHandler(parser.get(), On_Processing_Instruction);
-    XML_SetStartCdataSectionHandler(parser.get(), On_Cdata_Section);
+    XML_SetCdataSectionHandler(parser.get(), On_Start_Cdata_Section, On_End_Cdata_Section);
 
     XML_Status status = XML_STATUS_OK;
     std::size_t at = 0;
@@ -173,9 +250,14 @@ std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) 
                            last ? XML_TRUE : XML_FALSE);
         at += length;
     } while (status == XML_STATUS_OK && at < text.size());
-    declared_encoding = gate.declared_encoding;
+    verdict.declared_encoding = gate.declared_encoding;
+    verdict.blanks_beside_cdata = gate.blanks_beside_cdata;
     if (status == XML_STATUS_OK) {
-        return {};
+        return verdict;
+    }
+    if (gate.bound_exceeded != 0) {
+        verdict.bound_exceeded = gate.bound_exceeded;
+        return verdict;
     }
     std::string reason = gate.refusal;
     if (reason.empty()) {
@@ -189,16 +271,41 @@ std::string Gate_Refusal(std::string_view text, std::string& declared_encoding) 
     const XML_Index stopped = XML_GetCurrentByteIndex(parser.get());
     const std::string offset =
         std::to_string(stopped >= 0 ? static_cast<unsigned long long>(stopped) : text.size());
-    return reason + " (line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
-           ", column " + std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1) +
-           ", offset " + offset + ")";
+    verdict.refusal = reason + " (line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
+                      ", column " + std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1) +
+                      ", offset " + offset + ")";
+    return verdict;
+}
+
+// Drops the texts of blanks that the usual options would not have kept (formatting between
+// elements, blanks beside a comment), keeping those of an element that also holds a CDATA
+// section: there a key counts each of them as a child of its own.
+void Keep_Blanks_Beside_Cdata_Only(pugi::xml_node parent) {
+    bool cdata = false;
+    std::size_t children = 0;
+    for (const pugi::xml_node child : parent.children()) {
+        cdata = cdata || child.type() == pugi::node_cdata;
+        ++children;
+    }
+    for (pugi::xml_node child = parent.first_child(); child;) {
+        const pugi::xml_node next = child.next_sibling();
+        if (child.type() == pugi::node_element) {
+            Keep_Blanks_Beside_Cdata_Only(child);
+        } else if (child.type() == pugi::node_pcdata && !cdata && children > 1 &&
+                   std::string_view(child.value()).find_first_not_of(" \t\n\r") ==
+                       std::string_view::npos) {
+            parent.remove_child(child);
+        }
+        child = next;
+    }
 }
 
 // Hands a copy of `text` to the document to parse in place, and empties `source` (the string
 // `text` lies in, when the caller owns one) before the tree grows, so that the tree and the
 // file's text are never held twice.
 pugi::xml_parse_result Load_Own_Copy(std::string_view text, pugi::xml_encoding encoding,
-                                     pugi::xml_document& document, std::string* source) {
+                                     unsigned options, pugi::xml_document& document,
+                                     std::string* source) {
     const std::size_t size = text.size();
     void* buffer = pugi::get_memory_allocation_function()(std::max<std::size_t>(size, 1));
     if (buffer == nullptr) {
@@ -210,13 +317,16 @@ pugi::xml_parse_result Load_Own_Copy(std::string_view text, pugi::xml_encoding e
     if (source != nullptr) {
         *source = std::string();
     }
-    return document.load_buffer_inplace_own(buffer, size, Parse_Options, encoding);
+    return document.load_buffer_inplace_own(buffer, size, options, encoding);
 }
 
 // Builds the tree of a text the gate accepted, decoded as expat decoded it: a byte-order mark
 // first, then UTF-16 recognised by its first character, then the declared encoding.
-pugi::xml_parse_result Build_Tree(std::string_view text, const std::string& declared_encoding,
+pugi::xml_parse_result Build_Tree(std::string_view text, const Gate_Verdict& verdict,
                                   pugi::xml_document& document, std::string* source) {
+    const std::string& declared_encoding = verdict.declared_encoding;
+    const unsigned options =
+        verdict.blanks_beside_cdata ? Parse_Options_With_Blanks : Parse_Options;
     const bool byte_order_mark = text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") ||
                                  text.starts_with("\xFE\xFF");
     pugi::xml_encoding encoding = pugi::encoding_utf8;
@@ -233,9 +343,9 @@ pugi::xml_parse_result Build_Tree(std::string_view text, const std::string& decl
         if (source != nullptr) {
             *source = std::string();
         }
-        return Load_Own_Copy(utf8, pugi::encoding_utf8, document, &utf8);
+        return Load_Own_Copy(utf8, pugi::encoding_utf8, options, document, &utf8);
     }
-    return Load_Own_Copy(text, encoding, document, source);
+    return Load_Own_Copy(text, encoding, options, document, source);
 }
 
 // A character that an XML 1.0 file holds and gives back unchanged: a carriage return comes
@@ -302,14 +412,19 @@ bool Element_Named(pugi::xml_node node, std::string_view name) {
 Status Load_Document(std::string_view text, std::string* source, const std::filesystem::path& path,
                      pugi::xml_document& document) {
     document.reset();
-    std::string declared_encoding;
-    std::string problem = Gate_Refusal(text, declared_encoding);
+    const Gate_Verdict verdict = Run_Gate(text);
+    if (verdict.bound_exceeded != 0) {
+        return Failure::Text(verdict.bound_exceeded).literal(Path_Utf8(path));
+    }
+    std::string problem = verdict.refusal;
     if (problem.empty()) {
         // The gate has accepted the text; a tree that still fails to build is reported alike.
-        const pugi::xml_parse_result built = Build_Tree(text, declared_encoding, document, source);
+        const pugi::xml_parse_result built = Build_Tree(text, verdict, document, source);
         if (!built) {
             problem =
                 std::string(built.description()) + " (offset " + std::to_string(built.offset) + ")";
+        } else if (verdict.blanks_beside_cdata) {
+            Keep_Blanks_Beside_Cdata_Only(document);
         }
     }
     if (!problem.empty()) {
@@ -421,8 +536,11 @@ std::string Xml_Shown_Text(std::string_view text) {
 
 Failure Unstorable_Value(const std::filesystem::path& path, std::string_view name) {
     return Failure::Text(Msg_File_Not_Writable)
-        .literal(Path_Utf8(path) + ": " + std::string(name) +
-                 " holds a character that the file cannot store");
+        .literal(Path_Utf8(path) + ": " + Unstorable_Reason(name));
+}
+
+std::string Unstorable_Reason(std::string_view name) {
+    return std::string(name) + " holds a character that the file cannot store";
 }
 
 pugi::xml_node Append_Text_Element(pugi::xml_node parent, std::string_view name,

@@ -14,12 +14,14 @@ namespace vellicor {
 inline constexpr std::string_view Version_Comment = "SW_VERSION = 1.001";
 
 // Parses a file keeping every node: the declaration, the document type, comments, processing
-// instructions, CDATA sections and a text of blanks that is an element's only content stay nodes
-// of their own. A conforming parser decides well-formedness; encodings: UTF-8, UTF-16 with its
-// byte-order mark, ISO-8859-1, US-ASCII and a declared "windows-1252". Fails with
-// Msg_Xml_Not_Well_Formed (path, the parser's description, line, column and offset) for a
-// document that is not well-formed, declares an entity, refers to declarations outside itself
-// or names another encoding, or with Msg_File_Not_Readable; the document is then empty.
+// instructions, CDATA sections and a text of blanks that is an element's only content or stands
+// beside a CDATA section stay nodes of their own. A conforming parser decides well-formedness;
+// encodings: UTF-8, UTF-16 with its byte-order mark, ISO-8859-1, US-ASCII and a declared
+// "windows-1252". Fails with Msg_Xml_Not_Well_Formed (path, the parser's description, line, column
+// and offset) for a document that is not well-formed, declares an entity, refers to declarations
+// outside itself or names another encoding, with Msg_Xml_Too_Deep (more than 100 levels) or
+// Msg_Xml_Too_Many_Nodes (more than 1,000,000 elements, attributes and comments) and the path
+// for one larger than the system reads, or with Msg_File_Not_Readable; the document is then empty.
 Status Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& document);
 
 // The same for a text already in memory; `path` only names it in the message.
@@ -68,8 +70,12 @@ bool Xml_Attribute_Storable(std::string_view text);
 std::string Xml_Shown_Text(std::string_view text);
 
 // The refusal of Save_Xml_File for a file at `path` whose value `name` holds a character that
-// the file cannot store: Msg_File_Not_Writable, the path and the value's name.
+// the file cannot store: Msg_File_Not_Writable, the path, ": " and Unstorable_Reason.
 Failure Unstorable_Value(const std::filesystem::path& path, std::string_view name);
+
+// Why a value `name` is refused, wherever it was to be written: "NAME holds a character that
+// the file cannot store".
+std::string Unstorable_Reason(std::string_view name);
 
 // Appends an element holding `text` (no child node when the text is empty). A text holding
 // NUL is kept so that Save_Xml_File refuses it.

@@ -75,7 +75,8 @@ const std::vector<Subcommand>& Subcommands() {
          .synopsis = {"CONFIG_DIR [--checked]"},
          .help = "compiles the configuration folder CONFIG_DIR and writes\n"
                  "CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin; the errors check finds are\n"
-                 "shown as a warning on standard error first\n"
+                 "shown as a warning on standard error first; refused while an updater beside\n"
+                 "this program runs, as script is\n"
                  "--checked         write no bank when check finds an error (exit code 1)\n"},
         {.name = "esi",
          .positionals = {"CONFIG_DIR", "OUT_FILE"},
@@ -160,15 +161,20 @@ const std::vector<Subcommand>& Subcommands() {
                  "--bank 1|2|3      decode the file as this bank\n"
                  "--json            the fields as JSON on standard output\n"},
         {.name = "diff",
-         .positionals = {"CONFIG_A", "CONFIG_B"},
+         .positionals = {"CONFIG_A|REV:PATH", "CONFIG_B|REV:PATH"},
          .options = {Json_Flag},
          .run = Run_Diff,
-         .synopsis = {"CONFIG_A CONFIG_B [--json]"},
-         .help = "compares two configurations as the device sees them: settings, listener rows\n"
-                 "and variables added, removed or changed, and whether the banks and the ESI\n"
-                 "file differ byte for byte; exit code 0 when they are the same for the device,\n"
-                 "1 when they differ\n"
-                 "--json            the differences as JSON on standard output\n"},
+         .synopsis = {"CONFIG_A|REV:PATH CONFIG_B|REV:PATH [--json]"},
+         .help = "compares two configurations as the device sees them: settings, listener\n"
+                 "rows and variables added, removed or changed (rows paired by what they\n"
+                 "compile to, only the changed fields, decoded), the fields of the banks and the\n"
+                 "line of the ESI file that differ; what the device never reads (rows that are\n"
+                 "not compiled, DNS addresses with DNS off, the gateway with the gateway off)\n"
+                 "under its own heading; exit code 0 when the banks and the ESI file are the\n"
+                 "same, 1 when they differ. CONFIG_A or CONFIG_B may be REV:PATH, a folder in a\n"
+                 "revision of the git repository of the current folder, read with git show\n"
+                 "--json            the differences as JSON on standard output, their values\n"
+                 "                  as fields\n"},
         {.name = "export",
          .positionals = {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"},
          .run = Run_Export,
@@ -396,7 +402,7 @@ int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& p
         const Result<std::filesystem::path> folder = Config_Folder(run.invocation.positionals[0]);
         if (folder) {
             if (const Status own = Refuse_Configuration_File(
-                    folder.value(), Utf8_Path(run.invocation.positionals[*out]));
+                    folder.value(), program_dir, Utf8_Path(run.invocation.positionals[*out]));
                 !own) {
                 return Report_Failure(own.error(), io);
             }
@@ -577,8 +583,9 @@ std::string Cli_Usage() {
              "  Options may stand anywhere after the subcommand, as --name value or --name=value;\n"
              "  after -- every argument is a name, also one that starts with -. No OUT_FILE may\n"
              "  be a file of CONFIG_DIR itself (ParGen.xml, NMEA_0183_Set_Access.xml,\n"
-             "  EtherCAT_Slave.xml, anything in bin); OUT_FILE - (and OUT.csv -) writes to\n"
-             "  standard output.\n"
+             "  EtherCAT_Slave.xml, anything in bin, .vlc-set.lock) or one the update uses beside\n"
+             "  this program (Ethernet_Update.xml, Ethernet_Update.lock, Ethernet_Update.exe,\n"
+             "  MASTER/Img4512A.sim); OUT_FILE - (and OUT.csv -) writes to standard output.\n"
              "\n";
     for (const Subcommand& s : Subcommands()) {
         const std::string name(s.name);

@@ -2,6 +2,7 @@
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli_command.hpp"
+#include "update/device_update.hpp"
 #include "update/update_script.hpp"
 
 namespace vellicor {
@@ -27,6 +28,10 @@ int Run_Script(const Cli_Invocation& invocation, Cli_Io& io) {
     input.Active_Conf_Dir = folder.value();
     if (const std::optional<Failure> refused = Firmware_Refusal(input.Master_Dir, input.Option)) {
         return Report_Failure(*refused, io);
+    }
+    // No script is written while an updater beside the program may still be reading its own.
+    if (const Status free = Device_Updater{}.Updater_Free(invocation.program_dir); !free) {
+        return Report_Failure(free.error(), io);
     }
     if (choice.Option != static_cast<int>(Update_Option::Firmware)) {
         Warn_Of_Stale_Banks(folder.value(), io);

@@ -183,6 +183,10 @@ Device_Result Result_Of(const Update_Outcome& outcome) {
         result.Words = "not started: updater busy";
         result.Word = "updater_busy";
         break;
+    case Update_Result::Lock_Blocked:
+        result.Words = "not started: lock blocked";
+        result.Word = "lock_blocked";
+        break;
     case Update_Result::Device_Not_Found:
         result.Words = "not found";
         result.Word = "not_found";
@@ -343,17 +347,18 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
     if (const std::optional<Failure> refused = Firmware_Refusal(state.Master_Dir, choice.Option)) {
         return nothing_sent(*refused);
     }
+    // The script is the update's own file beside the program; only the configurations' are not.
     for (const std::filesystem::path& folder : fleet.Folders) {
         if (const Status own =
-                Refuse_Configuration_File(folder, Join_Path(state.Exe_Dir, Update_Script_Name));
+                Refuse_Configuration_File(folder, {}, Join_Path(state.Exe_Dir, Update_Script_Name));
             !own) {
             return nothing_sent(own.error());
         }
     }
     // An updater that another run started may still read the banks and its script.
     Device_Updater updater;
-    if (!dry_run && updater.Updater_Running(state.Exe_Dir)) {
-        return nothing_sent(Failure::Text(Msg_Updater_Still_Running));
+    if (const Status free = dry_run ? Status{} : updater.Updater_Free(state.Exe_Dir); !free) {
+        return nothing_sent(free.error());
     }
     Image_Build image;
     for (const std::filesystem::path& folder : fleet.Folders) {
@@ -368,7 +373,7 @@ int Run_Update(const Cli_Invocation& invocation, Cli_Io& io) {
         Activate(state, folder);
         const Status built =
             dry_run ? image.Build_Banks(Active_Image_Sources(state), User_Decimal_Separator())
-                    : Build_Update_Banks(image, state);
+                    : updater.Build_Update_Banks(image, state);
         if (!built) {
             return nothing_sent(built.error());
         }

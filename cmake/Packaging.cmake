@@ -53,4 +53,11 @@ if(NOT CMAKE_CROSSCOMPILING)
                    -DFIXTURE=${PROJECT_SOURCE_DIR}/cli/testdata/line1
                    -P ${CMAKE_CURRENT_LIST_DIR}/InstallTest.cmake)
   set_tests_properties(install_and_start PROPERTIES TIMEOUT 120)
+  # The ICMP range as the maintainer scripts' shell applies it.
+  find_program(VELLICOR_DASH dash)
+  if(VELLICOR_DASH)
+    add_test(NAME postinst_admit_to_ping
+             COMMAND ${VELLICOR_DASH} ${CMAKE_CURRENT_LIST_DIR}/deb/admit_to_ping_test.sh
+                     ${CMAKE_BINARY_DIR}/deb/postinst)
+  endif()
 endif()

@@ -161,24 +161,49 @@ void Write_PDO_Section(Line_Writer& out, const std::vector<TEtherCAT_Rule>& rule
 // data the device cannot serve.
 constexpr std::size_t Max_Rules = 512;
 
-// Appends the enabled rows of one table as rules; counts the input size for Slave To Master.
-Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEtherCAT_Rule>& rules,
-                     std::uint64_t* input_size) {
-    Bit_Packer packer;
+// The ESI type of a row and its byte Length as the file gives it (0 when not an integer).
+struct Row_Type {
+    std::int32_t Length = 0;
+    ESI_Type Type;
+};
+
+Row_Type ESI_Type_Of(const EtherCAT_Variable& row) {
+    const std::int32_t length = Text_To_Int32(row.Length, 0);
+    return {length, ESI_Data_Type(row.Type, length)};
+}
+
+// The refusals of one table's enabled rows, in row order: each String whose Length the device
+// cannot hold (at most 255 bytes; a negative one has no size at all), and more than Max_Rules
+// rows, told once where the first row beyond them stands.
+void Table_Refusals(const std::vector<EtherCAT_Variable>& rows, int row_message,
+                    std::vector<Failure>& refusals) {
+    std::size_t taken = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const EtherCAT_Variable& row = rows[i];
+        if (!Row_Taken(rows[i])) {
+            continue;
+        }
+        if (++taken == Max_Rules + 1) {
+            refusals.push_back(Failure::Text(Msg_Too_Many_EtherCAT_Variables));
+        }
+        const Row_Type row = ESI_Type_Of(rows[i]);
+        if (row.Type.DataType == String_Type.ESI_Type &&
+            (row.Length < 0 || row.Length > Max_Variable_Length)) {
+            refusals.push_back(Failure::Text(row_message)
+                                   .literal(Decimal_Text(static_cast<std::int64_t>(i + 1)))
+                                   .text(Msg_EtherCAT_String_Length));
+        }
+    }
+}
+
+// Appends the enabled rows of one table as rules; counts the input size for Slave To Master.
+void Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEtherCAT_Rule>& rules,
+                   std::uint64_t* input_size) {
+    Bit_Packer packer;
+    for (const EtherCAT_Variable& row : rows) {
         if (!Row_Taken(row)) {
             continue;
         }
-        if (rules.size() == Max_Rules) {
-            return Failure::Text(Msg_Too_Many_EtherCAT_Variables);
-        }
-        const std::int32_t length = Text_To_Int32(row.Length, 0);
-        ESI_Type type = ESI_Data_Type(row.Type, length);
-        if (type.DataType == String_Type.ESI_Type && (length < 0 || length > Max_Variable_Length)) {
-            // The device holds a String of at most 255 bytes; a negative one has no size at all.
-            return Length_Refused(i + 1);
-        }
+        ESI_Type type = ESI_Type_Of(row).Type;
         if (type.DataType == Bool_Type.ESI_Type) {
             packer.Add_Bit();
         } else {
@@ -189,7 +214,6 @@ Status Collect_Rules(const std::vector<EtherCAT_Variable>& rows, std::vector<TEt
     if (input_size != nullptr) {
         *input_size = static_cast<std::uint64_t>(packer.Size());
     }
-    return {};
 }
 
 } // namespace
@@ -245,24 +269,33 @@ Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
     if (!rows) {
         return rows.error();
     }
-    if (Status s =
-            Collect_Rules(rows.value().Slave_To_Master, data.Slave_To_Master, &data.Input_Size);
-        !s) {
-        return s.error();
+    const std::vector<EtherCAT_Variable>& slave_to_master = rows.value().Slave_To_Master;
+    const std::vector<EtherCAT_Variable>& master_to_slave = rows.value().Master_To_Slave;
+    if (std::vector<Failure> refusals = ESI_Refusals(slave_to_master, master_to_slave);
+        !refusals.empty()) {
+        return refusals.front();
     }
-    if (Status s = Collect_Rules(rows.value().Master_To_Slave, data.Master_To_Slave, nullptr); !s) {
-        return s.error();
-    }
+    Collect_Rules(slave_to_master, data.Slave_To_Master, &data.Input_Size);
+    Collect_Rules(master_to_slave, data.Master_To_Slave, nullptr);
+    return data;
+}
+
+std::vector<Failure> ESI_Refusals(const std::vector<EtherCAT_Variable>& slave_to_master,
+                                  const std::vector<EtherCAT_Variable>& master_to_slave) {
+    std::vector<Failure> refusals;
+    // The Slave To Master rows are worded as the build words them (Length_Refused).
+    Table_Refusals(slave_to_master, Msg_EtherCAT_Row, refusals);
+    Table_Refusals(master_to_slave, Msg_EtherCAT_MtS_Row, refusals);
     // The device learns its variables from the bank; an ESI that describes names the bank
     // cannot hold is refused like the build.
     std::uint64_t name_bytes = 0;
-    for (const TEtherCAT_Rule& rule : data.Slave_To_Master) {
-        name_bytes += rule.Name.empty() ? 0 : rule.Name.size() + 1;
+    for (const EtherCAT_Variable& row : slave_to_master) {
+        name_bytes += Row_Taken(row) ? Name_Room_Bytes(row.Name) : 0;
     }
     if (name_bytes > EtherCAT_Bank_Name_Room) {
-        return Failure::Text(Msg_EtherCAT_Bank_Too_Large);
+        refusals.push_back(Failure::Text(Msg_EtherCAT_Bank_Too_Large));
     }
-    return data;
+    return refusals;
 }
 
 std::string ESI_Text(const ESI_Data& data) {
@@ -359,20 +392,36 @@ std::string ESI_Text(const ESI_Data& data) {
     return out.Take();
 }
 
+std::optional<std::string> ESI_Unstorable_Text(std::string_view device_name,
+                                               const std::vector<std::string>& output_names,
+                                               const std::vector<std::string>& input_names) {
+    if (!Xml_Attribute_Storable(device_name)) {
+        return std::string(ParGen_Key::EtherCAT_Slave_Name);
+    }
+    for (const auto& [names, section] :
+         {std::pair{&output_names, Outputs_Section}, std::pair{&input_names, Inputs_Section}}) {
+        for (std::size_t i = 0; i < names->size(); ++i) {
+            if (!Xml_Attribute_Storable((*names)[i])) {
+                return "Name of the entry #x" + Hex_Text(section.entry_index_base + i, 4);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 Result<std::string> Storable_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
     // The one rule of every XML writer: a value the file would not give back is refused, never
     // changed or left out.
-    if (!Xml_Attribute_Storable(data.Device_Name)) {
-        return Unstorable_Value(esi_path, ParGen_Key::EtherCAT_Slave_Name);
-    }
-    for (const auto& [rules, section] : {std::pair{&data.Master_To_Slave, Outputs_Section},
-                                         std::pair{&data.Slave_To_Master, Inputs_Section}}) {
-        for (std::size_t i = 0; i < rules->size(); ++i) {
-            if (!Xml_Attribute_Storable((*rules)[i].Name)) {
-                return Unstorable_Value(esi_path, "Name of the entry #x" +
-                                                      Hex_Text(section.entry_index_base + i, 4));
-            }
+    const auto names = [](const std::vector<TEtherCAT_Rule>& rules) {
+        std::vector<std::string> out;
+        for (const TEtherCAT_Rule& rule : rules) {
+            out.push_back(rule.Name);
         }
+        return out;
+    };
+    if (const std::optional<std::string> text = ESI_Unstorable_Text(
+            data.Device_Name, names(data.Master_To_Slave), names(data.Slave_To_Master))) {
+        return Unstorable_Value(esi_path, *text);
     }
     return ESI_Text(data);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,16 +40,32 @@ ESI_Type ESI_Data_Type(std::string_view type_text, int length);
 
 // Reads the three identity keys of "ParGen.xml" and the enabled rows (Enable exactly "Y") of
 // "EtherCAT_Slave.xml"; a missing file leaves its defaults. Fails with the parser's message for
-// a file that is not well-formed XML, with Msg_Too_Many_EtherCAT_Variables for more than 512
-// enabled rows in a table, and with Msg_EtherCAT_Row + row + Msg_EtherCAT_String_Length for a
-// String Length outside 0 to 255.
+// a file that is not well-formed XML, or with the first of its ESI_Refusals.
 Result<ESI_Data> Load_ESI_Data(const std::filesystem::path& file_pargen,
                                const std::filesystem::path& file_ethercat_slave);
+
+// Every refusal of Load_ESI_Data for the rows of the two tables (as their file holds them, rows
+// counted from 1), in the order it meets them: Msg_EtherCAT_Row (Msg_EtherCAT_MtS_Row for the
+// Master To Slave table) + row + Msg_EtherCAT_String_Length for each String Length outside 0 to
+// 255,
+// Msg_Too_Many_EtherCAT_Variables once for a table of more than 512 enabled rows, and
+// Msg_EtherCAT_Bank_Too_Large for Slave To Master names the EtherCAT bank cannot hold. Empty
+// when it takes them all.
+std::vector<Failure> ESI_Refusals(const std::vector<EtherCAT_Variable>& slave_to_master,
+                                  const std::vector<EtherCAT_Variable>& master_to_slave);
 
 // The whole file: every line followed by CR LF, UTF-8 without byte-order mark. The device name
 // and the variable names are escaped as text; Write_ESI_Text refuses those that no XML file can
 // hold.
 std::string ESI_Text(const ESI_Data& data);
+
+// The first text that Write_ESI_Text refuses, one that no XML file can hold, named as its
+// refusal names it: "EtherCAT_Slave_Name" for the device name, "Name of the entry #x7000" for
+// the first of `output_names` (the Master To Slave entries, #x6000 for `input_names`, the Slave To
+// Master entries; the names of each table's enabled rows in order). Nothing when all are storable.
+std::optional<std::string> ESI_Unstorable_Text(std::string_view device_name,
+                                               const std::vector<std::string>& output_names,
+                                               const std::vector<std::string>& input_names);
 
 // The ESI text, when every name can be held by the file written to `esi_path`. Fails as
 // Write_ESI_Text does before it writes.

@@ -167,6 +167,11 @@ struct TEtherCAT_Rule {
 // name nothing. The image build checks its own layout against this at compile time.
 inline constexpr std::uint64_t EtherCAT_Bank_Name_Room = 0x20000 - 18473;
 
+// The bytes of that room one name takes.
+inline std::uint64_t Name_Room_Bytes(std::string_view name) {
+    return name.empty() ? 0 : name.size() + 1;
+}
+
 // True when a row of this Type holds no variable: blank or empty once trimmed. Such rows are
 // skipped, not taken as the table's end, so that a gap never drops the rows below it.
 bool Is_Blank_Type(std::string_view type_text);

@@ -39,9 +39,7 @@ std::uint32_t Float32_Bits(double value) {
 std::size_t Image_Size(const EtherCAT_Bank& bank) {
     std::size_t size = EtherCAT_Name_Area_Offset;
     for (const TEtherCAT_pd& entry : bank.Entries) {
-        if (!entry.name.empty()) {
-            size += entry.name.size() + 1;
-        }
+        size += Name_Room_Bytes(entry.name);
     }
     return size;
 }
@@ -113,6 +111,14 @@ EtherCAT_Variable_Decoded Decode_EtherCAT_Variable(const EtherCAT_Variable& row,
     return decoded;
 }
 
+std::optional<Failure> EtherCAT_Row_Refusal(const EtherCAT_Variable_Decoded& row,
+                                            std::size_t number) {
+    if (row.Taken && (row.Bank_Length < 0 || row.Bank_Length > Max_Variable_Length)) {
+        return Length_Refused(number);
+    }
+    return std::nullopt;
+}
+
 Status Fill_EtherCAT_Bank(const std::filesystem::path& file_ethercat_slave,
                           std::uint32_t start_address, char decimal_separator,
                           EtherCAT_Bank& bank) {
@@ -146,8 +152,8 @@ Status Fill_EtherCAT_Rows(std::span<const Numbered_Variable> rows, std::uint32_t
         if (taken.size() == EtherCAT_Bank_Capacity) {
             return Failure::Text(Msg_Too_Many_EtherCAT_Variables);
         }
-        if (d.Bank_Length < 0 || d.Bank_Length > Max_Variable_Length) {
-            return Length_Refused(row.Number);
+        if (std::optional<Failure> refused = EtherCAT_Row_Refusal(d, row.Number)) {
+            return *refused;
         }
         taken.push_back(row.Variable);
         decoded.push_back(std::move(d));

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,11 @@ struct EtherCAT_Variable_Decoded {
 // Decodes a file row; `decimal_separator` as for Set_Init_Value. Cannot fail.
 EtherCAT_Variable_Decoded Decode_EtherCAT_Variable(const EtherCAT_Variable& row,
                                                    char decimal_separator);
+
+// The refusal of a row the bank takes (`number` names it): Length_Refused for a length its
+// one-byte field cannot hold (outside 0 to Max_Variable_Length); nothing for any other row.
+std::optional<Failure> EtherCAT_Row_Refusal(const EtherCAT_Variable_Decoded& row,
+                                            std::size_t number);
 
 // Fills the entries from the Slave To Master table of "EtherCAT_Slave.xml" at
 // `file_ethercat_slave` (a missing file is no error), for a bank that starts at device address

@@ -93,7 +93,8 @@ std::span<const std::uint8_t> Image_Build::Bank(std::size_t n) const {
     return std::span<const std::uint8_t>(records_->buffers[n - 1]).first(records_->counts[n - 1]);
 }
 
-Status Image_Build::Write_Bank_Files(const std::filesystem::path& bin) const {
+Status Image_Build::Write_Bank_Files(const std::filesystem::path& bin,
+                                     const std::function<Status()>& under_lock) const {
     if (!built_) {
         return Failure::Text(Msg_Image_Not_Built);
     }
@@ -104,7 +105,7 @@ Status Image_Build::Write_Bank_Files(const std::filesystem::path& bin) const {
                          std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
     }
     // The device must never be flashed with banks of two different builds.
-    return Replace_File_Set(bin, files);
+    return Replace_File_Set(bin, files, File_Set_Lock_Wait, under_lock);
 }
 
 } // namespace vellicor

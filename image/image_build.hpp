@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -58,11 +59,13 @@ public:
     Status Build_Banks(const Image_Rows& rows, char decimal_separator);
 
     // Writes "bank1.bin" to "bank3.bin" into the configuration's "bin" folder `bin_dir` (created
-    // when missing) as one set (Replace_File_Set): whenever a save is cut off, the folder holds
-    // either the old three files or the new three. Fails with Msg_Folder_Not_Created (also for a
-    // "bin" that is a link to nothing or a link loop) or Msg_File_Not_Writable, or when no build
-    // has succeeded; the old files then stand.
-    Status Write_Bank_Files(const std::filesystem::path& bin_dir) const;
+    // when missing) as one set (Replace_File_Set, asking `under_lock` under the set's lock):
+    // whenever a save is cut off, the folder holds either the old three files or the new three.
+    // Fails with Msg_Folder_Not_Created (also for a "bin" that is a link to nothing or a link
+    // loop), Msg_File_Not_Writable, the failure of `under_lock`, or when no build has succeeded;
+    // the old files then stand.
+    Status Write_Bank_Files(const std::filesystem::path& bin_dir,
+                            const std::function<Status()>& under_lock = {}) const;
 
     // Bytes of bank `n` (1 to 3) from the last successful build; empty before one.
     std::span<const std::uint8_t> Bank(std::size_t n) const;

@@ -28,28 +28,22 @@ Failure Out_Of_Range(std::size_t row_number, int message) {
 }
 
 // The record of one listener row (`row_number` counts the file's rows from 1), nothing when the
-// row is skipped, or a failure for a value its field cannot hold: a hand-edited Position or
-// Index that would be cut to its low bits sends the value to the wrong place in the device.
+// row is skipped, or its NMEA_Row_Refusal.
 Result<std::optional<TNMEA_Bank_Item>> Compile_Row(const NMEA_Listener_Decoded& row,
                                                    std::size_t row_number) {
     if (!row.Compiled()) {
         return std::optional<TNMEA_Bank_Item>{};
     }
+    if (std::optional<Failure> refused = NMEA_Row_Refusal(row, row_number)) {
+        return *refused;
+    }
     TNMEA_Bank_Item item;
     item.Sentence_No = static_cast<std::uint16_t>(row.Sentence_No);
     item.Serial_Code = static_cast<std::uint8_t>(row.Serial_Code);
     item.Field_No = static_cast<std::uint8_t>(row.Field_No);
-    if (row.Index) {
-        if (*row.Index < 0 || *row.Index > 0xFF) {
-            return Out_Of_Range(row_number, Msg_Nmea_Index_Range);
-        }
-        item.Index = static_cast<std::uint8_t>(*row.Index);
-    }
+    item.Index = static_cast<std::uint8_t>(row.Index.value_or(0));
     item.Post_Ope = row.Post_Ope;
     item.Swap_Flags = row.Swap_Flags;
-    if (row.Position < 0 || row.Position > 0xFFFF) {
-        return Out_Of_Range(row_number, Msg_Nmea_Position_Range);
-    }
     item.Position = static_cast<std::uint16_t>(row.Position);
     return std::optional<TNMEA_Bank_Item>(item);
 }
@@ -90,6 +84,21 @@ private:
 };
 
 } // namespace
+
+// A hand-edited Position or Index that would be cut to its low bits sends the value to the
+// wrong place in the device.
+std::optional<Failure> NMEA_Row_Refusal(const NMEA_Listener_Decoded& row, std::size_t row_number) {
+    if (!row.Compiled()) {
+        return std::nullopt;
+    }
+    if (row.Index && (*row.Index < 0 || *row.Index > 0xFF)) {
+        return Out_Of_Range(row_number, Msg_Nmea_Index_Range);
+    }
+    if (row.Position < 0 || row.Position > 0xFFFF) {
+        return Out_Of_Range(row_number, Msg_Nmea_Position_Range);
+    }
+    return std::nullopt;
+}
 
 void Clear_NMEA_Bank(NMEA_Bank& bank) {
     bank = NMEA_Bank{};

@@ -76,6 +76,12 @@ NMEA_Listener_Decoded Decode_NMEA_Listener(const NMEA_Listener_Texts& row,
 // ("RS485 1" naming code 1 too); -1 for any other name or a port not in `mask`.
 int Serial_Name_To_Code(std::string_view name, std::uint8_t mask);
 
+// The refusal of a row the compiler takes (`row_number` names it): Msg_Nmea_Row + row +
+// Msg_Nmea_Index_Range for a used Index outside 0 to 255, else Msg_Nmea_Position_Range for a
+// Position outside 0 to 65535, since their fields would keep only the low bits; nothing for a row
+// it takes as it is or skips.
+std::optional<Failure> NMEA_Row_Refusal(const NMEA_Listener_Decoded& row, std::size_t row_number);
+
 // Compiles the enabled rows of "NMEA_0183_Set_Access.xml" at `file_nmea_access` (a missing file
 // is no error) with the parameter bank's serial-port mask, and stores the count in the parameter
 // bank. Fails with the parser's message for a file that is not well-formed XML, with

@@ -16,17 +16,29 @@ struct Added_Message {
     std::string_view text;
 };
 
-inline constexpr std::array<Added_Message, 141> Added_Messages{{
+// Sized by its entries, so that adding one is a change of one place.
+inline constexpr auto Added_Messages = std::to_array<Added_Message>({
     {Msg_Insert_Row_Table_Full, "Error! The last row of the table is in use, so no row can be "
                                 "inserted: delete a row first."},
     {Msg_Updater_Still_Running, "Error! The updater started before is still running: wait until "
                                 "it ends before a new update or a new build of the banks."},
     {Msg_Program_Not_Started, "Error! The program cannot be started: "},
+    {Msg_Program_Output_Too_Large,
+     "Error! The program gave more output than is taken from it, and was stopped: "},
+    {Msg_Program_Too_Slow, "Error! The program did not end in time, and was stopped: "},
+    {Msg_Revision_Option_Like,
+     "Error! A revision must not start with \"-\" (git would take it for an option): "},
+    {Msg_Revision_Not_Shown, "Error! git cannot show the configuration "},
     {Msg_EtherCAT_Editor_Length, "!! String Length must be between 1 and 255."},
     {Msg_EtherCAT_Init_Value,
      "!! Init Value is not a number of its Type or does not fit it (real numbers take \".\" "
      "or the decimal separator of the system)."},
     {Msg_Xml_Not_Well_Formed, "Error! The file is not a well-formed XML document: "},
+    {Msg_Xml_Too_Deep, "Error! The file nests its elements deeper than this system reads (100 "
+                       "levels; its own files nest at most 4): "},
+    {Msg_Xml_Too_Many_Nodes,
+     "Error! The file holds more than 1000000 elements, attributes and comments, more than this "
+     "system reads (its own files hold some thousand): "},
     {Msg_File_Not_Readable, "Error! The file cannot be read: "},
     {Msg_File_Not_Writable, "Error! The file cannot be written: "},
     {Msg_Folder_Not_Created, "Error! The folder cannot be created: "},
@@ -67,7 +79,8 @@ inline constexpr std::array<Added_Message, 141> Added_Messages{{
      ". Update anyway? Answer No to put the image there first, or choose the update option \""},
     {Msg_Firmware_Missing_End, "\" to write only the configuration."},
     {Msg_Own_File_Not_Replaced,
-     "Error! This file belongs to the configuration and cannot be replaced: "},
+     "Error! This file belongs to the configuration or to the device update and cannot be "
+     "replaced: "},
     {Msg_Updater_Exit_Code, "Error! The updater ended with exit code "},
     {Msg_Updater_Left_Running,
      "Error! The updater still runs after the time limit; it is left running."},
@@ -77,6 +90,9 @@ inline constexpr std::array<Added_Message, 141> Added_Messages{{
      "Error! The configuration folder must be writable, so that the three bank files can be "
      "replaced together: "},
     {Msg_No_Device_Address, "Error! The address file holds no device address: "},
+    {Msg_Lock_File_Blocked,
+     "Error! The lock file cannot be used, since something other than a file stands at its "
+     "place: remove it, then try again. "},
     {Msg_Conf_Folder_Missing, "Error! The configuration folder does not exist: "},
     {Msg_Finding_Listener, "NMEA 0183 listener row "},
     {Msg_Finding_Variable, "EtherCAT Slave row "},
@@ -136,6 +152,28 @@ inline constexpr std::array<Added_Message, 141> Added_Messages{{
      "Choose the Type from the EtherCAT editor's list, or write it exactly as the list does: "
      "Bool, Int8, Int16, Int32, UInt8, UInt16, UInt32, Float32 or String."},
     {Msg_Advice_Length_Not_Integer, "Give the String a Length from 1 to 255."},
+    {Msg_Finding_Init_Value, ": the Init Value "},
+    {Msg_Finding_Init_Value_Stored, " does not fit its Type, so the EtherCAT bank stores "},
+    {Msg_Advice_Init_Value,
+     "Write an Init Value that fits the Type (a real number with \".\" or the decimal separator "
+     "of this system), as the editor requires."},
+    {Msg_Finding_String_Empty, " is a String of Length 0: the EtherCAT bank gives it no byte and "
+                               "the ESI file declares BitLen 0"},
+    {Msg_Finding_Import_Refuses,
+     " is refused by the editor's OK and by an import of the table's CSV, in "},
+    {Msg_Advice_Import_Refuses,
+     "Correct the cell as the message says, so that the editor and an import can save the row."},
+    {Msg_Finding_ESI_Refuses, "The ESI file refuses the configuration: "},
+    {Msg_Advice_ESI_Refuses,
+     "Correct the file as the message says; no ESI file is written until then."},
+    {Msg_EtherCAT_MtS_Row, "Error EtherCAT Master To Slave row "},
+    {Msg_Finding_Post_Ope, ": the PortOperation "},
+    {Msg_Finding_Post_Ope_Stored,
+     " is none of the nine post-operations, so the NMEA bank stores code 0 (None)"},
+    {Msg_Advice_Post_Ope, "Pick the post-operation from the list of the NMEA 0183 editor."},
+    {Msg_Finding_Number, ": the "},
+    {Msg_Finding_Number_Stored, " is no decimal number, so the NMEA bank stores 0"},
+    {Msg_Advice_Number, "Write a decimal number, as the editor requires."},
     {Msg_Prebuild_Errors, "The consistency check found errors in the configuration:"},
     {Msg_Prebuild_More, "Further errors: "},
     {Msg_Prebuild_Build_Anyway, "Build the configuration image anyway?"},
@@ -226,6 +264,6 @@ inline constexpr std::array<Added_Message, 141> Added_Messages{{
      ". Put the image there, or choose the update option 2 to write only the configuration."},
     {Msg_Checked_Refused, "Error! The consistency check found errors, so the configuration is "
                           "refused: no bank file is written and nothing is sent. Folder: "},
-}};
+});
 
 } // namespace vellicor

@@ -195,7 +195,7 @@ void TFBoot::Btn_UpdateClick() {
     choice.Read_Back = CB_Update_Option_Read_Back->isChecked();
     const Lang_Strings& t = state_.Lang_Strings;
     // Asked only when an update can start; a running updater is refused below.
-    if (!Updater_Running()) {
+    if (updater_.Updater_Free(state_.Exe_Dir)) {
         if (const std::optional<Failure> question =
                 Missing_Firmware_Question(state_.Master_Dir, choice.Option);
             question && !messages_.Confirm(this, To_Q(Compose_Message(*question, t)))) {

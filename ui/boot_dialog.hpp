@@ -38,9 +38,10 @@ public:
     // wait.
     bool Busy() const { return busy_; }
 
-    // True while an updater beside the program still runs, started by this dialog or by another
-    // process; no update and no new build of the banks may start then.
-    bool Updater_Running() { return updater_.Updater_Running(state_.Exe_Dir); }
+    // The update steps' guard, which knows the updater this dialog started: an update and a new
+    // build of the banks may start only when its Updater_Free succeeds, and the banks are built
+    // through its Build_Update_Banks.
+    Device_Updater& Updater() { return updater_; }
 
     // Test seams: the echo that reaches the device (the system's ICMP echo unless set; the
     // client must outlive the dialog), the device check's times and the wait for the updater.

@@ -6,15 +6,15 @@
 #include "ui/main_window.hpp"
 
 #include <QApplication>
-#include <iostream>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     vellicor::Fail_Writes_Past_Size_Limit();
     QApplication application(argc, argv);
     const vellicor::Result<std::filesystem::path> folder = vellicor::Program_Folder();
     if (!folder) {
-        std::cerr << "vellicor: "
-                  << vellicor::Compose_Message(folder.error(), vellicor::Lang_Strings{}) << '\n';
+        std::fprintf(stderr, "vellicor: %s\n",
+                     vellicor::Compose_Message(folder.error(), vellicor::Lang_Strings{}).c_str());
         return 1;
     }
     vellicor::App_State state;

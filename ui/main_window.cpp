@@ -28,7 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 namespace vellicor {
@@ -71,8 +71,9 @@ TFVarirerazFirmWare::TFVarirerazFirmWare(App_State& state, const std::filesystem
     };
     const Status settings = Start_Up(state_, exe_dir, steps);
     if (!settings) {
-        std::cerr << "vellicor: the settings file was ignored: "
-                  << Compose_Message(settings.error(), state_.Lang_Strings) << '\n';
+        // stdio, not iostreams: their start-up costs every run of the program.
+        std::fprintf(stderr, "vellicor: the settings file was ignored: %s\n",
+                     Compose_Message(settings.error(), state_.Lang_Strings).c_str());
     }
     // The dialogs are made when first used: most runs open few of them, and the editors with
     // their grids would cost every start.
@@ -350,8 +351,7 @@ void TFVarirerazFirmWare::Timer_UpdateTimer() {
 void TFVarirerazFirmWare::Show_Update_Link() {
     if (newer_version_found_) {
         Set_Link_Text(*LL_Update, To_Q(Download_Page_Url()),
-                      To_Q(state_.Lang_Strings[text::LL_Update]), Update_Link_Width,
-                      Link_Look::Link);
+                      To_Q(state_.Lang_Strings[text::LL_Update]), Update_Link_Width);
     }
     LL_Update->setVisible(newer_version_found_);
 }
@@ -439,12 +439,12 @@ void TFVarirerazFirmWare::Open_Editor_At_Row(Map_Table table, int row) {
 }
 
 void TFVarirerazFirmWare::Update_Device() {
-    // The running updater may still be reading the bank files, whichever process started it.
-    const bool updater_running = FBoot != nullptr
-                                     ? FBoot->Updater_Running()
-                                     : Device_Updater{}.Updater_Running(state_.Exe_Dir);
-    if (updater_running) {
-        messages_.Error(this, To_Q(state_.Lang_Strings[Msg_Updater_Still_Running]));
+    // The running updater may still be reading the bank files, whichever process started it;
+    // before the update dialog exists, this run has started none.
+    Device_Updater none_started;
+    Device_Updater& updater = FBoot != nullptr ? FBoot->Updater() : none_started;
+    if (const Status free = updater.Updater_Free(state_.Exe_Dir); !free) {
+        messages_.Error(this, To_Q(Compose_Message(free.error(), state_.Lang_Strings)));
         return;
     }
     // Errors of the internal data array are asked about before the banks change; warnings alone
@@ -467,7 +467,7 @@ void TFVarirerazFirmWare::Update_Device() {
         if (!image_build_) {
             image_build_ = std::make_unique<Image_Build>();
         }
-        built = Build_Update_Banks(*image_build_, state_);
+        built = updater.Build_Update_Banks(*image_build_, state_);
     }
     if (!built) {
         messages_.Error(this, To_Q(Compose_Message(built.error(), state_.Lang_Strings)));
@@ -502,7 +502,8 @@ void TFVarirerazFirmWare::Export_ESI_File() {
         return;
     }
     const std::filesystem::path file = ESI_File_Name(*chosen);
-    if (const Status own = Refuse_Configuration_File(state_.Active_Conf_Dir, file); !own) {
+    if (const Status own = Refuse_Configuration_File(state_.Active_Conf_Dir, state_.Exe_Dir, file);
+        !own) {
         messages_.Error(this, To_Q(Compose_Message(own.error(), state_.Lang_Strings)));
         return;
     }

@@ -249,7 +249,7 @@ void TFSoftOptions::Btn_Check_UpdateClick() {
         const Lang_Strings& t = state_.Lang_Strings;
         if (newer) {
             Set_Link_Text(*LL_Check_Update, To_Q(Download_Page_Url()),
-                          To_Q(t[soft_options_text::Newer_Version_Link]), 460, Link_Look::Link);
+                          To_Q(t[soft_options_text::Newer_Version_Link]), 460);
         } else {
             Set_Link_Label_Plain(*LL_Check_Update, To_Q(t[soft_options_text::No_Update]));
         }

@@ -6,6 +6,7 @@
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -114,6 +115,13 @@ QIcon Drawn_Icon(QStyle::StandardPixmap kind) {
             p.setBrush(paper);
             p.drawEllipse(QPoint(x, y), 3, 3);
         }
+        break;
+    case QStyle::SP_FileDialogInfoView: // the data array: boxes along two bands
+        p.setBrush(paper);
+        p.drawRect(3, 6, 12, 8);
+        p.drawRect(17, 6, 12, 8);
+        p.drawRect(3, 18, 8, 8);
+        p.drawRect(13, 18, 16, 8);
         break;
     case QStyle::SP_DialogCloseButton: // a cross
         p.drawLine(8, 8, 24, 24);
@@ -247,17 +255,52 @@ QLabel* Make_Label(QWidget& parent, const char* name, QPoint position) {
     return label;
 }
 
-QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position, Link_Look look) {
-    QLabel* label = look == Link_Look::Grey ? Make_Grey_Bold_Label(parent, name, position)
-                                            : Make_Label(parent, name, position);
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    label->setOpenExternalLinks(false);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-
 namespace {
+
+// A label that offers one link: its text as it stands, in the link's look, and a left click on
+// it emits linkActivated with the target. A rich-text label would do the same, but it brings the
+// whole text-document engine into the start of the main window (some 0.7 MB of its memory).
+class Link_Label : public QLabel {
+public:
+    Link_Label(QWidget& parent, Link_Look look) : QLabel(&parent), look_(look) {}
+
+    void Set_Target(const QString& target) {
+        target_ = target;
+        if (look_ == Link_Look::Link) {
+            QFont underlined = font();
+            underlined.setUnderline(!target_.isEmpty());
+            setFont(underlined);
+            if (target_.isEmpty()) {
+                setPalette(QPalette()); // the window's text colour again
+            } else {
+                QPalette link = palette();
+                link.setColor(QPalette::WindowText, link.color(QPalette::Link));
+                setPalette(link);
+            }
+        }
+    }
+    const QString& Target() const { return target_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed_ = event->button() == Qt::LeftButton;
+        QLabel::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                           rect().contains(event->position().toPoint()) && !target_.isEmpty();
+        pressed_ = false;
+        QLabel::mouseReleaseEvent(event);
+        if (click) {
+            emit linkActivated(target_);
+        }
+    }
+
+private:
+    Link_Look look_;
+    QString target_;
+    bool pressed_ = false;
+};
 
 // `text` cut to `max_width` pixels of `metrics` with "…"; `cut` tells whether it was.
 QString Fitted(const QFontMetrics& metrics, const QString& text, int max_width, bool& cut) {
@@ -268,23 +311,39 @@ QString Fitted(const QFontMetrics& metrics, const QString& text, int max_width, 
 
 } // namespace
 
-void Set_Link_Text(QLabel& label, const QString& target, const QString& text, int max_width,
-                   Link_Look look) {
-    const bool link = look == Link_Look::Link;
-    const QString colour =
-        label.palette().color(link ? QPalette::Link : QPalette::WindowText).name();
+QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position, Link_Look look) {
+    auto* label = new Link_Label(parent, look); // owned by the parent
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->move(position);
+    if (look == Link_Look::Grey) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        Make_Grey(*label);
+    }
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+void Set_Link_Text(QLabel& label, const QString& target, const QString& text, int max_width) {
+    auto& link = dynamic_cast<Link_Label&>(label);
+    link.Set_Target(target);
     bool cut = false;
     const QString shown = Fitted(label.fontMetrics(), text, max_width, cut);
     label.setToolTip(cut ? text : QString());
-    Set_Label_Text(label,
-                   QString("<a href=\"%1\" style=\"color: %2; text-decoration: %3\">%4</a>")
-                       .arg(target.toHtmlEscaped(), colour,
-                            link ? QString("underline") : QString("none"), shown.toHtmlEscaped()));
+    Set_Label_Text(label, shown);
 }
 
 void Set_Link_Label_Plain(QLabel& label, const QString& text) {
+    dynamic_cast<Link_Label&>(label).Set_Target(QString());
     label.setToolTip(QString());
-    Set_Label_Text(label, text.toHtmlEscaped());
+    Set_Label_Text(label, text);
+}
+
+QString Link_Target(const QLabel& label) {
+    const auto* link = dynamic_cast<const Link_Label*>(&label);
+    return link != nullptr ? link->Target() : QString();
 }
 
 void Set_Fitted_Text(QLabel& label, const QString& text, int max_width) {

@@ -48,18 +48,24 @@ void Set_Fitted_Caption(QPushButton& button, const QString& caption, const QStri
 enum class Link_Look { Grey, Link };
 
 // A label named `name` at `position` that shows one link with a hand cursor, grey bold or (for
-// Link_Look::Link) in the regular weight; a click emits the label's linkActivated with the
-// link's target.
+// Link_Look::Link) in the regular weight; a left click on it emits the label's linkActivated
+// with the link's target.
 QLabel* Make_Link_Label(QWidget& parent, const char* name, QPoint position,
                         Link_Look look = Link_Look::Grey);
 
-// Shows `text` (as it stands) as the link to `target`, drawn as `look` says, and fits the
+// Shows `text` (as it stands, never markup) in a label of Make_Link_Label as the link to `target`,
+// in the label's look (Link_Look::Link: the style's link colour, underlined), and fits the
 // label's size, cut with "…" to `max_width` pixels (shown whole in the tooltip) when it is wider.
 void Set_Link_Text(QLabel& label, const QString& target, const QString& text,
-                   int max_width = QWIDGETSIZE_MAX, Link_Look look = Link_Look::Grey);
+                   int max_width = QWIDGETSIZE_MAX);
 
-// Shows `text` (as it stands, no link) in a link label and fits the label's size.
+// Shows `text` (as it stands, no link: a click does nothing) in a label of Make_Link_Label, in
+// the window's text colour, and fits the label's size.
 void Set_Link_Label_Plain(QLabel& label, const QString& text);
+
+// Where a click on a label of Make_Link_Label leads; empty while it shows no link (or for any
+// other label).
+QString Link_Target(const QLabel& label);
 
 // A push button named `name` at (left, top) of the given size, with one of the style's icons.
 // It never becomes the default button by taking the focus.

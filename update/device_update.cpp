@@ -8,28 +8,55 @@
 #include "update/update_script.hpp"
 
 namespace vellicor {
-
-Status Build_Update_Banks(Image_Build& image, const App_State& state) {
-    if (Status built = image.Build_Banks(Active_Image_Sources(state), User_Decimal_Separator());
-        !built) {
-        return built;
-    }
-    return image.Write_Bank_Files(state.Bin_Dir);
-}
-
 namespace {
 
-// One short try at the updater's lock in `exe_dir`.
-File_Lock::Outcome Take_Updater_Lock(File_Lock& lock, const std::filesystem::path& exe_dir) {
-    std::string reason; // a lock that cannot be had leaves the in-process guard, whatever the cause
-    return lock.Take(Join_Path(exe_dir, Updater_Lock_Name), Updater_Lock_Try, reason);
+// One short try at the updater's lock in `exe_dir`: Updater_Ran when the step may go on (the lock
+// held by `lock`, or none to be had), Updater_Busy, or Lock_Blocked with `blocked` set.
+Update_Result Lock_Updater(File_Lock& lock, const std::filesystem::path& exe_dir,
+                           Failure& blocked) {
+    const std::filesystem::path path = Join_Path(exe_dir, Updater_Lock_Name);
+    std::string reason;
+    switch (lock.Take(path, Updater_Lock_Try, reason)) {
+    case File_Lock::Outcome::Busy:
+        return Update_Result::Updater_Busy;
+    case File_Lock::Outcome::Blocked:
+        blocked = Lock_File_Blocked(path, reason);
+        return Update_Result::Lock_Blocked;
+    case File_Lock::Outcome::Taken:
+    case File_Lock::Outcome::Not_Opened: // no lock to be had: the in-process guard is left
+    case File_Lock::Outcome::Unsupported:
+        break;
+    }
+    return Update_Result::Updater_Ran;
 }
 
 } // namespace
 
-bool Device_Updater::Updater_Running(const std::filesystem::path& exe_dir) {
+Status Device_Updater::Updater_Free(const std::filesystem::path& exe_dir) {
+    if (updater_.Running()) {
+        return Failure::Text(Msg_Updater_Still_Running);
+    }
+    if (exe_dir.empty()) {
+        return Failure::Text(Msg_Program_Folder_Unknown);
+    }
     File_Lock probe;
-    return updater_.Running() || Take_Updater_Lock(probe, exe_dir) == File_Lock::Outcome::Busy;
+    Failure blocked;
+    switch (Lock_Updater(probe, exe_dir, blocked)) {
+    case Update_Result::Updater_Busy:
+        return Failure::Text(Msg_Updater_Still_Running);
+    case Update_Result::Lock_Blocked:
+        return blocked;
+    default:
+        return {};
+    }
+}
+
+Status Device_Updater::Build_Update_Banks(Image_Build& image, const App_State& state) {
+    if (Status built = image.Build_Banks(Active_Image_Sources(state), User_Decimal_Separator());
+        !built) {
+        return built;
+    }
+    return image.Write_Bank_Files(state.Bin_Dir, [&] { return Updater_Free(state.Exe_Dir); });
 }
 
 Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Choice& choice,
@@ -38,8 +65,13 @@ Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Cho
                                               const Update_Settings& settings) {
     // Held from here to the updater's start, then by the updater alone once this step ends.
     File_Lock lock;
-    if (updater_.Running() || Take_Updater_Lock(lock, state.Exe_Dir) == File_Lock::Outcome::Busy) {
+    if (updater_.Running()) {
         return {Update_Result::Updater_Busy, {}, {}, false, {}};
+    }
+    Failure blocked;
+    if (const Update_Result locked = Lock_Updater(lock, state.Exe_Dir, blocked);
+        locked != Update_Result::Updater_Ran) {
+        return {locked, blocked, {}, false, {}};
     }
     const Ping_Outcome ping = Send_Ping(choice.IP_Fields, echo, process_events, settings.Timing);
     if (ping.Result == Ping_Result::Not_Found) {

@@ -16,21 +16,9 @@
 
 namespace vellicor {
 
-// The external updater, beside the program; it reads its script from its own folder.
-inline constexpr std::string_view Updater_Program_Name = "Ethernet_Update.exe";
-
-// Beside the updater: locked by an update step from its start and by the updater it starts
-// until that ends, so that no process writes the script or starts an updater while one runs.
-inline constexpr std::string_view Updater_Lock_Name = "Ethernet_Update.lock";
-
 // How long an update step tries the updater's lock before it counts as held: long enough to
 // pass over another program's momentary look at it, far shorter than any updater's run.
 inline constexpr std::chrono::milliseconds Updater_Lock_Try{50};
-
-// The update step's build: compiles the active configuration's file set with `image` and
-// writes the three bank files into its "bin" folder. Fails with the build's or the writer's
-// message; no bank file changes then.
-Status Build_Update_Banks(Image_Build& image, const App_State& state);
 
 // What the user chose for one update.
 struct Update_Choice {
@@ -42,6 +30,8 @@ struct Update_Choice {
 enum class Update_Result {
     Updater_Ran,         // the updater was started; see Exit_Code
     Updater_Busy,        // an updater started before still runs: nothing was done
+    Lock_Blocked,        // a link or a folder stands at the updater's lock (see Failure): the
+                         // same
     Device_Not_Found,    // no answer to the echo (message 836)
     Address_Error,       // not an address, or the echo failed (message 837)
     Script_Not_Written,  // see Failure; the updater was not started
@@ -50,7 +40,7 @@ enum class Update_Result {
 
 struct Update_Outcome {
     Update_Result Result = Update_Result::Updater_Ran;
-    vellicor::Failure Failure;       // for Script_Not_Written and Updater_Not_Started
+    vellicor::Failure Failure;       // for Lock_Blocked, Script_Not_Written, Updater_Not_Started
     std::string Echo_Reason;         // the echo's failure for Address_Error when it had one
     bool Echo_Not_Permitted = false; // that failure says this user may send no echo at all
     std::optional<int> Exit_Code;    // the updater's code when it ended within the limit
@@ -80,17 +70,30 @@ struct Update_Settings {
 // goes on, guarded only by the last updater's process that this object keeps.
 class Device_Updater {
 public:
-    // True while an updater started from `exe_dir` still runs (it may outlive the wait), by this
-    // process or another, or another update step there is under way.
-    bool Updater_Running(const std::filesystem::path& exe_dir);
+    // Whether an update step, a build of the banks or a script may start beside the updater in
+    // `exe_dir` now, by one short try at its lock (released again). Fails with
+    // Msg_Updater_Still_Running while an updater started from there still runs (by this object
+    // or by another process; it may outlive the wait) or an update step there is under way, with
+    // Msg_Lock_File_Blocked when a link or a folder stands at the lock's path, and with
+    // Msg_Program_Folder_Unknown for an empty `exe_dir`. Succeeds where no lock file can be made
+    // (a folder that cannot be written, a file system without locks).
+    Status Updater_Free(const std::filesystem::path& exe_dir);
+
+    // The update step's build: compiles the active configuration's file set with `image` and
+    // writes the three bank files into its "bin" folder, asking Updater_Free(state.Exe_Dir)
+    // under the set's lock: an update step that took the updater's lock before is refused here,
+    // and one that takes it after waits for the set's lock before its updater starts, so that no
+    // updater reads a set while it is replaced. Fails with that refusal or the build's or the
+    // writer's message; no bank file changes then.
+    Status Build_Update_Banks(Image_Build& image, const App_State& state);
 
     // The update step: refuses while an updater runs (Updater_Busy: nothing sent, written or
-    // started); checks that the device answers (Send_Ping through `echo` with `process_events`
-    // and the settings' Timing); then remembers the canonical address, the option and the
-    // read-back choice in `state`; writes the script into state.Exe_Dir; runs the updater from
-    // state.Exe_Dir in that folder, handing it the lock, and waits for it up to Updater_Limit.
-    // Stops at the first step that fails, as the outcome says; `state` changes only when the
-    // device answered.
+    // started) or while the lock's path is blocked (Lock_Blocked); checks that the device answers
+    // (Send_Ping through `echo` with `process_events` and the settings' Timing); then remembers the
+    // canonical address, the option and the read-back choice in `state`; writes the script into
+    // state.Exe_Dir; runs the updater from state.Exe_Dir in that folder, handing it the lock, and
+    // waits for it up to Updater_Limit. Stops at the first step that fails, as the outcome says;
+    // `state` changes only when the device answered.
     Update_Outcome Execute_Update(App_State& state, const Update_Choice& choice, Echo_Client& echo,
                                   const std::function<void()>& process_events,
                                   const Update_Settings& settings = {});

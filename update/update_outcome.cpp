@@ -35,6 +35,7 @@ std::optional<Update_Message> Update_Outcome_Message(const Update_Outcome& outco
         }
         return Update_Message{false, std::move(text)};
     }
+    case Update_Result::Lock_Blocked:
     case Update_Result::Script_Not_Written:
     case Update_Result::Updater_Not_Started:
         return Update_Message{false, outcome.Failure};

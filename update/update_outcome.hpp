@@ -21,9 +21,9 @@ enum class Update_Audience { Configurator, Command_Line };
 // The message for `outcome`: 930 while the updater started before still runs; 836 as a warning
 // for no answer; 837 for an address or echo failure, followed by ": ", the echo's reason and
 // Msg_Echo_Not_Permitted when the system lets this user send no echo (for the command line
-// also ": " and any other reason); the failure of the script or of the start. For an updater
-// that ran: nothing for the configurator; for the command line 932 with a code other than 0,
-// 933 for one that outlived the wait, nothing for 0.
+// also ": " and any other reason); the failure of the lock, of the script or of the start. For an
+// updater that ran: nothing for the configurator; for the command line 932 with a code other than
+// 0, 933 for one that outlived the wait, nothing for 0.
 std::optional<Update_Message> Update_Outcome_Message(const Update_Outcome& outcome,
                                                      Update_Audience audience);
 

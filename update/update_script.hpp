@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_state.hpp"
 #include "base/failure.hpp"
 #include "base/file_io.hpp"
 
@@ -10,11 +11,6 @@
 #include <string_view>
 
 namespace vellicor {
-
-// The script the external updater reads from its own folder.
-inline constexpr std::string_view Update_Script_Name = "Ethernet_Update.xml";
-// The firmware image the configurator only names; it is delivered into "MASTER".
-inline constexpr std::string_view Firmware_Image_Name = "Img4512A.sim";
 
 // The update dialog's choice of what to write into the device.
 enum class Update_Option : int {

@@ -180,10 +180,12 @@ TEST_F(Configurations, Restore_OnlyAnExistingPlainFolder) {
     }
 }
 
-TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFiles) {
+TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFilesAndTheUpdates) {
     ASSERT_TRUE(Create_Configuration(state, "Line1").ok());
     const fs::path conf = state.Active_Conf_Dir;
+    const fs::path exe = folder.path();
     fs::create_directory(conf / "sub");
+    fs::create_directory(exe / "MASTER");
     std::vector<std::pair<fs::path, bool>> cases = {
         {conf / "ParGen.xml", true},
         {conf / "NMEA_0183_Set_Access.xml", true},
@@ -191,12 +193,26 @@ TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFiles) {
         {conf / "ethercat_slave.XML", true},
         {conf / "bin" / "bank1.bin", true},
         {conf / "bin" / "esi.xml", true},
+        {conf / "bin" / ".vlc-set.journal", true},
         {conf / "BIN" / "esi.xml", true},
         {conf / "bin", true},
         {conf / "sub" / ".." / "ParGen.xml", true},
+        // The set's lock: a new file there would let a second build beside a held lock.
+        {conf / ".vlc-set.lock", true},
+        // What an update uses beside the programs.
+        {exe / "Ethernet_Update.xml", true},
+        {exe / "Ethernet_Update.lock", true},
+        {exe / "ethernet_update.EXE", true},
+        {exe / "MASTER" / "Img4512A.sim", true},
+        {exe / "PROJECTS" / ".." / "Ethernet_Update.xml", true},
         {conf / "Line1.xml", false},
         {conf / "sub" / "ParGen.xml", false},
+        {conf / "sub" / ".vlc-set.lock", false},
         {state.Projects_Dir / "ParGen.xml", false},
+        {state.Projects_Dir / "Ethernet_Update.xml", false},
+        {exe / "MASTER" / "Ethernet_Update.xml", false},
+        {exe / "Img4512A.sim", false},
+        {exe / "Vellicor.xml", false},
         {conf / "binary.xml", false},
     };
 #if !defined(_WIN32) // Wine makes no symbolic links
@@ -204,21 +220,53 @@ TEST_F(Configurations, Refuse_Configuration_File_GuardsTheOwnFiles) {
     // Links to files that are not there yet: the save would create them.
     fs::create_symlink(conf / "NMEA_0183_Set_Access.xml", state.Projects_Dir / "to_nmea.csv");
     fs::create_symlink("Line1/sub/../bin/new.xml", state.Projects_Dir / "to_bin.csv");
-    for (const char* link : {"elsewhere/x.xml", "to_nmea.csv", "to_bin.csv"}) {
+    fs::create_symlink("../Ethernet_Update.xml", state.Projects_Dir / "to_script.xml");
+    fs::create_symlink("../Ethernet_Update.lock", state.Projects_Dir / "to_lock.xml");
+    for (const char* link :
+         {"elsewhere/x.xml", "to_nmea.csv", "to_bin.csv", "to_script.xml", "to_lock.xml"}) {
         cases.emplace_back(state.Projects_Dir / link, true);
     }
+    // A link that stands at a guarded path is guarded, wherever it points: the lock is never
+    // taken through it, and a save there would write its target beside the programs' backs.
+    fs::create_symlink("nowhere", exe / "Ethernet_Update.lock");
+    fs::create_symlink(state.Projects_Dir / "script.xml", exe / "Ethernet_Update.xml");
+    cases.emplace_back(state.Projects_Dir / "script.xml", true);
+    // A "bin" that is a link: the set lives, and is locked, in the folder it names.
+    ASSERT_TRUE(Create_Configuration(state, "Line2").ok());
+    const fs::path line2 = state.Active_Conf_Dir;
+    fs::remove(line2 / "bin");
+    fs::create_directories(exe / "shared" / "line2_bin");
+    fs::create_directory_symlink(exe / "shared" / "line2_bin", line2 / "bin");
+    ASSERT_TRUE(Open_Project(state, "Line1").ok());
+    const std::pair<fs::path, bool> linked_bin[] = {
+        {exe / "shared" / "line2_bin" / "bank2.bin", true},
+        {exe / "shared" / ".vlc-set.lock", true},
+        {line2 / ".vlc-set.lock", false},
+    };
 #endif
-    for (const auto& [file, own] : cases) {
+    const auto refused = [&](const fs::path& conf_dir, const fs::path& file, bool own) {
         SCOPED_TRACE(file);
-        const Status refused = Refuse_Configuration_File(conf, file);
-        EXPECT_EQ(!refused, own);
-        if (!refused) {
-            EXPECT_EQ(Compose_Message(refused.error(), state.Lang_Strings),
-                      "Error! This file belongs to the configuration and cannot be replaced: " +
+        const Status status = Refuse_Configuration_File(conf_dir, exe, file);
+        EXPECT_EQ(!status, own);
+        if (!status) {
+            EXPECT_EQ(Compose_Message(status.error(), state.Lang_Strings),
+                      "Error! This file belongs to the configuration or to the device update and "
+                      "cannot be replaced: " +
                           file.string());
         }
+    };
+    for (const auto& [file, own] : cases) {
+        refused(conf, file, own);
     }
-    EXPECT_TRUE(Refuse_Configuration_File({}, conf / "ParGen.xml")) << "no configuration active";
+#if !defined(_WIN32)
+    for (const auto& [file, own] : linked_bin) {
+        refused(line2, file, own);
+    }
+#endif
+    EXPECT_TRUE(Refuse_Configuration_File({}, {}, conf / "ParGen.xml")) << "nothing active";
+    EXPECT_FALSE(Refuse_Configuration_File({}, exe, exe / "Ethernet_Update.xml"));
+    EXPECT_TRUE(Refuse_Configuration_File(conf, {}, exe / "Ethernet_Update.xml"))
+        << "the update's own script";
 }
 
 TEST_F(Configurations, Offered_ESI_File_IsNeverAnOwnFile) {
@@ -233,7 +281,8 @@ TEST_F(Configurations, Offered_ESI_File_IsNeverAnOwnFile) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Create_Configuration(state, name).ok());
         EXPECT_EQ(Offered_ESI_File(state), state.Active_Conf_Dir / offered);
-        EXPECT_TRUE(Refuse_Configuration_File(state.Active_Conf_Dir, Offered_ESI_File(state)));
+        EXPECT_TRUE(Refuse_Configuration_File(state.Active_Conf_Dir, state.Exe_Dir,
+                                              Offered_ESI_File(state)));
     }
 }
 

@@ -6,13 +6,17 @@
 //                         finds there, or "-" when there is none;
 //   "seen-ADDRESS.xml"    a copy of that script.
 // Then it exits with 5 when a file "fail-ADDRESS" lies in its working folder; otherwise it
-// follows "stand_in.txt" beside itself, one step a line: "sleep MILLISECONDS", "exit CODE", or
-// "kill" (POSIX: ends itself with SIGKILL). Without steps it exits with 0.
+// follows "stand_in.txt" beside itself, one step a line: "sleep MILLISECONDS", "exit CODE",
+// "kill" (POSIX: ends itself with SIGKILL), "out BYTES" or "err BYTES" (writes that many bytes
+// "o" to standard output, or "e" to standard error), or "read MILLISECONDS": reads the files the
+// script names (Ope_FileName) one after another, as the real updater does, that many
+// milliseconds apart, copying each into "read-NAME". Without steps it exits with 0.
 
 #include "base/program_folder.hpp"
 #include "base/text_rules.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -45,6 +50,23 @@ std::string Address_In(const std::string& script) {
         return "-";
     }
     return script.substr(start + open.size(), end - start - open.size());
+}
+
+// The texts of the script's Ope_FileName elements, in order.
+std::vector<std::string> Files_In(const std::string& script) {
+    const std::string open = "<Ope_FileName>";
+    const std::string close = "</Ope_FileName>";
+    std::vector<std::string> files;
+    for (std::size_t start = script.find(open); start != std::string::npos;
+         start = script.find(open, start)) {
+        start += open.size();
+        const std::size_t end = script.find(close, start);
+        if (end == std::string::npos) {
+            break;
+        }
+        files.push_back(script.substr(start, end - start));
+    }
+    return files;
 }
 
 } // namespace
@@ -88,6 +110,27 @@ int main(int argc, char** argv) {
             int code = 0;
             steps >> code;
             return code;
+        } else if (step == "out" || step == "err") {
+            long long bytes = 0;
+            steps >> bytes;
+            std::FILE* stream = step == "out" ? stdout : stderr;
+            for (long long i = 0; i < bytes; ++i) {
+                std::fputc(step == "out" ? 'o' : 'e', stream);
+            }
+            std::fflush(stream);
+        } else if (step == "read") {
+            long long milliseconds = 0;
+            steps >> milliseconds;
+            const std::vector<std::string> files = Files_In(script);
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (i > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                }
+                const fs::path file = vellicor::Utf8_Path(files[i]);
+                std::ofstream(here / ("read-" + vellicor::Path_Utf8(file.filename())),
+                              std::ios::binary)
+                    << Read(file);
+            }
         } else if (step == "kill") {
 #if !defined(_WIN32)
             std::raise(SIGKILL);

@@ -104,6 +104,50 @@ TEST_F(Start_Program_Test, PassesArgumentsUninterpretedAndRunsInTheWorkingFolder
     EXPECT_FALSE(std::filesystem::exists(work / "pwned"));
 }
 
+// Run_And_Capture takes both streams whole and the exit code, passes arguments as they stand,
+// and stops a program that writes too much or runs too long.
+TEST_F(Start_Program_Test, RunAndCaptureCollectsBothStreamsWithinItsBounds) {
+    const auto program = Stand_In("out 70000 err 3 exit 4");
+    const std::vector<std::string> arguments = {"a b", "say \"hi\"", "", "-", "back\\slash\\"};
+    Result<Captured_Run> run = Run_And_Capture(program, arguments, folder_.path(), 100000, 10s);
+    ASSERT_TRUE(run) << run.error().pieces[0].literal;
+    EXPECT_EQ(run.value().Exit_Code, 4);
+    EXPECT_EQ(run.value().Output, std::string(70000, 'o')); // more than one pipe's buffer
+    EXPECT_EQ(run.value().Errors, "eee");
+    const std::vector<std::string> lines = Run_Lines(folder_.path());
+    ASSERT_GE(lines.size(), arguments.size() + 1);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        EXPECT_EQ(lines[i + 1], "[" + arguments[i] + "]");
+    }
+
+    struct Case {
+        std::string steps;
+        int message;
+    };
+    for (const Case& c : {Case{"out 2000 sleep 5000", Msg_Program_Output_Too_Large},
+                          Case{"err 2000 sleep 5000", Msg_Program_Output_Too_Large},
+                          Case{"sleep 5000", Msg_Program_Too_Slow}}) {
+        SCOPED_TRACE(c.steps);
+        const auto start = Clock::now();
+        run = Run_And_Capture(Stand_In(c.steps), {}, folder_.path(), 1000, 500ms);
+        EXPECT_LT(Clock::now() - start, 3s) << "stopped, not waited for";
+        ASSERT_FALSE(run);
+        EXPECT_EQ(run.error().pieces[0].text_index, c.message);
+    }
+
+    run = Run_And_Capture(folder_.path() / "missing.exe", {}, {}, 1000, 10s);
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error().pieces[0].text_index, Msg_Program_Not_Started);
+    // A bare name is looked for in PATH only, not in the current or working folder.
+    run = Run_And_Capture("stand_in.exe", {}, folder_.path(), 1000, 10s);
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error().pieces[0].text_index, Msg_Program_Not_Started);
+#if !defined(_WIN32)
+    // Waited for and collected: no child of this process is left.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+#endif
+}
+
 #if defined(_WIN32)
 TEST_F(Start_Program_Test, TheWindowIsShownOrHiddenAsTipoSays) {
     const auto program = Stand_In("exit 0");

@@ -18,6 +18,7 @@ struct Listener_Row {
     std::string Position;
     std::string Enable = "Y";
     std::string Index = "";
+    std::string PortOperation = "None";
 };
 
 struct Variable_Row {
@@ -54,8 +55,8 @@ inline void Write_Configuration(const std::filesystem::path& folder,
     for (const Listener_Row& l : listeners) {
         nmea += "<row Enable=\"" + l.Enable + "\" Serial_Channel=\"RS232\" Sentence=\"" +
                 l.Sentence + "\" Index=\"" + l.Index + "\" DataField=\"" +
-                Xml_Escaped(l.DataField) +
-                "\" PortOperation=\"None\" SwapAll=\"N\" Swap16=\"N\" "
+                Xml_Escaped(l.DataField) + "\" PortOperation=\"" + l.PortOperation +
+                "\" SwapAll=\"N\" Swap16=\"N\" "
                 "Position=\"" +
                 l.Position + "\" Mnemonic=\"\"/>";
     }

@@ -173,6 +173,21 @@ TEST_F(BankDump, DamagedImagesAreRefusedWithTheirReason) {
               std::string::npos);
 }
 
+// The two DNS servers lie in the bank secondary first; each is named for what it is.
+TEST_F(BankDump, TheDnsServersAreToldApart) {
+    std::vector<std::uint8_t> bank = Bank(1);
+    const std::uint8_t primary[] = {8, 8, 8, 8};
+    const std::uint8_t secondary[] = {1, 0, 0, 1};
+    for (std::size_t i = 0; i < 4; ++i) {
+        bank[0x58C + i] = primary[i];
+        bank[0x53C + i] = secondary[i];
+    }
+    Put_U32(bank, 0x7FC, Parameter_Bank_Checksum(bank));
+    auto p = Values(bank);
+    EXPECT_EQ(p["primary DNS server"], "8.8.8.8");
+    EXPECT_EQ(p["secondary DNS server"], "1.0.0.1");
+}
+
 TEST_F(BankDump, TextAndJsonShowEveryFieldWithItsOffset) {
     const Result<Bank_Dump> dump = Dump_Bank(Bank(1), 1, "bank1.bin");
     ASSERT_TRUE(dump.ok());

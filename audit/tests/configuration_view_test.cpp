@@ -234,6 +234,17 @@ TEST(ConfigurationView, AnEditorsGridIsViewedAndCheckedAsItsOKWouldSaveIt) {
     EXPECT_NE(Compose_Message(findings[0].Message, Lang_Strings{})
                   .find("Error NMEA 0183 listener row 3!! Position must be between 0 and 65535"),
               std::string::npos);
+
+    // A name no XML file can hold, which only a grid can carry: the ESI file refuses it.
+    tables.Slave_To_Master.Set_Text(Slave_To_Master_Columns.Name, 3, "bell\x07");
+    Take_Variable_Grid(view, tables.Slave_To_Master, '.');
+    findings = Check_Configuration(view, '.');
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.Kind == "esi_refused" && Compose_Message(f.Message, Lang_Strings{}) ==
+                                              "The ESI file refuses the configuration: Name of "
+                                              "the entry #x6001 holds a character that the file "
+                                              "cannot store";
+    })) << Findings_Text(findings, Lang_Strings{});
 }
 
 TEST(ConfigurationView, HugeHandEditedNumbersOverflowNothing) {

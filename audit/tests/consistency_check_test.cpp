@@ -1,8 +1,12 @@
 #include "audit/consistency_check.hpp"
+#include "audit/table_csv.hpp"
 #include "audit/tests/audit_fixtures.hpp"
 #include "base/text_rules.hpp"
+#include "ethercat/esi_file.hpp"
+#include "image/image_build.hpp"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <set>
 
 namespace vellicor {
@@ -318,6 +322,250 @@ TEST(ConsistencyCheck, ATypeInAnotherLetterCaseNamesWhatTheESIDeclares) {
                         "32\n"),
               std::string::npos)
         << text;
+}
+
+// One configuration for each thing the build, the ESI file or an import refuses, and for each
+// value the EtherCAT bank stores otherwise than written; every case runs all four, so that the
+// check cannot drift from what they do.
+struct Refusal_Case {
+    std::string name;
+    std::vector<Listener_Row> listeners;
+    std::vector<Variable_Row> variables;
+    std::string master_to_slave; // rows of that table, as the file writes them
+    std::string build;           // how the build's refusal begins; empty: it builds
+    std::string esi;             // the same for the ESI file
+    bool import_refused;         // an import of a table's own export refuses it
+    std::multiset<std::string> kinds;
+    std::string says; // in the check's text
+};
+
+// The composed message of a failed `status`; empty when it succeeded.
+std::string Refusal(const Status& status) {
+    return status ? std::string() : Compose_Message(status.error(), Lang_Strings{});
+}
+
+TEST(ConsistencyCheck, TellsAtOnceEverythingTheBuildTheESIFileAndAnImportRefuse) {
+    const std::string length_300 =
+        "Error EtherCAT Slave row 1!! String Length must be between 0 and 255.";
+    const std::string float_max = "340282346638528859811704183484516925440";
+    const std::vector<Refusal_Case> cases = {
+        {"clean", Clean_Listeners, Clean_Variables, "", "", "", false, {}, ""},
+        {"Int16 70000",
+         {{"GGA", Station_Id, "0"}},
+         {{"Int16", "T", "", "70000"}},
+         "",
+         "",
+         "",
+         true,
+         {"variable_init_value_stored"},
+         "Warning: EtherCAT Slave row 1 (T, Int16): the Init Value \"70000\" does not fit its "
+         "Type, so the EtherCAT bank stores 4464\n"},
+        {"UInt8 -1",
+         {{"GGA", Utc_Hours, "0"}},
+         {{"UInt8", "U", "", "-1"}},
+         "",
+         "",
+         "",
+         true,
+         {"variable_init_value_stored"},
+         "stores 255\n"},
+        {"Float32 with a decimal comma where the point is the separator",
+         {{"GGA", Lat_Minutes, "0"}},
+         {{"Float32", "F", "", "1,5"}},
+         "",
+         "",
+         "",
+         true,
+         {"variable_init_value_stored"},
+         "\"1,5\" does not fit its Type, so the EtherCAT bank stores 0\n"},
+        {"Float32 abc",
+         {{"GGA", Lat_Minutes, "0"}},
+         {{"Float32", "F", "", "abc"}},
+         "",
+         "",
+         "",
+         true,
+         {"variable_init_value_stored"},
+         "stores 0\n"},
+        {"Float32 beyond single precision",
+         {{"GGA", Lat_Minutes, "0"}},
+         {{"Float32", "F", "", "1e40"}},
+         "",
+         "",
+         "",
+         true,
+         {"variable_init_value_stored"},
+         "stores inf\n"},
+        {"Float32 of the largest single",
+         {{"GGA", Lat_Minutes, "0"}},
+         {{"Float32", "F", "", float_max}, {"Float32", "G", "", "-" + float_max}},
+         "",
+         "",
+         "",
+         false,
+         {"variable_uncovered"},
+         ""},
+        {"String of Length 0",
+         {},
+         {{"String", "S", "0"}},
+         "",
+         "",
+         "",
+         true,
+         {"variable_string_empty"},
+         "Warning: EtherCAT Slave row 1 (S, String) is a String of Length 0: the EtherCAT bank "
+         "gives it no byte and the ESI file declares BitLen 0\n"},
+        {"a Position and a String Length refused at once",
+         {{"GGA", Lat_Minutes, "70000"}},
+         {{"String", "S", "300"}},
+         "",
+         "Error NMEA 0183 listener row 1!! Position must be between 0 and 65535.",
+         length_300,
+         true,
+         {"build_refused", "build_refused", "listener_past_end", "variable_uncovered"},
+         length_300},
+        {"two rows refused",
+         {},
+         {{"String", "S", "300"}, {"String", "T", "-1"}},
+         "",
+         length_300,
+         length_300,
+         true,
+         {"build_refused", "build_refused", "variable_uncovered"},
+         "Error EtherCAT Slave row 2!! String Length must be between 0 and 255."},
+        {"an Index the build refuses",
+         {{"GSV", "Satellite ID number [decimal]", "0", "Y", "300"}},
+         {},
+         "",
+         "Error NMEA 0183 listener row 1!! Index must be between 0 and 255.",
+         "",
+         true,
+         {"build_refused"},
+         ""},
+        {"a Master To Slave String the ESI file refuses",
+         {},
+         {},
+         "<row Enable=\"Y\" Type=\"String\" Length=\"300\" Name=\"M\"/>",
+         "",
+         "Error EtherCAT Master To Slave row 1!! String Length must be between 0 and 255.",
+         false,
+         {"esi_refused"},
+         "Error: The ESI file refuses the configuration: Error EtherCAT Master To Slave row 1"},
+        {"a post-operation none of the nine",
+         {{"GGA", Lat_Minutes, "0", "Y", "", ":10"}},
+         {},
+         "",
+         "",
+         "",
+         true,
+         {"listener_post_operation_stored"},
+         "Warning: NMEA 0183 listener row 1 (GGA, Latitude, Minutes [floating point]): the "
+         "PortOperation \":10\" is none of the nine post-operations, so the NMEA bank stores code "
+         "0 (None)\n"},
+        {"a Position and an Index that are no numbers",
+         {{"GGA", Lat_Minutes, "four"}, {"XDR", "Transducer type [character]", "4", "Y", "one"}},
+         {},
+         "",
+         "",
+         "",
+         true,
+         {"listener_number_stored", "listener_number_stored"},
+         "Warning: NMEA 0183 listener row 2 (XDR, Transducer type [character]): the Index \"one\" "
+         "is no decimal number, so the NMEA bank stores 0\n"},
+        {"an Index the editor refuses",
+         {{"GSV", "Satellite ID number [decimal]", "0", "Y", "40"}},
+         {},
+         "",
+         "",
+         "",
+         true,
+         {"import_refused"},
+         "Warning: NMEA 0183 listener row 1 (GSV, Satellite ID number [decimal]) is refused by "
+         "the editor's OK and by an import of the table's CSV, in Index: !! Index Must be Between "
+         "1 and 36\n"},
+        {"a Length that is not the Type's",
+         {{"GGA", Station_Id, "0"}},
+         {{"Int16", "T", "4"}},
+         "",
+         "",
+         "",
+         true,
+         {"import_refused"},
+         "in Length: !! The Length of this Type must be 2\n"},
+    };
+    Temp_Folder temp;
+    for (const Refusal_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = temp.path() / c.name;
+        Write_Configuration(folder, c.listeners, c.variables);
+        const Image_Sources files = Image_Sources_Of(folder);
+        if (!c.master_to_slave.empty()) {
+            std::string ethercat = Read_Text(files.File_EtherCAT_Slave);
+            const std::string empty = "<EtherCAT_Master_To_Slave/>";
+            ethercat.replace(ethercat.find(empty), empty.size(),
+                             "<EtherCAT_Master_To_Slave>" + c.master_to_slave +
+                                 "</EtherCAT_Master_To_Slave>");
+            Write_Text(files.File_EtherCAT_Slave, ethercat);
+        }
+        const std::vector<Finding> findings = Check(folder);
+        const std::string text = Findings_Text(findings, Lang_Strings{});
+        EXPECT_EQ(Kinds(findings), c.kinds) << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+
+        // The check tells what each of them refuses.
+        const auto told = [&findings](const std::string& refusal, int table_row, bool listener) {
+            return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+                const std::vector<int>& rows = listener ? f.Listener_Rows : f.Variable_Rows;
+                return (table_row == 0 ||
+                        std::find(rows.begin(), rows.end(), table_row) != rows.end()) &&
+                       Compose_Message(f.Message, Lang_Strings{}).find(refusal) !=
+                           std::string::npos;
+            });
+        };
+        Image_Build build;
+        const std::string built = Refusal(build.Build_Banks(files, '.'));
+        EXPECT_TRUE(built.starts_with(c.build)) << built;
+        EXPECT_EQ(built.empty(), c.build.empty()) << built;
+        EXPECT_TRUE(built.empty() || told(built, 0, false)) << built << "\n" << text;
+        const std::filesystem::path esi_file = folder / "esi.xml";
+        std::string esi =
+            Refusal(Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave, esi_file));
+        EXPECT_TRUE(esi.starts_with(c.esi)) << esi;
+        EXPECT_EQ(esi.empty(), c.esi.empty()) << esi;
+        // The check writes no ESI file, so it names none.
+        const std::string written_to =
+            "Error! The file cannot be written: " + Path_Utf8(esi_file) + ": ";
+        if (esi.starts_with(written_to)) {
+            esi.erase(0, written_to.size());
+        }
+        EXPECT_TRUE(esi.empty() || told(esi, 0, false)) << esi << "\n" << text;
+        bool import_refused = false;
+        for (const Csv_Table table : {Csv_Table::NMEA, Csv_Table::EtherCAT}) {
+            const Result<std::string> csv = Export_Table_Csv(folder, table);
+            ASSERT_TRUE(csv.ok());
+            const Result<std::vector<Failure>> imported =
+                Import_Table_Csv(folder, table, csv.value(), '.');
+            if (imported) {
+                continue;
+            }
+            import_refused = true;
+            const std::string refusal = Compose_Message(imported.error(), Lang_Strings{});
+            std::smatch record;
+            ASSERT_TRUE(std::regex_search(refusal, record, std::regex("CSV row ([0-9]+)")));
+            const int row = std::stoi(record[1]) - 1; // the header is record 1
+            EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                    [&](const Finding& f) {
+                                        const std::vector<int>& rows = table == Csv_Table::NMEA
+                                                                           ? f.Listener_Rows
+                                                                           : f.Variable_Rows;
+                                        return std::find(rows.begin(), rows.end(), row) !=
+                                               rows.end();
+                                    }))
+                << refusal << "\n"
+                << text;
+        }
+        EXPECT_EQ(import_refused, c.import_refused);
+    }
 }
 
 TEST(ConsistencyCheck, MalformedFileFailsTheCheck) {

@@ -35,13 +35,12 @@ Result<std::vector<Csv_Record>> Parse_Csv(std::string_view text, char separator 
 
 TEST(Csv, QuotesWhatNeedsQuotesAndReadsItBack) {
     const std::vector<Csv_Record> records = {
-        {"plain", "with, comma", "with \"quotes\"", "two\r\nlines", "lf\nonly", ""},
-        {"", "ünïcode", " blanks ", "", "", "last"},
+        {"plain", "with, comma", "with \"quotes\"", "two\r\nlines", "lf\nonly", "cr\ronly", ""},
+        {"", "ünïcode", " blanks ", "", "", "", "last"},
     };
     const std::string text = Csv_Text(records);
-    EXPECT_EQ(text,
-              "plain,\"with, comma\",\"with \"\"quotes\"\"\",\"two\r\nlines\",\"lf\nonly\",\r\n"
-              ",ünïcode, blanks ,,,last\r\n");
+    EXPECT_EQ(text, "plain,\"with, comma\",\"with \"\"quotes\"\"\",\"two\r\nlines\",\"lf\nonly\","
+                    "\"cr\ronly\",\r\n,ünïcode, blanks ,,,,last\r\n");
     const Result<std::vector<Csv_Record>> parsed = Parse_Csv(text);
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.value(), records);

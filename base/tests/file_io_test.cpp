@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -246,6 +247,44 @@ TEST_F(FileIoOldFiles, SetWithSomethingElseInAFilesPlaceIsRefusedWhole) {
     EXPECT_NE(Reason(status).find("folder"), std::string::npos) << Reason(status);
     EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
     EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{".vlc-set.lock", "a.xml", "bin"}));
+}
+
+// A set lock that cannot be taken because of what stands at its path says so; it is never
+// taken for free (a second build would run beside the holder of the real one), and never blames
+// the folder's rights.
+TEST_F(FileIoOldFiles, SetLockPathThatHoldsNoLockFileIsNamedAndTheSetStands) {
+    const fs::path lock = File_Set_Lock_Path(bin_);
+    std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"folder", [&] { fs::create_directory(lock); }},
+    };
+#if !defined(_WIN32) // Wine makes no symbolic links; Windows has no FIFOs
+    cases.emplace_back("link", [&] { fs::create_symlink("gone", lock); });
+    cases.emplace_back("link", [&] {
+        Write_Text(dir_ / "other.lock", "");
+        fs::create_symlink("other.lock", lock);
+    });
+    cases.emplace_back("FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); });
+#endif
+    for (const auto& [reason, make] : cases) {
+        SCOPED_TRACE(reason);
+        fs::remove_all(lock);
+        make();
+        const Status status = Replace_File_Set(bin_, New_Set, std::chrono::milliseconds(50));
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().pieces[0].text_index, Msg_Lock_File_Blocked);
+        EXPECT_TRUE(Reason(status).starts_with(Path_Utf8(lock) + ": ")) << Reason(status);
+        EXPECT_NE(Reason(status).find(reason), std::string::npos) << Reason(status);
+        EXPECT_EQ(Text(bin_ / "bank1.bin"), "old1");
+        Write_Text(bin_ / ".vlc-set.journal", ".vlc4294967-9.set\n");
+        const Status completing = Complete_File_Set(bin_, std::chrono::milliseconds(50));
+        ASSERT_FALSE(completing);
+        EXPECT_EQ(completing.error().pieces[0].text_index, Msg_Lock_File_Blocked);
+        fs::remove(bin_ / ".vlc-set.journal");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
+    fs::remove_all(lock);
+    ASSERT_TRUE(Replace_File_Set(bin_, New_Set));
+    EXPECT_EQ(Text(bin_ / "bank1.bin"), "new1");
 }
 
 #if defined(_WIN32)

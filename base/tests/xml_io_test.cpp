@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/key_forms.hpp"
 #include "base/tests/memory_limit.hpp"
 #include "base/tests/not_well_formed.hpp"
 #include "base/tests/temp_folder.hpp"
@@ -47,6 +48,19 @@ TEST(XmlIo_ReadKey, FollowsTheKeyReadingRule) {
     EXPECT_FALSE(Read_Key(root, "blank")); // names are case-sensitive
 }
 
+TEST(XmlIo_ReadKey, EveryFormOfAKey) {
+    for (const auto& form : testing::Key_Forms()) {
+        SCOPED_TRACE(form.what);
+        // Formatting around the key and a CDATA section elsewhere in the file change nothing.
+        auto document = Parse("<R>\n  <Other><![CDATA[x]]></Other>\n  " + form.Element("K") +
+                              "\n  <Last>1</Last>\n</R>\n<!--SW_VERSION = 1.001-->");
+        const auto root = First_Top_Level_Node(document);
+        EXPECT_EQ(Read_Key(root, "K"), form.value);
+        EXPECT_EQ(Read_Key(root, "Last"), "1");
+        EXPECT_EQ(root.next_sibling().type(), pugi::node_comment);
+    }
+}
+
 TEST(XmlIo_Root, DoctypeAndInstructionsAreNodesOfTheirOwn) {
     auto with_doctype = Parse("<!DOCTYPE R><R><A>1</A></R>");
     EXPECT_EQ(First_Top_Level_Node(with_doctype).type(), pugi::node_doctype);
@@ -75,10 +89,12 @@ TEST(XmlIo_Text, BlanksLineEndsAndReferencesAsTheFileMeansThem) {
     EXPECT_FALSE(Read_Key(root, "Split"));
     EXPECT_EQ(Read_Key(root, "Empty"), "");
     EXPECT_EQ(Read_Attribute(Child_Named(root, "E"), "a"), "1 2 3\n4");
-    // Blanks beside other nodes are layout, as between elements.
+    // Blanks between elements are layout; beside a CDATA section each is a child of its own,
+    // so that such a key is unreadable.
     const auto padded = Child_Named(root, "Padded");
-    EXPECT_EQ(padded.first_child().type(), pugi::node_cdata);
-    EXPECT_FALSE(padded.first_child().next_sibling());
+    EXPECT_EQ(std::distance(padded.begin(), padded.end()), 3);
+    EXPECT_EQ(padded.first_child().next_sibling().type(), pugi::node_cdata);
+    EXPECT_FALSE(Read_Key(root, "Padded"));
     EXPECT_EQ(std::distance(root.begin(), root.end()), 7);
 }
 
@@ -155,21 +171,26 @@ TEST(XmlIo_Errors, DocumentsFarBeyondAnyFileOfTheSystemAreRefused) {
     const struct {
         std::string what;
         std::string text;
-        bool accepted;
+        int refused_with; // 0: accepted
     } cases[] = {
-        {"100 levels", Repeated("<a>", 100) + Repeated("</a>", 100), true},
-        {"101 levels", Repeated("<a>", 101) + Repeated("</a>", 101), false},
-        {"a million nodes", "<r>" + Repeated("<a x=\"\"/>", 499'999) + "<a/></r>", true},
-        {"a million and one", "<r>" + Repeated("<a x=\"\"/>", 500'000) + "</r>", false},
-        {"comments count", "<r>" + Repeated("<!---->", 1'000'000) + "</r>", false},
+        {"100 levels", Repeated("<a>", 100) + Repeated("</a>", 100), 0},
+        {"101 levels", Repeated("<a>", 101) + Repeated("</a>", 101), Msg_Xml_Too_Deep},
+        {"a million nodes", "<r>" + Repeated("<a x=\"\"/>", 499'999) + "<a/></r>", 0},
+        {"a million and one", "<r>" + Repeated("<a x=\"\"/>", 500'000) + "</r>",
+         Msg_Xml_Too_Many_Nodes},
+        {"comments count", "<r>" + Repeated("<!---->", 1'000'000) + "</r>", Msg_Xml_Too_Many_Nodes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         pugi::xml_document document;
         const Status status = Load_Xml_Text(c.text, "big.xml", document);
-        EXPECT_EQ(status.ok(), c.accepted);
+        ASSERT_EQ(status.ok(), c.refused_with == 0);
         if (!status) {
-            EXPECT_NE(status.error().pieces[1].literal.find("far "), std::string::npos);
+            // Well-formed documents, so never called otherwise; the path follows.
+            ASSERT_EQ(status.error().pieces.size(), 2u);
+            EXPECT_EQ(status.error().pieces[0].text_index, c.refused_with);
+            EXPECT_EQ(status.error().pieces[1].literal, "big.xml");
+            EXPECT_FALSE(document.first_child());
         }
     }
 }
@@ -189,7 +210,7 @@ TEST(XmlIo_Errors, A64MiBDocumentThatIsNotWellFormedIsRefusedWithinTwiceItsSize)
     const auto outcome = testing::Run_Within(2 * size + 16 * 1024 * 1024, [&path] {
         pugi::xml_document document;
         const Status status = Load_Xml_File(path, document);
-        return !status && status.error().pieces[0].text_index == Msg_Xml_Not_Well_Formed;
+        return !status && status.error().pieces[0].text_index == Msg_Xml_Too_Deep;
     });
     EXPECT_EQ(outcome, testing::Limited_Outcome::Done);
 }

@@ -1,3 +1,5 @@
+#include "audit/tests/audit_fixtures.hpp"
+#include "audit/tests/git_repository.hpp"
 #include "base/file_io.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "base/text_rules.hpp"
@@ -223,6 +225,29 @@ TEST_F(Cli, Build_RefusesMalformedSettingsAndKeepsOldBankFiles) {
     EXPECT_EQ(Bank("bank3.bin"), old_bank3);
 }
 
+// A well-formed file nested deeper than the readers go is refused for what it is.
+TEST_F(Cli, SettingsNestedTooDeep_AreRefusedAsTooDeepNotAsMalformed) {
+    std::string deep;
+    for (int i = 0; i < 101; ++i) {
+        deep += "<a>";
+    }
+    for (int i = 0; i < 101; ++i) {
+        deep += "</a>";
+    }
+    ASSERT_TRUE(Write_File_Atomic(root_ / "line1" / "ParGen.xml", deep).ok());
+    for (const char* command : {"check", "build"}) {
+        SCOPED_TRACE(command);
+        const Run_Output run = Run({command, conf_});
+        EXPECT_NE(run.code, Cli_Success);
+        EXPECT_NE(run.err.find("Error! The file nests its elements deeper than this system reads "
+                               "(100 levels; its own files nest at most 4): "),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("ParGen.xml"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("well-formed"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(Cli, SpecialFilesAsSettings_AreRefusedWithoutWaiting) {
     ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
     const std::string bank1 = Bank("bank1.bin");
@@ -352,8 +377,8 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
             }
             const Run_Output run = Run(args);
             EXPECT_EQ(run.code, subcommand == "update" ? Cli_Nothing_Sent : Cli_Bad_Input);
-            EXPECT_EQ(run.err, "vellicor-cli: Error! This file belongs to the configuration and "
-                               "cannot be replaced: " +
+            EXPECT_EQ(run.err, "vellicor-cli: Error! This file belongs to the configuration or to "
+                               "the device update and cannot be replaced: " +
                                    (subcommand == "update" ? script : out).string() + "\n");
         }
     }
@@ -361,6 +386,51 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
     EXPECT_EQ(Bank("bank1.bin"), bank1);
     // Beside the configuration's files is fine.
     EXPECT_EQ(Run({"esi", conf_, (line1 / "esi.xml").string()}).code, Cli_Success);
+}
+
+// No OUT file replaces the set's lock or what an update uses beside the program: a new lock
+// file would let a second build or updater run beside the holder of the old one, and a new
+// script would change what a running updater reads.
+TEST_F(Cli, OutFileThatTheBuildOrTheUpdateHoldsOrReads_IsRefused) {
+    ASSERT_EQ(Run({"build", conf_}).code, Cli_Success);
+    const std::filesystem::path program = root_ / "program";
+    std::filesystem::create_directory(program / "MASTER");
+    const std::vector<std::filesystem::path> guarded{
+        root_ / "line1" / ".vlc-set.lock",   program / "Ethernet_Update.xml",
+        program / "Ethernet_Update.lock",    program / "Ethernet_Update.exe",
+        program / "MASTER" / "Img4512A.sim",
+    };
+    for (const std::filesystem::path& file : guarded) {
+        testing::Write_Text(file, "kept " + file.filename().string());
+    }
+    const auto contents = [&] {
+        std::vector<std::string> texts;
+        for (const std::filesystem::path& file : guarded) {
+            texts.push_back(testing::Read_Text(file));
+        }
+        return texts;
+    };
+    std::vector<std::filesystem::path> outs = guarded;
+    outs.push_back(program / "MASTER" / ".." / "ethernet_update.XML");
+#if !defined(_WIN32) // Wine makes no symbolic links
+    std::filesystem::create_symlink(program / "Ethernet_Update.lock", root_ / "lock_link.xml");
+    outs.push_back(root_ / "lock_link.xml");
+#endif
+    const std::vector<std::string> before = contents();
+    for (const std::filesystem::path& out : outs) {
+        for (const std::string subcommand : {"esi", "script", "report", "export"}) {
+            SCOPED_TRACE(subcommand + " to " + out.string());
+            const Run_Output run = Run(Writing_To(subcommand, out));
+            EXPECT_EQ(run.code, Cli_Bad_Input);
+            EXPECT_EQ(run.err, "vellicor-cli: Error! This file belongs to the configuration or to "
+                               "the device update and cannot be replaced: " +
+                                   out.string() + "\n");
+        }
+    }
+    EXPECT_EQ(contents(), before);
+    // Beside them is fine.
+    EXPECT_EQ(Run(Writing_To("script", program / "MASTER" / "Ethernet_Update.xml")).code,
+              Cli_Success);
 }
 
 // After "--" every argument is a name, also one that starts with "-".
@@ -460,13 +530,16 @@ TEST_F(Cli, Check_ExitsByTheWorstFindingAndPrintsJsonOnRequest) {
         << run.out;
     EXPECT_TRUE(run.out.ends_with("0 error(s), 1 warning(s)\n")) << run.out;
 
-    ASSERT_TRUE(Write_File_Atomic(
-                    root_ / "line1" / "NMEA_0183_Set_Access.xml",
-                    "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Sentence=\"GGA\" DataField=\"GPS "
-                    "Quality indicator [decimal]\" Position=\"1999\"/><row Enable=\"Y\" "
-                    "Sentence=\"GGA\" DataField=\"Horizontal dilution of precision [floating "
-                    "point]\" Position=\"1999\"/></NMEA_Listener></NMEA_0183>")
-                    .ok());
+    ASSERT_TRUE(
+        Write_File_Atomic(root_ / "line1" / "NMEA_0183_Set_Access.xml",
+                          "<NMEA_0183><NMEA_Listener><row Enable=\"Y\" Serial_Channel=\"RS232\" "
+                          "Sentence=\"GGA\" DataField=\"GPS Quality indicator [decimal]\" "
+                          "PortOperation=\"None\" SwapAll=\"N\" Swap16=\"N\" Position=\"1999\"/>"
+                          "<row Enable=\"Y\" Serial_Channel=\"RS232\" Sentence=\"GGA\" "
+                          "DataField=\"Horizontal dilution of precision [floating point]\" "
+                          "PortOperation=\"None\" SwapAll=\"N\" Swap16=\"N\" Position=\"1999\"/>"
+                          "</NMEA_Listener></NMEA_0183>")
+            .ok());
     run = Run({"check", conf_, "--json"});
     EXPECT_EQ(run.code, Cli_Bad_Input);
     EXPECT_TRUE(run.out.starts_with("{\n  \"errors\": 2,\n  \"warnings\": 1,")) << run.out;
@@ -524,6 +597,43 @@ TEST_F(Cli, Diff_ExitsLikeDiff) {
     run = Run({"diff", conf_, (root_ / "nowhere").string()});
     EXPECT_EQ(run.code, Cli_Trouble);
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+}
+
+// Both sides as revisions of the repository the current folder lies in, read with git show:
+// the working folder's state plays no part.
+TEST_F(Cli, Diff_ComparesRevisionsOfAGitRepository) {
+    if (!testing::Git_Repository::Git_Available()) {
+        GTEST_SKIP() << "git is not installed";
+    }
+    const testing::Git_Repository repo;
+    testing::Write_Configuration(repo.path() / "line1", testing::Clean_Listeners,
+                                 testing::Clean_Variables);
+    repo.Commit();
+    // A disabled row above the others: no difference for the device.
+    std::vector<testing::Listener_Row> inserted = testing::Clean_Listeners;
+    inserted.insert(inserted.begin(), {"GGA", testing::Utc_Hours, "0", "N"});
+    testing::Write_Configuration(repo.path() / "line1", inserted, testing::Clean_Variables);
+    repo.Commit();
+    std::filesystem::remove_all(repo.path() / "line1");
+
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(repo.path());
+    Run_Output run = Run({"diff", "HEAD~1:line1", "HEAD:line1", "--json"});
+    const Run_Output refused = Run({"diff", "--", "-HEAD:line1", "HEAD:line1"});
+    const Run_Output missing = Run({"diff", "HEAD:line1", "HEAD:line2"});
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(run.code, Cli_Success) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\n  \"same\": true,\n  \"differences\": [],\n  "
+                                    "\"not_read\": [\n    {\"section\": \"listener\", "
+                                    "\"change\": \"added\", \"subject\": \"row 1\""))
+        << run.out;
+    EXPECT_EQ(refused.code, Cli_Trouble);
+    EXPECT_NE(refused.err.find("must not start with \"-\""), std::string::npos) << refused.err;
+    EXPECT_EQ(missing.code, Cli_Trouble);
+    EXPECT_NE(missing.err.find("git cannot show the configuration HEAD:line2/: fatal: "),
+              std::string::npos)
+        << missing.err;
 }
 
 // check, diff and dump share one scheme: 0 clean, 1 findings, a difference or damage, 2 trouble

@@ -6,6 +6,7 @@
 #include "update/tests/stand_in_updater.hpp"
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,6 +58,24 @@ protected:
         const int code =
             Run_Cli(args, program_, input, out, err, {&echo_, {20ms, 200ms, 10ms}, limit});
         return {code, out.str(), err.str()};
+    }
+
+    // Every writer of the banks or of the updater's script (build, script, update) fails with
+    // `message` on standard error; the script it was to write is not there.
+    void Expect_Every_Writer_Refused(const std::string& message) {
+        const std::vector<std::vector<std::string>> writers = {
+            {"build", conf_.string()},
+            {"script", conf_.string(), (root_ / "script.xml").string(), "--ip", "127.0.0.2",
+             "--option", "2", "--read-back", "0"},
+            {"update", conf_.string(), "--ip", "127.0.0.2"},
+        };
+        for (const std::vector<std::string>& args : writers) {
+            SCOPED_TRACE(args[0]);
+            const Run_Output run = Run_Command(args);
+            EXPECT_EQ(run.code, args[0] == "update" ? Cli_Nothing_Sent : Cli_Bad_Input);
+            EXPECT_EQ(run.err, "vellicor-cli: " + message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(root_ / "script.xml"));
     }
 
     std::filesystem::path Address_File(std::string_view lines,
@@ -261,12 +280,94 @@ TEST_F(Cli_Update, AnUpdaterOfAnotherRunStopsTheUpdateBeforeItBuilds) {
     EXPECT_TRUE(echo_.Targets.empty());
 }
 
+// The updater reads the three banks one after another, a second apart. While it runs, every
+// writer of the banks or of the script beside it (a build, a script, a second update) is refused
+// with 930 and changes nothing, so the device gets one set: the one this update built.
+TEST_F(Cli_Update, AnUpdaterReadingTheBanksSeesOneSetWhateverRunsBesideIt) {
+    Install_Updater("read 1000");
+    Run_Output update{};
+    std::thread updating([&] { update = Run({"--ip", "127.0.0.1", "--option", "2"}); });
+    // Once it has read bank 1, a changed configuration would give other banks.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(program_ / "read-bank1.bin"); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(std::filesystem::exists(program_ / "read-bank1.bin"));
+    testing::Write_Text(conf_ / "ParGen.xml",
+                        "<Par_Gen><RS232_BAUDRATE>19200</RS232_BAUDRATE></Par_Gen>");
+    const std::string busy = "Error! The updater started before is still running: wait until it "
+                             "ends before a new update or a new build of the banks.\n";
+    Expect_Every_Writer_Refused(busy);
+    updating.join();
+    EXPECT_EQ(update.code, Cli_Success) << update.err;
+    EXPECT_NE(update.out.find("updated"), std::string::npos) << update.out;
+    for (const char* bank : {"bank1.bin", "bank2.bin", "bank3.bin"}) {
+        SCOPED_TRACE(bank);
+        const std::string read = testing::Read_Text(program_ / ("read-" + std::string(bank)));
+        EXPECT_FALSE(read.empty());
+        EXPECT_EQ(read, testing::Read_Text(conf_ / "bin" / bank));
+    }
+    EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n");
+    // Once it has ended, the changed configuration is built.
+    const std::string bank1 = testing::Read_Text(conf_ / "bin" / "bank1.bin");
+    EXPECT_EQ(Run_Command({"build", conf_.string()}).code, Cli_Success);
+    EXPECT_NE(testing::Read_Text(conf_ / "bin" / "bank1.bin"), bank1);
+}
+
+// Builds of two configurations beside one program run side by side: each only looks at the
+// updater's lock for a moment, so neither takes the other for a running updater.
+TEST_F(Cli_Update, BuildsOfTwoConfigurationsBesideOneProgramRunSideBySide) {
+    std::filesystem::copy(conf_, root_ / "line2", std::filesystem::copy_options::recursive);
+    std::vector<std::string> failures;
+    std::mutex failures_mutex;
+    const auto build = [&](const std::filesystem::path& conf) {
+        for (int i = 0; i < 20; ++i) {
+            const Run_Output run = Run_Command({"build", conf.string()});
+            if (run.code != Cli_Success) {
+                const std::lock_guard<std::mutex> guard(failures_mutex);
+                failures.push_back(run.err);
+            }
+        }
+    };
+    std::thread first(build, conf_);
+    std::thread second(build, root_ / "line2");
+    first.join();
+    second.join();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(testing::Read_Text(root_ / "line2" / "bin" / "bank3.bin"),
+              testing::Read_Text(conf_ / "bin" / "bank3.bin"));
+}
+
+#if !defined(_WIN32)
+// A link at the lock's path, also one to nothing, is no free lock: an updater may hold the real
+// one. Nothing is built, written or started, and the message says what is in the way.
+TEST_F(Cli_Update, ALinkAtTheUpdatersLockStopsEveryWriter) {
+    std::filesystem::create_symlink("gone", program_ / "Ethernet_Update.lock");
+    const std::string blocked = "Error! The lock file cannot be used, since something other than "
+                                "a file stands at its place: remove it, then try again. " +
+                                (program_ / "Ethernet_Update.lock").string() +
+                                ": it is a link, and a lock file is never used through a link\n";
+    Expect_Every_Writer_Refused(blocked);
+    EXPECT_FALSE(std::filesystem::exists(conf_ / "bin"));
+    EXPECT_FALSE(std::filesystem::exists(program_ / "ran.txt"));
+    EXPECT_FALSE(std::filesystem::exists(program_ / "gone"));
+    EXPECT_TRUE(echo_.Targets.empty());
+}
+#endif
+
 #if !defined(_WIN32)
 TEST_F(Cli_Update, AnUpdaterEndedByASignalFailsTheUpdate) {
     Install_Updater("kill");
     const Run_Output run = Run({"--ip", "127.0.0.1"});
     EXPECT_EQ(run.code, Cli_Bad_Input);
     EXPECT_NE(run.out.find("updater failed (exit 137)"), std::string::npos) << run.out;
+}
+#else
+// A crash ends a Windows program with an NTSTATUS code, which reads as a negative number.
+TEST_F(Cli_Update, AnUpdaterThatCrashedFailsTheUpdate) {
+    Install_Updater("exit -1073741819");
+    const Run_Output run = Run({"--ip", "127.0.0.1"});
+    EXPECT_EQ(run.code, Cli_Bad_Input);
+    EXPECT_NE(run.out.find("updater failed (exit -1073741819)"), std::string::npos) << run.out;
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/key_forms.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "base/text_rules.hpp"
 #include "base/xml_io.hpp"
@@ -187,6 +188,15 @@ TEST_F(ParGen, Load_KeyCases) {
     for (const Key_Case& c : cases) {
         SCOPED_TRACE(c.inner);
         EXPECT_EQ(c.field(Load_Inner(c.inner)), c.expected);
+    }
+}
+
+TEST_F(ParGen, Load_EveryFormOfAKey) {
+    for (const auto& form : testing::Key_Forms()) {
+        SCOPED_TRACE(form.what);
+        const S s = Load_Inner(form.Element("Eth_Conn_Device_Name") + form.Element("Ethernet_IP4"));
+        EXPECT_EQ(s.Eth_Conn_Device_Name, form.value.value_or(""));
+        EXPECT_EQ(s.Ethernet_IP4, form.value.value_or("10"));
     }
 }
 

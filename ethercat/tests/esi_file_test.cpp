@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/key_forms.hpp"
 #include "base/tests/not_well_formed.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "base/text_rules.hpp"
@@ -310,6 +311,28 @@ TEST_F(ESIFile, IdentityKeys) {
         EXPECT_NE(Line_With(lines, "<Type ProductCode=\"#x00004512\"").find(c.type_line),
                   std::string::npos);
         EXPECT_NE(Line_With(lines, "<ConfigData>").find(c.config_data), std::string::npos);
+    }
+}
+
+TEST_F(ESIFile, EveryFormOfAnIdentityKey) {
+    for (const auto& form : testing::Key_Forms()) {
+        SCOPED_TRACE(form.what);
+        Write_ParGen(form.Element("EtherCAT_Slave_Name") +
+                     form.Element("EtherCAT_Slave_Revision_Number") +
+                     form.Element("EtherCAT_Slave_Node_Address"));
+        const Lines lines = Generated();
+        const std::string type = Line_With(lines, "<Type ProductCode=\"#x00004512\"");
+        // A readable "7" is the name and the revision; blanks and an empty text are read as
+        // they stand (a name of blanks, revision 0); anything else takes the defaults.
+        const std::string name = form.value.value_or("EtherCAT Slave");
+        EXPECT_NE(type.find(">" + name + "</Type>"), std::string::npos) << type;
+        const bool seven = form.value == "7";
+        EXPECT_NE(type.find(seven ? "RevisionNo=\"#x07\"" : "RevisionNo=\"#x00\""),
+                  std::string::npos)
+            << type;
+        EXPECT_NE(
+            Line_With(lines, "<ConfigData>").find(seven ? "ff00070000800000" : "ff00010000800000"),
+            std::string::npos);
     }
 }
 

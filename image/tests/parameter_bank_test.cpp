@@ -1,5 +1,6 @@
 #include "base/file_io.hpp"
 #include "base/message_ids.hpp"
+#include "base/tests/key_forms.hpp"
 #include "base/tests/temp_folder.hpp"
 #include "comm/pargen_settings.hpp"
 #include "image/bank_bytes.hpp"
@@ -248,6 +249,14 @@ TEST_F(ParameterBank, KeyCases) {
         Write_Inner(c.inner);
         const Built built = Build();
         EXPECT_EQ(At(built.image, c.field), c.expected) << c.field.name;
+    }
+}
+
+TEST_F(ParameterBank, EveryFormOfAKey) {
+    for (const auto& form : testing::Key_Forms()) {
+        SCOPED_TRACE(form.what);
+        Write_Inner(form.Element("Eth_Conn_Device_Name"));
+        EXPECT_EQ(At(Build().image, Host_Name), Named(form.value.value_or(""), 32));
     }
 }
 

@@ -284,9 +284,10 @@ TEST(NmeaEditorOpen, OpenFileWarnsOfTheRowsByNumberAndMissingFilesOpenEmpty) {
 
     std::string rows;
     for (int row = 1; row <= 101; ++row) {
-        rows += row == 2 || row == 5 ? "<row Enable=\"N\" Sentence=\"GGA\" PortOperation=\"x10\"/>"
-                : row == 101         ? "<row Sentence=\"BWC\"/>" // past the table: not named
-                                     : "<row Sentence=\"GGA\"/>";
+        rows += row == 2 || row == 5 || row == 100
+                    ? "<row Enable=\"N\" Sentence=\"GGA\" PortOperation=\"x10\"/>"
+                : row == 101 ? "<row Sentence=\"BWC\"/>" // past the table: not named
+                             : "<row Sentence=\"GGA\"/>";
     }
     testing::Write_Text(path, Listener_File(rows));
     opened = editor.Open_File(path);
@@ -294,7 +295,8 @@ TEST(NmeaEditorOpen, OpenFileWarnsOfTheRowsByNumberAndMissingFilesOpenEmpty) {
     ASSERT_EQ(opened.value().size(), 2u);
     EXPECT_EQ(opened.value()[0].pieces[0].text_index, Msg_Nmea_Rows_Dropped);
     EXPECT_EQ(Compose_Message(opened.value()[1], strings),
-              strings[Msg_Listener_Rows_Not_Shown] + "2, 5");
+              strings[Msg_Listener_Rows_Not_Shown] + "2, 5, 100")
+        << "the last row of the table is named too";
     EXPECT_FALSE(editor.Changed());
     EXPECT_TRUE(editor.Table().Hidden(Col_Serial_Channel));
 

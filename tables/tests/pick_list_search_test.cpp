@@ -19,8 +19,10 @@ TEST(PickListSearch, SelectsAsAListBoxDoes) {
         {types, "UInt32", -1, 6},   // the whole name, not a pick per key
         {types, "uint3", 0, 6},     // letter case aside
         {types, "I", -1, 1},        // the first in list order
+        {types, "Bo", -1, 0},       // the first item of all
         {types, "II", 1, 2},        // a key again: the next item that starts with it
         {types, "II", 3, 1},        // ... wrapping round
+        {types, "SS", 8, 8},        // ... round to the only one, the current
         {types, "Int64", -1, -1},   // nothing starts so
         {types, "", 2, -1},         //
         {sentences, "VD", -1, 2},   // VDM before VDR, as listed

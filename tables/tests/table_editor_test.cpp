@@ -153,5 +153,35 @@ TEST_F(TableEditor, RowButtonsAskAndReportThroughThePrompts) {
     EXPECT_EQ(prompts.errors.size(), errors) << "rows outside the table do nothing";
 }
 
+// The last row is a row like the others for Delete and Insert.
+TEST_F(TableEditor, DeleteAndInsertWorkOnTheLastRow) {
+    editor.Edit_Step([](Grid& g) {
+        g.Set_Text(3, 2, "two");
+        g.Set_Text(3, 3, "three");
+    });
+    prompts.answers = {true};
+    editor.Delete_Row(3, prompts);
+    EXPECT_EQ(prompts.asked, std::vector<std::string>{"delete 3"});
+    EXPECT_EQ(editor.Table().Text(3, 3), "");
+    EXPECT_EQ(editor.Table().Text(3, 2), "two");
+
+    editor.Edit_Step([](Grid& g) { g.Set_Checked(1, 3, false); });
+    editor.Insert_Row(3, prompts);
+    EXPECT_TRUE(prompts.errors.empty());
+    EXPECT_TRUE(editor.Table().Checked(1, 3)) << "the inserted row is blank, its box checked";
+    EXPECT_EQ(editor.Table().Text(3, 2), "two");
+}
+
+// Opening a table forgets the redo steps of the one before, so Redo cannot replay them into it.
+TEST_F(TableEditor, RedoAfterOpeningReplaysNothingOfTheEarlierTable) {
+    ASSERT_TRUE(editor.Type_Text(3, 1, "earlier"));
+    ASSERT_TRUE(editor.Undo());
+    Grid other = editor.Table();
+    other.Set_Text(3, 2, "other");
+    editor.Open(other);
+    EXPECT_FALSE(editor.Redo());
+    EXPECT_EQ(editor.Table(), other);
+}
+
 } // namespace
 } // namespace vellicor

@@ -429,7 +429,7 @@ private slots:
         Show_Boot();
         Type_Address("127.0.0.1");
         Click_Update();
-        QVERIFY(Boot().Updater_Running());
+        QVERIFY(!Boot().Updater().Updater_Free(state->Exe_Dir));
         const auto requests = echo.Targets.size();
         Click_Update();
         QCOMPARE(Messages().lastShown()->text, T(vellicor::Msg_Updater_Still_Running));
@@ -442,7 +442,7 @@ private slots:
         QCOMPARE(Messages().lastShown()->text, T(vellicor::Msg_Updater_Still_Running));
         QCOMPARE(Messages().shownCount(), 2);
         QVERIFY(!fs::exists(state->Bin_Dir / "bank1.bin"));
-        QTRY_VERIFY_WITH_TIMEOUT(!Boot().Updater_Running(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Boot().Updater().Updater_Free(state->Exe_Dir).ok(), 5000);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/configurations.hpp"
 #include "base/file_io.hpp"
 #include "options/tests/loopback_http_server.hpp"
+#include "options/version_check.hpp"
 #include "ui/about_dialog.hpp"
 #include "ui/main_window.hpp"
 #include "ui/new_project_dialog.hpp"
@@ -8,6 +9,7 @@
 #include "ui/qt_text.hpp"
 #include "ui/soft_options_dialog.hpp"
 #include "ui/tests/ui_test_support.hpp"
+#include "ui/window_look.hpp"
 #include "update/device_update.hpp"
 
 #include <QApplication>
@@ -498,6 +500,26 @@ private slots:
         QVERIFY(fs::is_empty(conf / "bin"));
     }
 
+    // A folder at the updater's lock is no free lock: Update Device says what is in the way and
+    // builds nothing.
+    void UpdateDevice_NamesWhatBlocksTheUpdatersLock() {
+        const fs::path conf = Projects() / "Line1";
+        fs::create_directories(conf / "bin");
+        Start();
+        QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
+        const fs::path lock = vellicor::Join_Path(state->Exe_Dir, vellicor::Updater_Lock_Name);
+        fs::create_directory(lock);
+        auto& messages = window->Messages();
+        modals.Arm(); // an update dialog that opened after all would be closed, not waited on
+        Click("Btn_CreateBin");
+        QCOMPARE(messages.lastShown()->kind, Message_Service::Kind::Error);
+        QCOMPARE(messages.lastShown()->text, T(vellicor::Msg_Lock_File_Blocked) +
+                                                 vellicor::Path_To_Q(lock) +
+                                                 ": it is a folder, not a file");
+        QVERIFY(fs::is_empty(conf / "bin"));
+        fs::remove(lock);
+    }
+
     void Services_AnswerInAdvance() {
         Message_Service messages("CX4512A");
         messages.setNextAnswer(Message_Service::Answer::Yes);
@@ -767,7 +789,8 @@ private slots:
             Serve_Version(none);
             QTRY_VERIFY(Child<QPushButton>(dialog, "Btn_Check_Update").isEnabled());
             QTest::mouseClick(&Child<QPushButton>(dialog, "Btn_Check_Update"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!result.text().contains("href"), 2500);
+            QTRY_VERIFY_WITH_TIMEOUT(vellicor::Link_Target(result).isEmpty(), 2500);
+            QVERIFY(!result.font().underline());
             second = result.text();
             dialog.reject();
         });
@@ -940,10 +963,11 @@ private slots:
         window->findChild<QTimer*>("Timer_Update")->start(1);
         QLabel& link = Child<QLabel>(*window, "LL_Update");
         QTRY_VERIFY_WITH_TIMEOUT(link.isVisible(), 2500);
-        QVERIFY(link.text().contains(">New Version Available. Click Here for more Details</a>"));
+        QCOMPARE(link.text(), QString("New Version Available. Click Here for more Details"));
+        QCOMPARE(vellicor::Link_Target(link), vellicor::To_Q(vellicor::Download_Page_Url()));
         QCOMPARE(link.toolTip(), QString()); // not cut
-        QVERIFY(link.text().contains("underline"));
-        QVERIFY(link.text().contains(link.palette().color(QPalette::Link).name()));
+        QVERIFY(link.font().underline());
+        QCOMPARE(link.palette().color(QPalette::WindowText), link.palette().color(QPalette::Link));
         QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(link.geometry().right() < Child<QPushButton>(*window, "Btn_Info").x());
     }
@@ -963,7 +987,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(link.isVisible(), 2500);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 7200000);
-        QVERIFY(link.text().contains("&lt;a href"));
+        QCOMPARE(link.text(), QString("<a href=\"http://127.0.0.2/\">New!</a>")); // as it stands
         QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(4, link.height() / 2));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.front().path(), QString("/Home/download/download.asp"));
@@ -1045,14 +1069,18 @@ private slots:
         QCOMPARE(Child<QLabel>(*window, "L_Name_Conf").toolTip(), QString());
     }
 
-    void EsiFile_RefusesTheConfigurationsOwnFiles() {
+    void EsiFile_RefusesTheConfigurationsOwnFilesAndTheUpdates() {
         fs::create_directories(Projects() / "Line1" / "bin");
         Start();
         QVERIFY(vellicor::Open_Project(*state, "Line1").ok());
         const fs::path slave = Projects() / "Line1" / "EtherCAT_Slave.xml";
         { std::ofstream(slave) << "<EtherCAT_Slave/>"; }
+        const fs::path script = state->Exe_Dir / "Ethernet_Update.xml";
+        { std::ofstream(script) << "the updater's script"; }
         for (const fs::path& own :
-             {slave, Projects() / "Line1" / "ParGen", Projects() / "Line1" / "bin" / "esi.xml"}) {
+             {slave, Projects() / "Line1" / "ParGen", Projects() / "Line1" / "bin" / "esi.xml",
+              Projects() / "Line1" / ".vlc-set.lock", script,
+              state->Exe_Dir / "Ethernet_Update.lock"}) {
             window->Save_Dialogs().setNextFileName(own);
             window->Messages().setNextAnswer(Message_Service::Answer::Yes);
             Click("Btn_EtherCAT_ESI_File");
@@ -1064,6 +1092,11 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("<EtherCAT_Slave/>"));
         QVERIFY(!fs::exists(Projects() / "Line1" / "ParGen.xml"));
         QVERIFY(!fs::exists(Projects() / "Line1" / "bin" / "esi.xml"));
+        QVERIFY(!fs::exists(Projects() / "Line1" / ".vlc-set.lock"));
+        QVERIFY(!fs::exists(state->Exe_Dir / "Ethernet_Update.lock"));
+        QFile kept_script(vellicor::Path_To_Q(script));
+        QVERIFY(kept_script.open(QIODevice::ReadOnly));
+        QCOMPARE(kept_script.readAll(), QByteArray("the updater's script"));
     }
 };
 

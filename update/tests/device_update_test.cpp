@@ -8,7 +8,15 @@
 #include "update/tests/stand_in_updater.hpp"
 #include "update/update_outcome.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace vellicor {
 namespace {
@@ -42,11 +50,11 @@ protected:
 
     void Wait_Until_Updater_Ends() {
         const auto start = std::chrono::steady_clock::now();
-        while (updater_.Updater_Running(folder_.path()) &&
+        while (!updater_.Updater_Free(folder_.path()) &&
                std::chrono::steady_clock::now() - start < 20s) {
             std::this_thread::sleep_for(10ms);
         }
-        ASSERT_FALSE(updater_.Updater_Running(folder_.path()));
+        ASSERT_TRUE(updater_.Updater_Free(folder_.path()));
     }
 
     Temp_Folder folder_;
@@ -73,7 +81,7 @@ TEST_F(Device_Update, AnAnsweringDeviceIsRememberedAndTheUpdaterReadsItsScript) 
     EXPECT_NE(seen.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"), std::string::npos) << seen;
     EXPECT_NE(seen.find("bank3.bin"), std::string::npos);
     EXPECT_EQ(seen.find("Img4512A.sim"), std::string::npos); // option 2: configuration only
-    EXPECT_FALSE(updater_.Updater_Running(folder_.path()));
+    EXPECT_TRUE(updater_.Updater_Free(folder_.path()));
 }
 
 TEST_F(Device_Update, NoAnswerOrNoAddressChangesNothingAndStartsNothing) {
@@ -107,7 +115,7 @@ TEST_F(Device_Update, WhileTheUpdaterStillRunsNoSecondUpdateStarts) {
     const Update_Outcome first = Run({"127", "0", "0", "1"}, 50ms);
     ASSERT_EQ(first.Result, Update_Result::Updater_Ran);
     EXPECT_EQ(first.Exit_Code, std::nullopt);
-    EXPECT_TRUE(updater_.Updater_Running(folder_.path()));
+    EXPECT_FALSE(updater_.Updater_Free(folder_.path()));
     const std::size_t requests = echo_.Targets.size();
     EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Busy);
     EXPECT_EQ(echo_.Targets.size(), requests); // not even the echo ran
@@ -137,7 +145,7 @@ TEST_F(Device_Update, AnUpdaterHoldsTheUpdatesOfEveryProcessBackUntilItEnds) {
     ASSERT_EQ(Update_In_Another_Process(folder_.path(), 100ms), Ran);
     const std::string script = Text("Ethernet_Update.xml");
     EXPECT_EQ(Run({"127", "0", "0", "2"}).Result, Update_Result::Updater_Busy);
-    EXPECT_TRUE(updater_.Updater_Running(folder_.path()));
+    EXPECT_FALSE(updater_.Updater_Free(folder_.path()));
     EXPECT_EQ(Text("Ethernet_Update.xml"), script);
     EXPECT_TRUE(echo_.Targets.empty());
     Wait_Until_Updater_Ends();
@@ -152,14 +160,83 @@ TEST_F(Device_Update, AnUpdaterHoldsTheUpdatesOfEveryProcessBackUntilItEnds) {
     EXPECT_EQ(Text("ran.txt"), "127.0.0.1\n127.0.0.2\n127.0.0.1\n");
 }
 
-// Where no lock file can be made, updates still run, one at a time within this process.
-TEST_F(Device_Update, WithoutALockFileTheUpdateRunsGuardedInThisProcess) {
-    std::filesystem::create_directory(folder_.path() / "Ethernet_Update.lock");
-    Install_Updater("sleep 1000");
-    ASSERT_EQ(Run({"127", "0", "0", "1"}, 50ms).Result, Update_Result::Updater_Ran);
-    EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Busy);
-    Wait_Until_Updater_Ends();
-    EXPECT_EQ(Run({"127", "0", "0", "1"}).Result, Update_Result::Updater_Ran);
+// A build that found no updater holds the set's lock while it replaces the banks: an update
+// step that starts meanwhile waits for it before its updater reads them, and a build that asks
+// while an update step is under way is refused.
+TEST_F(Device_Update, AnUpdateAndABuildOfTheBanksTakeTurns) {
+    Install_Updater("exit 0");
+    const std::filesystem::path bin = state_.Active_Conf_Dir / "bin";
+    std::filesystem::create_directories(bin);
+    std::optional<Update_Outcome> outcome;
+    std::optional<File_Lock> building(std::in_place);
+    std::string reason;
+    ASSERT_EQ(building->Take(File_Set_Lock_Path(bin), 0ms, reason), File_Lock::Outcome::Taken)
+        << reason;
+    std::thread update([&] { outcome = Run({"127", "0", "0", "1"}); });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "ran.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "Ethernet_Update.xml"));
+    // The update step holds the updater's lock: a build that asks now is refused.
+    const Status asked = Device_Updater{}.Updater_Free(folder_.path());
+    EXPECT_EQ(asked ? 0 : asked.error().pieces.front().text_index, Msg_Updater_Still_Running);
+    building.reset(); // the build ends: the update goes on
+    update.join();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->Result, Update_Result::Updater_Ran);
+    EXPECT_EQ(Text("ran.txt"), "127.0.0.1\n");
+}
+
+// What stands at the lock's path and is no lock file never counts as a free lock: another
+// updater may hold the real one, so nothing is sent, written, started or built, and the
+// message says what is in the way.
+TEST_F(Device_Update, ALockPathThatHoldsNoLockFileRefusesEveryStep) {
+    Install_Updater("exit 0");
+    const std::filesystem::path lock = folder_.path() / "Ethernet_Update.lock";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"folder", [&] { std::filesystem::create_directory(lock); }, "it is a folder, not a file"},
+    };
+#if !defined(_WIN32) // Wine makes no symbolic links; Windows has no FIFOs
+    const std::string link = "it is a link, and a lock file is never used through a link";
+    cases.push_back(
+        {"dangling link", [&] { std::filesystem::create_symlink("gone", lock); }, link});
+    cases.push_back({"link to a file",
+                     [&] {
+                         testing::Write_Text(folder_.path() / "other.lock", "");
+                         std::filesystem::create_symlink("other.lock", lock);
+                     },
+                     link});
+    cases.push_back({"FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+                     "it is a FIFO (named pipe), not a regular file"});
+#endif
+    const Lang_Strings strings;
+    const std::string expected_start = strings[Msg_Lock_File_Blocked] + Path_Utf8(lock) + ": ";
+    std::filesystem::create_directories(state_.Active_Conf_Dir);
+    state_.Bin_Dir = state_.Active_Conf_Dir / "bin";
+    Image_Build image;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(lock);
+        c.make();
+        const Update_Outcome outcome = Run({"127", "0", "0", "1"});
+        ASSERT_EQ(outcome.Result, Update_Result::Lock_Blocked);
+        EXPECT_EQ(Compose_Message(outcome.Failure, strings), expected_start + c.reason);
+        const Status free = updater_.Updater_Free(folder_.path());
+        ASSERT_FALSE(free);
+        EXPECT_EQ(Compose_Message(free.error(), strings), expected_start + c.reason);
+        const Status built = updater_.Build_Update_Banks(image, state_);
+        ASSERT_FALSE(built);
+        EXPECT_EQ(Compose_Message(built.error(), strings), expected_start + c.reason);
+    }
+    EXPECT_TRUE(echo_.Targets.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "Ethernet_Update.xml"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "ran.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "gone"));
+    EXPECT_FALSE(std::filesystem::exists(state_.Bin_Dir));
 }
 
 // What the dialog says after each outcome; the updater reports its own result.
@@ -228,6 +305,9 @@ TEST(Update_Outcome_Message, TheCommandLineAlsoHearsTheUpdatersEndAndEveryReason
         {"updater ended with 3",
          {Update_Result::Updater_Ran, {}, {}, false, 3},
          strings[Msg_Updater_Exit_Code] + "3"},
+        {"updater crashed (an NTSTATUS code on Windows)",
+         {Update_Result::Updater_Ran, {}, {}, false, -1073741819},
+         strings[Msg_Updater_Exit_Code] + "-1073741819"},
         {"updater still running",
          {Update_Result::Updater_Ran, {}, {}, false, {}},
          strings[Msg_Updater_Left_Running]},
