@@ -407,8 +407,12 @@ Result<Program_Run> Start_Program(const std::filesystem::path& NomeSW,
     Program_Run run;
     run.pid_ = pid;
     const Clock::time_point deadline = Clock::now() + limit;
+    // Short looks first, so that a program that ends at once is seen to end at once (an update
+    // over a fleet waits once per device); then every 10 ms.
+    std::chrono::microseconds step{100};
     while (run.Running() && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(step);
+        step = std::min(step * 2, std::chrono::microseconds(10000));
     }
     return run;
 }

@@ -132,12 +132,12 @@ void Remove_Dead_Leftovers(const fs::path& folder, Dead temporaries_rule, Dead s
     for (const platform::Folder_Entry& entry :
          entries ? entries.value() : std::vector<platform::Folder_Entry>{}) {
         const std::string name = Path_Utf8(entry.name);
+        const auto id = Litter_Writer(name, Temporary_Kind);
+        const auto set_id = id ? std::nullopt : Litter_Writer(name, Set_Folder_Kind);
         // Never through a link: what it names is not a writer's leftover.
-        if (const auto id = Litter_Writer(name, Temporary_Kind);
-            id && entry.type == fs::file_type::regular && Counts_Dead(temporaries_rule, *id)) {
+        if (id && entry.type == fs::file_type::regular && Counts_Dead(temporaries_rule, *id)) {
             temporaries.push_back(folder / entry.name);
-        } else if (const auto set_id = Litter_Writer(name, Set_Folder_Kind);
-                   set_id && entry.type == fs::file_type::directory &&
+        } else if (set_id && entry.type == fs::file_type::directory &&
                    Counts_Dead(sets_rule, *set_id)) {
             sets.push_back(folder / entry.name);
         }
@@ -588,7 +588,23 @@ std::optional<std::string> Name_In_Other_Letter_Case(const fs::path& path) {
     return std::nullopt;
 }
 
-Status Write_File_Atomic(const fs::path& path, std::string_view content) {
+namespace {
+
+// True for what the system's own links reach but no link text names: /dev/stdout ends in
+// "/proc/self/fd/1", whose link text for a pipe ("pipe:[...]") is no path at all.
+bool Is_Stream(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    return type == fs::file_type::fifo || type == fs::file_type::character ||
+           type == fs::file_type::block || type == fs::file_type::socket;
+}
+
+} // namespace
+
+Status Write_File_Atomic(const fs::path& path, std::string_view content, Leftovers leftovers) {
+    if (std::error_code ec; Is_Stream(path)) {
+        return Not_Writable(path, platform::Not_Regular_Reason(fs::status(path, ec).type()));
+    }
     const Resolved target = Follow_Links(path);
     if (!target.problem.empty()) {
         return Not_Writable(path, target.problem);
@@ -600,7 +616,9 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
         return Failure::Text(Msg_File_Read_Only).literal(Path_Utf8(path));
     }
     const fs::path folder = Parent_Of(target.path);
-    Remove_Dead_Leftovers(folder, Dead::Writer_Gone, Dead::Never);
+    if (leftovers == Leftovers::Remove) {
+        Remove_Dead_Leftovers(folder, Dead::Writer_Gone, Dead::Never);
+    }
     const fs::path like = target.type == fs::file_type::regular ? target.path : fs::path{};
     const fs::path temporary = folder / New_Litter_Name(Temporary_Kind);
     if (const Status failed = platform::Write_New_File(temporary, content, like); !failed) {
@@ -613,6 +631,18 @@ Status Write_File_Atomic(const fs::path& path, std::string_view content) {
     if (const Status failed = platform::Flush_Folder(folder); !failed) {
         return Not_Writable(path, "the new file is in place, but its folder was not flushed: " +
                                       Reason_Of(failed));
+    }
+    return {};
+}
+
+Status Write_Output_File(const fs::path& path, std::string_view content) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type != fs::file_type::fifo && type != fs::file_type::character) {
+        return Write_File_Atomic(path, content);
+    }
+    if (const Status written = platform::Write_Stream_File(path, content); !written) {
+        return Not_Writable(path, Reason_Of(written));
     }
     return {};
 }

@@ -62,7 +62,17 @@ std::optional<std::string> Name_In_Other_Letter_Case(const std::filesystem::path
 // beside itself; the new file keeps the old one's permission bits. Leftovers of dead writers in
 // the folder are removed first. Fails with Msg_File_Not_Writable (path and reason) when `path`
 // is a folder, a FIFO, a device, a link loop or cannot be written; the old file then stands.
-Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content);
+// Keep skips the removal of leftovers, for a writer that replaces one file again and again in a
+// folder it has already swept (an update over a fleet writes its script once per device).
+enum class Leftovers { Remove, Keep };
+Status Write_File_Atomic(const std::filesystem::path& path, std::string_view content,
+                         Leftovers leftovers = Leftovers::Remove);
+
+// Writes `content` as a program's output to what `path` names: into a pipe, a FIFO or a
+// character device (standard output as /dev/stdout, /dev/null) as a stream, since nothing there
+// can be replaced; to anything else as Write_File_Atomic. Fails with Msg_File_Not_Writable (path
+// and reason), also for a FIFO that no program reads (refused, never waited on).
+Status Write_Output_File(const std::filesystem::path& path, std::string_view content);
 
 // The file a save to `path` replaces: the end of its chain of links, or `path` itself when it
 // is no link (a link to nothing gives the path it names). Reads only the links themselves.

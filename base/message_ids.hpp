@@ -238,6 +238,20 @@ inline constexpr int Msg_Map_Editing = 1483;
 inline constexpr int Msg_Map_Saved = 1484;
 inline constexpr int Msg_Map_Other_Table = 1485; // + the box's tooltip
 
+// vellicor-cli in a pipeline: fleet files, settings stamped from the command line, and the gates
+// before banks are written or a device is updated.
+inline constexpr int Msg_Fleet_No_Folder = 951;
+inline constexpr int Msg_Address_Repeated = 952; // + the first line + Msg_Address_Repeated_End
+inline constexpr int Msg_Address_Repeated_End = 953;
+inline constexpr int Msg_Unknown_Setting = 954;     // + the key
+inline constexpr int Msg_Setting_Not_Offered = 955; // + KEY=VALUE + Msg_Setting_Takes + values
+inline constexpr int Msg_Setting_Takes = 956;
+inline constexpr int Msg_Banks_Not_Built = 957;  // + the missing bank file
+inline constexpr int Msg_Banks_Older = 958;      // + the newer configuration file
+inline constexpr int Msg_Firmware_Refused = 959; // + the image's path + Msg_Firmware_Refused_End
+inline constexpr int Msg_Firmware_Refused_End = 960;
+inline constexpr int Msg_Checked_Refused = 961; // + the configuration folder
+
 // The table editors' question before Escape or the close box drops the changes since opening,
 // and the listener editor's warning of rows whose texts it cannot show.
 inline constexpr int Msg_Discard_Table_Changes = 907;

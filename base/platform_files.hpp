@@ -93,6 +93,11 @@ Status Remove_Entry(const std::filesystem::path& path);
 Status Write_New_File(const std::filesystem::path& path, std::string_view content,
                       const std::filesystem::path& like);
 
+// Writes `content` into the existing stream `path` names (a pipe, a FIFO, a character device),
+// as a stream: nothing is created or replaced. Opening never waits (a FIFO without a reader is
+// refused); anything that is no stream when opened is refused with a reason that says what it is.
+Status Write_Stream_File(const std::filesystem::path& path, std::string_view content);
+
 // Creates the folder `path` (one level); fails when anything is there already. The new folder
 // is shared as Write_New_File's files are.
 Status Create_Folder(const std::filesystem::path& path);

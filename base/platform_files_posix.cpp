@@ -215,6 +215,26 @@ Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::ui
     return content;
 }
 
+namespace {
+
+// Writes all of `content` to `fd`; false with errno set when a write fails.
+bool Write_All(int fd, std::string_view content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
 Status Write_New_File(const std::filesystem::path& path, std::string_view content,
                       const std::filesystem::path& like) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -227,16 +247,8 @@ Status Write_New_File(const std::filesystem::path& path, std::string_view conten
         ::unlink(path.c_str());
         return reason;
     };
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return fail();
-        }
-        written += static_cast<std::size_t>(n);
+    if (!Write_All(fd, content)) {
+        return fail();
     }
     struct stat old {};
     if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
@@ -263,6 +275,37 @@ Status Write_New_File(const std::filesystem::path& path, std::string_view conten
         const Failure reason = Errno_Failure();
         ::unlink(path.c_str());
         return reason;
+    }
+    return {};
+}
+
+Status Write_Stream_File(const std::filesystem::path& path, std::string_view content) {
+    // O_NONBLOCK: opening a FIFO without a reader fails at once instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENXIO ? Failure::Literal("it is a FIFO (named pipe) that no program reads")
+                              : Errno_Failure();
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        const Failure reason = Failure::Literal(Not_Regular_Reason(Type_Of(info.st_mode)));
+        Close_Quietly(fd);
+        return reason;
+    }
+    // The writes wait for a slow reader, as any program's output does.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const Failure reason = Errno_Failure();
+        Close_Quietly(fd);
+        return reason;
+    }
+    if (!Write_All(fd, content)) {
+        const Failure reason = Errno_Failure();
+        Close_Quietly(fd);
+        return reason;
+    }
+    if (::close(fd) != 0) {
+        return Errno_Failure();
     }
     return {};
 }

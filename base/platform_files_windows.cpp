@@ -271,6 +271,26 @@ Result<std::string> Read_Regular_File(const std::filesystem::path& path, std::ui
     return content;
 }
 
+namespace {
+
+// Writes all of `content` to `file` in pieces WriteFile takes; false (GetLastError set) when a
+// write fails.
+bool Write_All(HANDLE file, std::string_view content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const std::size_t rest = content.size() - written;
+        const DWORD chunk = rest > 0x40000000 ? 0x40000000 : static_cast<DWORD>(rest);
+        DWORD n = 0;
+        if (!::WriteFile(file, content.data() + written, chunk, &n, nullptr)) {
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
 Status Write_New_File(const std::filesystem::path& path, std::string_view content,
                       const std::filesystem::path& like) {
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
@@ -295,15 +315,8 @@ Status Write_New_File(const std::filesystem::path& path, std::string_view conten
         ::DeleteFileW(path.c_str());
         return Error_Failure(code);
     };
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const std::size_t rest = content.size() - written;
-        const DWORD chunk = rest > 0x40000000 ? 0x40000000 : static_cast<DWORD>(rest);
-        DWORD n = 0;
-        if (!::WriteFile(file.get(), content.data() + written, chunk, &n, nullptr)) {
-            return fail(::GetLastError());
-        }
-        written += n;
+    if (!Write_All(file.get(), content)) {
+        return fail(::GetLastError());
     }
     if (!::FlushFileBuffers(file.get())) {
         return fail(::GetLastError());
@@ -312,6 +325,25 @@ Status Write_New_File(const std::filesystem::path& path, std::string_view conten
         const DWORD code = ::GetLastError();
         ::DeleteFileW(path.c_str());
         return Error_Failure(code);
+    }
+    return {};
+}
+
+Status Write_Stream_File(const std::filesystem::path& path, std::string_view content) {
+    Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return Last_Error_Failure();
+    }
+    if (const DWORD type = ::GetFileType(file.get());
+        type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR) {
+        return Failure::Literal(Not_Regular_Reason(std::filesystem::file_type::unknown));
+    }
+    if (!Write_All(file.get(), content)) {
+        return Last_Error_Failure();
+    }
+    if (!file.close()) {
+        return Last_Error_Failure();
     }
     return {};
 }

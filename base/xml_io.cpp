@@ -627,11 +627,17 @@ std::string Xml_Text(const pugi::xml_document& document) {
     return std::move(writer.text);
 }
 
-Status Save_Xml_File(const pugi::xml_document& document, const std::filesystem::path& path) {
+Result<std::string> Storable_Xml_Text(const pugi::xml_document& document,
+                                      const std::filesystem::path& path) {
     if (const std::optional<std::string> name = First_Unstorable_Value(document)) {
         return Unstorable_Value(path, *name);
     }
-    return Write_File_Atomic(path, Xml_Text(document));
+    return Xml_Text(document);
+}
+
+Status Save_Xml_File(const pugi::xml_document& document, const std::filesystem::path& path) {
+    const Result<std::string> text = Storable_Xml_Text(document, path);
+    return text ? Write_File_Atomic(path, text.value()) : Status(text.error());
 }
 
 } // namespace vellicor

@@ -99,6 +99,11 @@ void Append_Attribute(pugi::xml_node element, std::string_view name, std::string
 // Serialises the document as UTF-8 without declaration and byte-order mark, indented.
 std::string Xml_Text(const pugi::xml_document& document);
 
+// Xml_Text of the document when every text and attribute value would read back unchanged;
+// otherwise fails as Save_Xml_File does, naming `path`.
+Result<std::string> Storable_Xml_Text(const pugi::xml_document& document,
+                                      const std::filesystem::path& path);
+
 // The one save rule of every XML writer: writes the document with Xml_Text through
 // Write_File_Atomic when every text and attribute value would read back unchanged (well-formed
 // UTF-8 of XML 1.0 characters, no carriage return in a text). Otherwise fails with

@@ -10,7 +10,10 @@
 #include "base/message_ids.hpp"
 #include "base/text_rules.hpp"
 #include "cli/cli_command.hpp"
+#include "image/bank_files.hpp"
 #include "image/image_build.hpp"
+#include "update/device_update.hpp"
+#include "update/update_script.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -46,43 +49,187 @@ bool One_Of(std::string_view value, std::string_view values) {
 
 struct Subcommand {
     std::string_view name;
-    std::vector<std::string_view> positionals; // their names, as the usage shows them
-    std::vector<Option_Rule> options;
-    int (*run)(const Cli_Invocation&, Cli_Io&);
+    std::vector<std::string_view> positionals = {}; // their names, as the usage shows them
+    std::vector<Option_Rule> options = {};
+    int (*run)(const Cli_Invocation&, Cli_Io&) = nullptr;
     // The positional that names a file the subcommand writes, which must never be one of the
     // own files of the configuration the first positional names.
     std::optional<std::size_t> out_file = std::nullopt;
     // The first positional is a bank file, whose folder holds the set it belongs to.
     bool reads_bank_file = false;
+    std::size_t optional_positionals = 0;        // how many of the last positionals may be left out
+    bool repeats_last = false;                   // the last positional may be given again and again
+    std::vector<std::string_view> synopsis = {}; // the forms of its arguments, one usage line each
+    std::string_view help = {};                  // what it does, its options and its exit codes
 };
 
 constexpr Option_Rule Json_Flag{"--json", false, false};
+constexpr Option_Rule Update_Option_Rule{"--option", true, false, "0|1|2"};
+constexpr Option_Rule Read_Back_Rule{"--read-back", true, false, "0|1"};
 
-// The dispatch table: one line per subcommand.
+// The dispatch table: one entry per subcommand, with its help.
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> subcommands = {
-        {"build", {"CONFIG_DIR"}, {}, Run_Build},
-        {"esi", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Esi, 1},
-        {"script",
-         {"CONFIG_DIR", "OUT_FILE"},
-         {{"--ip"}, {"--option", true, true, "0|1|2"}, {"--read-back", true, true, "0|1"}},
-         Run_Script,
-         1},
-        {"update",
-         {"CONFIG_DIR"},
-         {{"--ip", true, false},
-          {"--ips", true, false},
-          {"--option", true, false, "0|1|2"},
-          {"--read-back", true, false, "0|1"}},
-         Run_Update},
-        {"check", {"CONFIG_DIR"}, {Json_Flag}, Run_Check},
-        {"dump", {"FILE"}, {{"--bank", true, false, "1|2|3"}, Json_Flag}, Run_Dump, {}, true},
-        {"diff", {"CONFIG_A", "CONFIG_B"}, {Json_Flag}, Run_Diff},
-        {"export", {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"}, {}, Run_Export, 2},
-        {"import", {"CONFIG_DIR", "nmea|ethercat", "IN.csv"}, {}, Run_Import},
-        {"report", {"CONFIG_DIR", "OUT_FILE"}, {}, Run_Report, 1},
+        {.name = "build",
+         .positionals = {"CONFIG_DIR"},
+         .options = {{"--checked", false, false}},
+         .run = Run_Build,
+         .synopsis = {"CONFIG_DIR [--checked]"},
+         .help = "compiles the configuration folder CONFIG_DIR and writes\n"
+                 "CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin; the errors check finds are\n"
+                 "shown as a warning on standard error first; refused while an updater beside\n"
+                 "this program runs, as script is\n"
+                 "--checked         write no bank when check finds an error (exit code 1)\n"},
+        {.name = "esi",
+         .positionals = {"CONFIG_DIR", "OUT_FILE"},
+         .run = Run_Esi,
+         .out_file = 1,
+         .synopsis = {"CONFIG_DIR OUT_FILE"},
+         .help = "writes the EtherCAT Slave Information file of CONFIG_DIR to OUT_FILE\n"},
+        {.name = "script",
+         .positionals = {"CONFIG_DIR", "OUT_FILE"},
+         .options = {{"--ip"},
+                     {"--option", true, true, "0|1|2"},
+                     {"--read-back", true, true, "0|1"}},
+         .run = Run_Script,
+         .out_file = 1,
+         .synopsis = {"CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 --read-back 0|1"},
+         .help = "writes the updater's operation script for CONFIG_DIR to OUT_FILE; it names\n"
+                 "MASTER/Img4512A.sim beside this program and the bank files of CONFIG_DIR/bin;\n"
+                 "warns when the bank files are missing or older than the configuration's files,\n"
+                 "and refuses options 0 and 1 while MASTER/Img4512A.sim is missing\n"
+                 "--ip A.B.C.D      the device's IPv4 address: four decimal octets 0 to 255\n"
+                 "                  without leading zeros\n"
+                 "--option 0|1|2    0 Firmware + Configuration, 1 Firmware, 2 Configuration\n"
+                 "--read-back 0|1   1 lets the updater read the written data back\n"},
+        {.name = "update",
+         .positionals = {"CONFIG_DIR"},
+         .options = {{"--ip", true, false},
+                     {"--ips", true, false},
+                     {"--fleet", true, false},
+                     Update_Option_Rule,
+                     Read_Back_Rule,
+                     {"--checked", false, false},
+                     {"--dry-run", false, false},
+                     Json_Flag},
+         .run = Run_Update,
+         .optional_positionals = 1,
+         .synopsis = {"CONFIG_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1] [...]",
+                      "CONFIG_DIR --ips FILE [--option 0|1|2] [--read-back 0|1] [...]",
+                      "--fleet FILE [--option 0|1|2] [--read-back 0|1] [...]"},
+         .help =
+             "builds the banks of each configuration once (as build does), then updates each\n"
+             "device in turn: checks that it answers the echo, writes Ethernet_Update.xml\n"
+             "beside this program and runs Ethernet_Update.exe beside it; a table of the\n"
+             "results on standard output, progress on standard error; while an updater that\n"
+             "any run started still runs, nothing is built or sent; [...] stands for\n"
+             "[--checked] [--dry-run] [--json]\n"
+             "--ip A.B.C.D      one device (as for script)\n"
+             "--ips FILE        one address per line (FILE - reads standard input); blank\n"
+             "                  lines and lines starting with # are skipped; every line is\n"
+             "                  checked first, a repeated address is updated once\n"
+             "--fleet FILE      instead of CONFIG_DIR: one device per line, its address, its\n"
+             "                  configuration folder (relative to FILE's folder) and an\n"
+             "                  optional name after #: \"127.0.0.1  PROJECTS/Ship1  # bridge\"\n"
+             "--option, --read-back as for script; defaults 0 and 0 (0 and 1 are refused\n"
+             "                  while MASTER/Img4512A.sim is missing)\n"
+             "--checked         send nothing when check finds an error in a configuration\n"
+             "--dry-run         check and build each configuration in memory and echo each\n"
+             "                  device; no bank, script or updater\n"
+             "--json            one object per device and a summary on standard output\n"
+             "exit codes: 0 every device updated (or answered, for --dry-run), 1 a device\n"
+             "failed after the run started, 2 nothing sent (wrong usage, a bad address or\n"
+             "fleet file, a refused configuration, an updater that still runs)\n"},
+        {.name = "check",
+         .positionals = {"CONFIG_DIR"},
+         .options = {Json_Flag, {"--strict", false, false}},
+         .run = Run_Check,
+         .synopsis = {"CONFIG_DIR [--json] [--strict]"},
+         .help = "reports every inconsistency of the internal data array (overlapping or too\n"
+                 "long listeners, variables that read no or part of a field) and what the build\n"
+                 "would refuse or skip, each with its severity and advice; exit code 0 when\n"
+                 "there are warnings at most, 1 when there is an error\n"
+                 "--json            the findings as JSON on standard output\n"
+                 "--strict          warnings fail too (exit code 1)\n"},
+        {.name = "dump",
+         .positionals = {"FILE"},
+         .options = {{"--bank", true, false, "1|2|3"}, Json_Flag},
+         .run = Run_Dump,
+         .reads_bank_file = true,
+         .synopsis = {"FILE [--bank 1|2|3] [--json]"},
+         .help = "decodes bank1.bin, bank2.bin or bank3.bin (recognised by its size; FILE -\n"
+                 "reads standard input) into its fields with their offsets, and verifies the\n"
+                 "checksum, the records, the entry count and the name addresses; exit code 1\n"
+                 "when it is damaged or no bank file\n"
+                 "--bank 1|2|3      decode the file as this bank\n"
+                 "--json            the fields as JSON on standard output\n"},
+        {.name = "diff",
+         .positionals = {"CONFIG_A|REV:PATH", "CONFIG_B|REV:PATH"},
+         .options = {Json_Flag},
+         .run = Run_Diff,
+         .synopsis = {"CONFIG_A|REV:PATH CONFIG_B|REV:PATH [--json]"},
+         .help = "compares two configurations as the device sees them: settings, listener\n"
+                 "rows and variables added, removed or changed (rows paired by what they\n"
+                 "compile to, only the changed fields, decoded), the fields of the banks and the\n"
+                 "line of the ESI file that differ; what the device never reads (rows that are\n"
+                 "not compiled, DNS addresses with DNS off, the gateway with the gateway off)\n"
+                 "under its own heading; exit code 0 when the banks and the ESI file are the\n"
+                 "same, 1 when they differ. CONFIG_A or CONFIG_B may be REV:PATH, a folder in a\n"
+                 "revision of the git repository of the current folder, read with git show\n"
+                 "--json            the differences as JSON on standard output, their values\n"
+                 "                  as fields\n"},
+        {.name = "export",
+         .positionals = {"CONFIG_DIR", "nmea|ethercat", "OUT.csv"},
+         .run = Run_Export,
+         .out_file = 2,
+         .synopsis = {"CONFIG_DIR nmea|ethercat OUT.csv"},
+         .help = "writes the listener table (nmea) or the Slave To Master table (ethercat) as\n"
+                 "CSV (RFC 4180, UTF-8, a header row naming the file's attributes)\n"},
+        {.name = "import",
+         .positionals = {"CONFIG_DIR", "nmea|ethercat", "IN.csv"},
+         .run = Run_Import,
+         .synopsis = {"CONFIG_DIR nmea|ethercat IN.csv"},
+         .help = "replaces that table from such a CSV file (IN.csv - reads standard input)\n"
+                 "with the editor's checks and recomputed EtherCAT positions; the first refused\n"
+                 "cell is reported with its row and column, and then nothing is written\n"},
+        {.name = "report",
+         .positionals = {"CONFIG_DIR", "OUT_FILE"},
+         .run = Run_Report,
+         .out_file = 1,
+         .synopsis = {"CONFIG_DIR OUT_FILE"},
+         .help = "writes one self-contained HTML page for the commissioning file: the\n"
+                 "settings, both tables, the check's findings and a picture of the internal data\n"
+                 "array\n"},
+        {.name = "set",
+         .positionals = {"CONFIG_DIR", "KEY=VALUE"},
+         .options = {{"--from", true, false}, {"--to", true, false}},
+         .run = Run_Set,
+         .optional_positionals = 1, // with --from there is no CONFIG_DIR; Run_Set checks
+         .repeats_last = true,
+         .synopsis = {"CONFIG_DIR KEY=VALUE...", "--from TEMPLATE_DIR --to NEW_DIR KEY=VALUE..."},
+         .help = "changes settings of ParGen.xml, each KEY named as in the file, with the\n"
+                 "checks and messages of the communication dialog: lists and flags take the\n"
+                 "values the file stores (RS232_BAUDRATE=9600, RS232_PARITY=EVEN,\n"
+                 "Ethernet_EN_GAT=1); one refused value refuses the whole change, and the file\n"
+                 "is written as the dialog's OK writes it\n"
+                 "--from, --to      make NEW_DIR (which must not exist) as a copy of the\n"
+                 "                  configuration TEMPLATE_DIR with these settings changed\n"},
+        {.name = "get",
+         .positionals = {"CONFIG_DIR", "KEY"},
+         .run = Run_Get,
+         .synopsis = {"CONFIG_DIR KEY"},
+         .help = "prints the value of one setting of ParGen.xml as the file stores it\n"},
     };
     return subcommands;
+}
+
+const Subcommand* Subcommand_Named(std::string_view name) {
+    for (const Subcommand& s : Subcommands()) {
+        if (s.name == name) {
+            return &s;
+        }
+    }
+    return nullptr;
 }
 
 // Ends the options: every argument after it is a name, even one that starts with "-".
@@ -99,21 +246,34 @@ struct Parsed {
     Cli_Invocation invocation;
 };
 
-// Parses the arguments; the text is what is wrong when they do not fit the interface.
-std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
+// What is wrong with the arguments, and the subcommand whose help says how it is right.
+struct Usage_Problem {
+    std::string text;
+    const Subcommand* subcommand = nullptr;
+};
+
+std::string Positional_Names(const Subcommand& s) {
+    std::string names;
+    const std::size_t required = s.positionals.size() - s.optional_positionals;
+    for (std::size_t i = 0; i < s.positionals.size(); ++i) {
+        const std::string name(s.positionals[i]);
+        names += " " + (i < required ? name : "[" + name + "]");
+    }
+    return names + (s.repeats_last ? "..." : "");
+}
+
+// Parses the arguments after the subcommand's name.
+std::variant<Parsed, Usage_Problem> Parse(std::span<const std::string> args) {
     if (args.empty()) {
-        return std::string("no subcommand given");
+        return Usage_Problem{"no subcommand given"};
     }
     Parsed parsed;
-    for (const Subcommand& s : Subcommands()) {
-        if (args[0] == s.name) {
-            parsed.subcommand = &s;
-        }
-    }
+    parsed.subcommand = Subcommand_Named(args[0]);
     if (parsed.subcommand == nullptr) {
-        return "unknown subcommand '" + Quoted_Input(args[0]) + "'";
+        return Usage_Problem{"unknown subcommand '" + Quoted_Input(args[0]) + "'"};
     }
     const Subcommand& s = *parsed.subcommand;
+    const auto problem = [&s](std::string text) { return Usage_Problem{std::move(text), &s}; };
     Cli_Invocation& invocation = parsed.invocation;
     bool options_ended = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -128,36 +288,43 @@ std::variant<Parsed, std::string> Parse(std::span<const std::string> args) {
             invocation.positionals.push_back(arg);
             continue;
         }
+        // "--name=value" gives the value in the same argument.
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
         const Option_Rule* rule = nullptr;
         for (const Option_Rule& option : s.options) {
-            rule = arg == option.name ? &option : rule;
+            rule = name == option.name ? &option : rule;
         }
         if (rule == nullptr) {
-            return "unknown option '" + Quoted_Input(arg) + "' for " + std::string(s.name);
+            return problem("unknown option '" + Quoted_Input(name) + "' for " +
+                           std::string(s.name));
         }
-        if (invocation.options.contains(arg)) {
-            return "option '" + arg + "' given twice";
+        if (invocation.options.contains(name)) {
+            return problem("option '" + name + "' given twice");
         }
-        if (rule->takes_value && i + 1 >= args.size()) {
-            return "option '" + arg + "' needs a value";
+        if (!rule->takes_value && equals != std::string::npos) {
+            return problem("option '" + name + "' takes no value");
         }
-        const std::string value = rule->takes_value ? args[++i] : std::string{};
+        if (rule->takes_value && equals == std::string::npos && i + 1 >= args.size()) {
+            return problem("option '" + name + "' needs a value");
+        }
+        const std::string value = !rule->takes_value            ? std::string{}
+                                  : equals != std::string::npos ? arg.substr(equals + 1)
+                                                                : args[++i];
         if (!One_Of(value, rule->values)) {
-            return arg + " takes " + std::string(rule->values) + ", not '" + Quoted_Input(value) +
-                   "'";
+            return problem(name + " takes " + std::string(rule->values) + ", not '" +
+                           Quoted_Input(value) + "'");
         }
-        invocation.options.emplace(arg, value);
+        invocation.options.emplace(name, value);
     }
-    if (invocation.positionals.size() != s.positionals.size()) {
-        std::string names;
-        for (const std::string_view name : s.positionals) {
-            names += " " + std::string(name);
-        }
-        return std::string(s.name) + " takes" + names;
+    const std::size_t given = invocation.positionals.size();
+    if (given < s.positionals.size() - s.optional_positionals ||
+        (given > s.positionals.size() && !s.repeats_last)) {
+        return problem(std::string(s.name) + " takes" + Positional_Names(s));
     }
     for (const Option_Rule& option : s.options) {
         if (option.required && !invocation.options.contains(option.name)) {
-            return "option '" + std::string(option.name) + "' is missing";
+            return problem("option '" + std::string(option.name) + "' is missing");
         }
     }
     return parsed;
@@ -181,6 +348,30 @@ std::vector<std::filesystem::path> Bank_Sets_Of(const Parsed& run) {
     return sets;
 }
 
+std::string Usage_Lines(const Subcommand& s) {
+    std::string lines;
+    for (const std::string_view form : s.synopsis) {
+        lines += "  vellicor-cli " + std::string(s.name) + " " + std::string(form) + "\n";
+    }
+    return lines;
+}
+
+// `text`, each line indented by `indent` blanks.
+std::string Indented(std::string_view text, std::size_t indent) {
+    std::string indented;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        indented += std::string(indent, ' ') + std::string(text.substr(start, end - start)) + "\n";
+        start = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    return indented;
+}
+
+// The help of one subcommand, as "vellicor-cli help NAME" prints it.
+std::string Subcommand_Help(const Subcommand& s) {
+    return "Usage:\n" + Usage_Lines(s) + "\n" + Indented(s.help, 2);
+}
+
 // Messages and reports in the language the configurator beside this program uses; nothing of
 // its workspace is created.
 Lang_Strings Configurator_Strings(const std::filesystem::path& program_dir) {
@@ -196,8 +387,23 @@ Lang_Strings Configurator_Strings(const std::filesystem::path& program_dir) {
 
 int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& program_dir,
                Cli_Io& io) {
+    const Subcommand* named = args.empty() ? nullptr : Subcommand_Named(args[0]);
+    if (!args.empty() && args[0] == "help") {
+        const Subcommand* asked = args.size() == 2 ? Subcommand_Named(args[1]) : nullptr;
+        if (args.size() == 1) {
+            io.out << Cli_Usage();
+            return Cli_Success;
+        }
+        if (asked == nullptr) {
+            return Usage_Error(args.size() > 2 ? std::string("help takes one subcommand")
+                                               : "no subcommand '" + args[1] + "'",
+                               io);
+        }
+        io.out << Subcommand_Help(*asked);
+        return Cli_Success;
+    }
     if (Asks_For_Help(args)) {
-        io.out << Cli_Usage();
+        io.out << (named != nullptr ? Subcommand_Help(*named) : Cli_Usage());
         return Cli_Success;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -205,13 +411,16 @@ int Run_Parsed(std::span<const std::string> args, const std::filesystem::path& p
         return Cli_Success;
     }
     auto parsed = Parse(args);
-    if (const std::string* problem = std::get_if<std::string>(&parsed)) {
-        return Usage_Error(*problem, io);
+    if (const Usage_Problem* problem = std::get_if<Usage_Problem>(&parsed)) {
+        io.command = problem->subcommand != nullptr ? problem->subcommand->name : "";
+        return Usage_Error(problem->text, io);
     }
     Parsed& run = std::get<Parsed>(parsed);
+    io.command = run.subcommand->name;
     run.invocation.program_dir = program_dir;
     io.strings = Configurator_Strings(program_dir);
-    if (const std::optional<std::size_t> out = run.subcommand->out_file) {
+    if (const std::optional<std::size_t> out = run.subcommand->out_file;
+        out && run.invocation.positionals[*out] != Standard_Stream_Name) {
         // A folder that is not there is the subcommand's to report.
         const Result<std::filesystem::path> folder = Config_Folder(run.invocation.positionals[0]);
         if (folder) {
@@ -239,23 +448,67 @@ std::string Cli_Invocation::Value(std::string_view option, std::string fallback)
     return found == options.end() ? fallback : found->second;
 }
 
-int Report_Failure(const Failure& failure, Cli_Io& io) {
-    io.err << Compose_Message(failure, io.strings) << "\n";
+int Report_Failure(const Failure& failure, Cli_Io& io, const std::optional<File_Place>& place) {
+    io.err << Error_Line(failure, io, place) << "\n";
     return Cli_Bad_Input;
 }
 
-int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io) {
-    const std::string message = Compose_Message(failure, io.strings);
-    io.err << message << "\n";
+std::string Error_Line(const Failure& failure, const Cli_Io& io,
+                       const std::optional<File_Place>& place) {
+    // Findings in a file begin with their place, as compilers write them; every other error
+    // with the program's name.
+    const std::string start = place ? place->File + ":" + Decimal_Text(place->Line) + ":" +
+                                          Decimal_Text(place->Column) + ": "
+                                    : std::string(Program_Name) + ": ";
+    return start + Compose_Message(failure, io.strings);
+}
+
+int Report_Failure_Json(const Failure& failure, bool json, int exit_code, Cli_Io& io,
+                        const std::optional<File_Place>& place) {
+    io.err << Error_Line(failure, io, place) << "\n";
     if (json) {
-        io.out << "{\"error\": " << Json_String(message) << "}\n";
+        io.out << "{\"error\": " << Json_String(Compose_Message(failure, io.strings)) << "}\n";
     }
     return exit_code;
 }
 
 int Usage_Error(std::string_view problem, Cli_Io& io) {
-    io.err << "vellicor-cli: " << problem << "\n" << Cli_Usage();
+    io.err << Program_Name << ": " << problem << " (see '" << Program_Name << " "
+           << (io.command.empty() ? std::string("--help") : "help " + std::string(io.command))
+           << "')\n";
     return Cli_Wrong_Usage;
+}
+
+Result<std::string> Read_Input(const std::string& name, std::istream& in) {
+    if (name != Standard_Stream_Name) {
+        return Read_File(Utf8_Path(name));
+    }
+    std::string content;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > Max_Input_File_Size) {
+            return Failure::Text(Msg_File_Not_Readable)
+                .literal("standard input: it holds more than " +
+                         Decimal_Text(Max_Input_File_Size / (1024 * 1024)) + " MiB");
+        }
+    }
+    if (in.bad()) {
+        return Failure::Text(Msg_File_Not_Readable).literal("standard input");
+    }
+    return content;
+}
+
+int Write_Output(const std::string& name, const Result<std::string>& content, Cli_Io& io) {
+    if (!content) {
+        return Report_Failure(content.error(), io);
+    }
+    if (name == Standard_Stream_Name) {
+        io.out << content.value(); // Run_Cli reports a standard output that cannot be written
+        return Cli_Success;
+    }
+    const Status written = Write_Output_File(Utf8_Path(name), content.value());
+    return written ? Cli_Success : Report_Failure(written.error(), io);
 }
 
 Result<std::filesystem::path> Config_Folder(const std::string& text) {
@@ -285,106 +538,100 @@ Result<Ipv4_Address> Ip_Option(const Cli_Invocation& invocation) {
     return *address;
 }
 
-void Warn_Of_Check_Errors(const std::filesystem::path& folder, Cli_Io& io) {
+Failure Checked_Refusal(const std::filesystem::path& folder) {
+    return Failure::Text(Msg_Checked_Refused).literal(Path_Utf8(folder));
+}
+
+bool Show_Check_Errors(const std::filesystem::path& folder, bool checked, Cli_Io& io) {
     const Image_Sources files = Image_Sources_Of(folder);
     const std::vector<Finding> letter_case = File_Letter_Case_Findings(files);
     io.err << Findings_Text(letter_case, io.strings);
     const Result<std::vector<Finding>> findings =
         Check_Configuration_Files(files, User_Decimal_Separator());
     if (!findings) {
-        return;
+        return false;
     }
     std::vector<Finding> errors;
     std::copy_if(findings.value().begin(), findings.value().end(), std::back_inserter(errors),
                  [](const Finding& f) { return f.Level == Severity::Error; });
-    if (!errors.empty()) {
-        io.err << io.strings[Msg_Severity_Warning] << ": " << io.strings[Msg_Prebuild_Errors]
-               << "\n"
-               << Findings_Text(errors, io.strings);
+    if (errors.empty()) {
+        return false;
+    }
+    if (checked) {
+        io.err << Error_Line(Checked_Refusal(folder), io) << "\n";
+    } else {
+        io.err << Program_Name << ": " << io.strings[Msg_Severity_Warning] << ": "
+               << io.strings[Msg_Prebuild_Errors] << "\n";
+    }
+    io.err << Findings_Text(errors, io.strings);
+    return checked;
+}
+
+void Warn_Of_Stale_Banks(const std::filesystem::path& folder, Cli_Io& io) {
+    const std::filesystem::path bin = Join_Path(folder, Bin_Folder_Name);
+    std::optional<std::filesystem::file_time_type> oldest_bank;
+    for (const std::string_view name : Bank_File_Names) {
+        const std::filesystem::path bank = Join_Path(bin, name);
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(bank, error);
+        if (error || !File_Exists(bank)) {
+            io.err << Error_Line(Failure::Text(Msg_Banks_Not_Built).literal(Path_Utf8(bank)), io)
+                   << "\n";
+            return;
+        }
+        oldest_bank = oldest_bank ? std::min(*oldest_bank, written) : written;
+    }
+    const Image_Sources files = Image_Sources_Of(folder);
+    for (const std::filesystem::path& file :
+         {files.File_ParGen, files.File_NMEA_Access, files.File_EtherCAT_Slave}) {
+        std::error_code error;
+        const auto changed = std::filesystem::last_write_time(file, error);
+        if (!error && changed > *oldest_bank) {
+            io.err << Error_Line(Failure::Text(Msg_Banks_Older).literal(Path_Utf8(file)), io)
+                   << "\n";
+            return;
+        }
     }
 }
 
+std::optional<Failure> Firmware_Refusal(const std::filesystem::path& master_dir, int option) {
+    if (!Missing_Firmware_Question(master_dir, option)) {
+        return std::nullopt;
+    }
+    return Failure::Text(Msg_Firmware_Refused)
+        .literal(Path_Utf8(Join_Path(master_dir, Firmware_Image_Name)))
+        .text(Msg_Firmware_Refused_End);
+}
+
 std::string Cli_Usage() {
-    return "Usage:\n"
-           "  vellicor-cli build CONFIG_DIR\n"
-           "  vellicor-cli esi CONFIG_DIR OUT_FILE\n"
-           "  vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 --read-back 0|1\n"
-           "  vellicor-cli update CONFIG_DIR --ip A.B.C.D [--option 0|1|2] [--read-back 0|1]\n"
-           "  vellicor-cli update CONFIG_DIR --ips FILE [--option 0|1|2] [--read-back 0|1]\n"
-           "  vellicor-cli check CONFIG_DIR [--json]\n"
-           "  vellicor-cli dump FILE [--bank 1|2|3] [--json]\n"
-           "  vellicor-cli diff CONFIG_A|REV:PATH CONFIG_B|REV:PATH [--json]\n"
-           "  vellicor-cli export CONFIG_DIR nmea|ethercat OUT.csv\n"
-           "  vellicor-cli import CONFIG_DIR nmea|ethercat IN.csv\n"
-           "  vellicor-cli report CONFIG_DIR OUT_FILE\n"
-           "  vellicor-cli --help | -h\n"
-           "  vellicor-cli --version\n"
-           "\n"
-           "  Options may stand anywhere after the subcommand; after -- every argument is a name,\n"
-           "  also one that starts with -. No OUT_FILE may be a file of CONFIG_DIR itself\n"
-           "  (ParGen.xml, NMEA_0183_Set_Access.xml, EtherCAT_Slave.xml, anything in bin,\n"
-           "  .vlc-set.lock) or one the update uses beside this program (Ethernet_Update.xml,\n"
-           "  Ethernet_Update.lock, Ethernet_Update.exe, MASTER/Img4512A.sim).\n"
-           "\n"
-           "  build    compiles the configuration folder CONFIG_DIR and writes\n"
-           "           CONFIG_DIR/bin/bank1.bin, bank2.bin and bank3.bin; the errors check\n"
-           "           finds are shown as a warning on standard error first; refused while an\n"
-           "           updater beside this program runs, as script is\n"
-           "  esi      writes the EtherCAT Slave Information file of CONFIG_DIR to OUT_FILE\n"
-           "  script   writes the updater's operation script for CONFIG_DIR to OUT_FILE; it names\n"
-           "           MASTER/Img4512A.sim beside this program and the bank files of\n"
-           "           CONFIG_DIR/bin\n"
-           "           --ip A.B.C.D      the device's IPv4 address: four decimal octets 0 to 255\n"
-           "                             without leading zeros\n"
-           "           --option 0|1|2    0 Firmware + Configuration, 1 Firmware, 2 Configuration\n"
-           "           --read-back 0|1   1 lets the updater read the written data back\n"
-           "  update   builds the banks of CONFIG_DIR once (as build does), then updates each\n"
-           "           device in turn: checks that it answers the echo, writes "
-           "Ethernet_Update.xml\n"
-           "           beside this program and runs Ethernet_Update.exe beside it; a table of\n"
-           "           the results on standard output, progress on standard error; while\n"
-           "           an updater that any run started still runs, nothing is built or sent\n"
-           "           --ip A.B.C.D      one device (as for script)\n"
-           "           --ips FILE        one address per line (FILE - reads standard input);\n"
-           "                             blank lines and lines starting with # are skipped;\n"
-           "                             every line is checked first\n"
-           "           --option, --read-back as for script; defaults 0 and 0\n"
-           "  check    reports every inconsistency of the internal data array (overlapping or\n"
-           "           too long listeners, variables that read no or part of a field) and what\n"
-           "           the build would refuse or skip, each with its severity and advice;\n"
-           "           exit code 0 when there are warnings at most, 1 when there is an error\n"
-           "           --json            the findings as JSON on standard output\n"
-           "  dump     decodes bank1.bin, bank2.bin or bank3.bin (recognised by its size) into\n"
-           "           its fields with their offsets, and verifies the checksum, the records,\n"
-           "           the entry count and the name addresses; exit code 1 when it is damaged\n"
-           "           or no bank file\n"
-           "           --bank 1|2|3      decode the file as this bank\n"
-           "           --json            the fields as JSON on standard output\n"
-           "  diff     compares two configurations as the device sees them: settings, listener\n"
-           "           rows and variables added, removed or changed (rows paired by what\n"
-           "           they compile to, only the changed fields, decoded), the fields of the\n"
-           "           banks and the line of the ESI file that differ; what the device never\n"
-           "           reads (rows that are not compiled, DNS addresses with DNS off, the\n"
-           "           gateway with the gateway off) under its own heading; exit code 0 when\n"
-           "           the banks and the ESI file are the same, 1 when they differ. CONFIG_A\n"
-           "           or CONFIG_B may be REV:PATH, a folder in a revision of the git\n"
-           "           repository of the current folder, read with git show\n"
-           "           --json            the differences as JSON on standard output, their\n"
-           "                             values as fields\n"
-           "  export   writes the listener table (nmea) or the Slave To Master table (ethercat)\n"
-           "           as CSV (RFC 4180, UTF-8, a header row naming the file's attributes)\n"
-           "  import   replaces that table from such a CSV file with the editor's checks and\n"
-           "           recomputed EtherCAT positions; the first refused cell is reported with\n"
-           "           its row and column, and then nothing is written\n"
-           "  report   writes one self-contained HTML page for the commissioning file: the\n"
-           "           settings, both tables, the check's findings and a picture of the\n"
-           "           internal data array\n"
+    std::string usage = "Usage:\n";
+    for (const Subcommand& s : Subcommands()) {
+        usage += Usage_Lines(s);
+    }
+    usage += "  vellicor-cli help [SUBCOMMAND] | SUBCOMMAND --help | --help | -h\n"
+             "  vellicor-cli --version\n"
+             "\n"
+             "  Options may stand anywhere after the subcommand, as --name value or --name=value;\n"
+             "  after -- every argument is a name, also one that starts with -. No OUT_FILE may\n"
+             "  be a file of CONFIG_DIR itself (ParGen.xml, NMEA_0183_Set_Access.xml,\n"
+             "  EtherCAT_Slave.xml, anything in bin, .vlc-set.lock) or one the update uses beside\n"
+             "  this program (Ethernet_Update.xml, Ethernet_Update.lock, Ethernet_Update.exe,\n"
+             "  MASTER/Img4512A.sim); OUT_FILE - (and OUT.csv -) writes to standard output.\n"
+             "\n";
+    for (const Subcommand& s : Subcommands()) {
+        const std::string name(s.name);
+        const std::string help = Indented(s.help, 11);
+        usage += "  " + name + std::string(9 - name.size(), ' ') + help.substr(11);
+    }
+    return usage +
            "\n"
            "Exit codes: 0 success, 1 bad input (nothing is written), a device that update did\n"
-           "not update, or standard output that cannot be written, 2 wrong usage. check, diff\n"
-           "and dump: 0 clean, 1 findings, a difference or damage, 2 trouble (a missing folder,\n"
-           "a file that cannot be read or is not well-formed) or wrong usage; with --json,\n"
-           "trouble prints {\"error\": ...}.\n";
+           "not update, or standard output that cannot be written, 2 wrong usage (and for\n"
+           "update: nothing sent). check, diff and dump: 0 clean, 1 findings, a difference or\n"
+           "damage, 2 trouble (a missing folder, a file that cannot be read or is not\n"
+           "well-formed) or wrong usage; with --json, trouble prints {\"error\": ...}.\n"
+           "Errors begin with \"vellicor-cli: \", or with FILE:LINE:COLUMN: for a line of a\n"
+           "file that is refused.\n";
 }
 
 int Run_Cli(std::span<const std::string> args, const std::filesystem::path& program_dir,

@@ -13,11 +13,13 @@ int Run_Build(const Cli_Invocation& invocation, Cli_Io& io) {
     if (!folder) {
         return Report_Failure(folder.error(), io);
     }
+    if (Show_Check_Errors(folder.value(), invocation.Has("--checked"), io)) {
+        return Cli_Bad_Input;
+    }
     App_State state;
     state.Exe_Dir = invocation.program_dir;
     state.Active_Conf_Dir = folder.value();
     Set_Files(state);
-    Warn_Of_Check_Errors(folder.value(), io);
     Image_Build image;
     const Status status = Device_Updater{}.Build_Update_Banks(image, state);
     return status ? Cli_Success : Report_Failure(status.error(), io);

@@ -5,8 +5,8 @@
 
 namespace vellicor {
 
-// Exit codes: 0 no error (warnings at most), 1 an error found, 2 a folder or file that cannot
-// be read.
+// Exit codes: 0 no error (warnings at most), 1 an error found (with --strict: any finding), 2 a
+// folder or file that cannot be read.
 int Run_Check(const Cli_Invocation& invocation, Cli_Io& io) {
     const bool json = invocation.Has("--json");
     const Result<std::filesystem::path> folder = Config_Folder(invocation.positionals[0]);
@@ -28,7 +28,8 @@ int Run_Check(const Cli_Invocation& invocation, Cli_Io& io) {
         io.out << Findings_Text(findings.value(), io.strings) << errors << " error(s), "
                << findings.value().size() - errors << " warning(s)\n";
     }
-    return Has_Errors(findings.value()) ? Cli_Bad_Input : Cli_Success;
+    const bool strict_fails = invocation.Has("--strict") && !findings.value().empty();
+    return Has_Errors(findings.value()) || strict_fails ? Cli_Bad_Input : Cli_Success;
 }
 
 } // namespace vellicor

@@ -9,14 +9,16 @@
 
 namespace vellicor {
 
-// Exit codes: 0 a sound bank file, 1 a damaged file or none of the banks, 2 a file that cannot
-// be read (and wrong usage).
+// FILE "-" reads standard input. Exit codes: 0 a sound bank file, 1 a damaged file or none of the
+// banks, 2 a file that cannot be read (and wrong usage).
 int Run_Dump(const Cli_Invocation& invocation, Cli_Io& io) {
     const bool json = invocation.Has("--json");
     // The front door has checked that --bank is 1, 2 or 3.
     const int bank = invocation.Has("--bank") ? invocation.Value("--bank")[0] - '0' : 0;
-    const std::filesystem::path path = Utf8_Path(invocation.positionals[0]);
-    const Result<std::string> content = Read_File(path);
+    const std::string& name = invocation.positionals[0];
+    const std::filesystem::path path =
+        name == Standard_Stream_Name ? std::filesystem::path("standard input") : Utf8_Path(name);
+    const Result<std::string> content = Read_Input(name, io.in);
     if (!content) {
         return Report_Failure_Json(content.error(), json, Cli_Trouble, io);
     }

@@ -11,9 +11,9 @@ int Run_Esi(const Cli_Invocation& invocation, Cli_Io& io) {
         return Report_Failure(folder.error(), io);
     }
     const Image_Sources files = Image_Sources_Of(folder.value());
-    const Status status = Create_ESI_File(files.File_ParGen, files.File_EtherCAT_Slave,
-                                          Utf8_Path(invocation.positionals[1]));
-    return status ? Cli_Success : Report_Failure(status.error(), io);
+    const std::string& out = invocation.positionals[1];
+    return Write_Output(
+        out, ESI_File_Text(files.File_ParGen, files.File_EtherCAT_Slave, Utf8_Path(out)), io);
 }
 
 } // namespace vellicor

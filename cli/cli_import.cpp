@@ -9,7 +9,7 @@ namespace vellicor {
 int Run_Import(const Cli_Invocation& invocation, Cli_Io& io) {
     return With_Csv_Table(
         invocation, "import", io, [&](Csv_Table table, const std::filesystem::path& folder) {
-            const Result<std::string> csv = Read_File(Utf8_Path(invocation.positionals[2]));
+            const Result<std::string> csv = Read_Input(invocation.positionals[2], io.in);
             if (!csv) {
                 return Report_Failure(csv.error(), io);
             }

@@ -19,10 +19,8 @@ int Run_Report(const Cli_Invocation& invocation, Cli_Io& io) {
     const std::vector<Finding> findings =
         Check_Configuration(view.value(), User_Decimal_Separator());
     const std::string name = Path_Utf8(folder.value().filename());
-    const Status written =
-        Write_File_Atomic(Utf8_Path(invocation.positionals[1]),
-                          Configuration_Report(name, view.value(), findings, io.strings));
-    return written ? Cli_Success : Report_Failure(written.error(), io);
+    return Write_Output(invocation.positionals[1],
+                        Configuration_Report(name, view.value(), findings, io.strings), io);
 }
 
 } // namespace vellicor

@@ -26,13 +26,18 @@ int Run_Script(const Cli_Invocation& invocation, Cli_Io& io) {
     input.Read_Back = choice.Read_Back;
     input.Master_Dir = Join_Path(invocation.program_dir, Master_Folder_Name);
     input.Active_Conf_Dir = folder.value();
+    if (const std::optional<Failure> refused = Firmware_Refusal(input.Master_Dir, input.Option)) {
+        return Report_Failure(*refused, io);
+    }
     // No script is written while an updater beside the program may still be reading its own.
     if (const Status free = Device_Updater{}.Updater_Free(invocation.program_dir); !free) {
         return Report_Failure(free.error(), io);
     }
-    const Status status =
-        Compile_XML_Parameter_New_Boot(input, Utf8_Path(invocation.positionals[1]));
-    return status ? Cli_Success : Report_Failure(status.error(), io);
+    if (choice.Option != static_cast<int>(Update_Option::Firmware)) {
+        Warn_Of_Stale_Banks(folder.value(), io);
+    }
+    const std::string& out = invocation.positionals[1];
+    return Write_Output(out, Update_Script_Text(input, Utf8_Path(out)), io);
 }
 
 } // namespace vellicor

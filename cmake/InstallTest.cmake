@@ -145,13 +145,15 @@ as_member(${second} COMMAND cp LANGUAGE/English.lng LANGUAGE/Deutsch.lng)
 expect_success("A new language file by a member")
 
 # Without the range the member's echo is refused (837); with it the device answers, and the
-# update ends with 931 as the updater is not installed.
-as_member(${second} BEFORE true COMMAND ./vellicor-cli update PROJECTS/Line1 --ip 127.0.0.1)
+# update ends with 931 as the updater is not installed. The configuration alone: the package's
+# MASTER holds no firmware image, which update never sends without.
+as_member(${second} BEFORE true COMMAND ./vellicor-cli update PROJECTS/Line1 --ip 127.0.0.1
+                                        --option 2)
 if(NOT out MATCHES "echo failed")
   message(FATAL_ERROR "A member's echo without the range:\n${out}${err}")
 endif()
 as_member(${second} BEFORE "${tool_sysctl} -q -p '${ping_conf}'"
-          COMMAND ./vellicor-cli update PROJECTS/Line1 --ip 127.0.0.1)
+          COMMAND ./vellicor-cli update PROJECTS/Line1 --ip 127.0.0.1 --option 2)
 if(NOT out MATCHES "updater not started" OR NOT err MATCHES "Error! The program cannot be started: ")
   message(FATAL_ERROR "A member's update through the package's range (${result}):\n${out}${err}")
 endif()

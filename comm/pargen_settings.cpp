@@ -217,6 +217,70 @@ std::vector<ParGen_Key_Text> ParGen_Key_Texts(const TParGen_Settings& settings) 
     return texts;
 }
 
+namespace {
+
+const Key_Entry* Key_Named(std::string_view name) {
+    const auto found = std::find_if(Keys.begin(), Keys.end(),
+                                    [name](const Key_Entry& key) { return key.name == name; });
+    return found == Keys.end() ? nullptr : &*found;
+}
+
+Failure Unknown_Setting(std::string_view key) {
+    return Failure::Text(Msg_Unknown_Setting).literal(std::string(key));
+}
+
+} // namespace
+
+Status Set_ParGen_Key(TParGen_Settings& settings, std::string_view key, std::string_view value) {
+    const Key_Entry* entry = Key_Named(key);
+    if (entry == nullptr) {
+        return Unknown_Setting(key);
+    }
+    const auto not_offered = [&](std::span<const std::string_view> values) {
+        std::string list;
+        for (const std::string_view offered : values) {
+            list += (list.empty() ? "" : ", ") + std::string(offered);
+        }
+        return Failure::Text(Msg_Setting_Not_Offered)
+            .literal(std::string(key) + "=" + std::string(value))
+            .text(Msg_Setting_Takes)
+            .literal(list);
+    };
+    switch (entry->kind) {
+    case Key_Kind::Text:
+        settings.*entry->text = std::string(value);
+        return {};
+    case Key_Kind::Flag: {
+        static constexpr std::array<std::string_view, 2> Flags{"0", "1"};
+        const bool not_in_model = entry->flag == &TParGen_Settings::Eth_Conn_DHCP_WiFi;
+        const std::span<const std::string_view> values =
+            not_in_model ? std::span<const std::string_view>(Flags).first(1) : Flags;
+        if (std::find(values.begin(), values.end(), value) == values.end()) {
+            return not_offered(values);
+        }
+        settings.*entry->flag = value == "1";
+        return {};
+    }
+    default: {
+        const std::span<const std::string_view> list = List_Of(entry->kind);
+        const auto found = std::find(list.begin(), list.end(), value);
+        if (found == list.end()) {
+            return not_offered(list);
+        }
+        settings.*entry->position = static_cast<int>(found - list.begin());
+        return {};
+    }
+    }
+}
+
+Result<std::string> ParGen_Key_Value(const TParGen_Settings& settings, std::string_view key) {
+    const Key_Entry* entry = Key_Named(key);
+    if (entry == nullptr) {
+        return Unknown_Setting(key);
+    }
+    return std::string(Field_Text(*entry, settings));
+}
+
 int Baud_to_Index(std::string_view text) {
     const std::int32_t rate = Text_To_Int32(text, 4800);
     for (std::size_t i = 0; i < Baud_Rates.size(); ++i) {

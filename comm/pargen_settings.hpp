@@ -109,6 +109,16 @@ struct ParGen_Key_Text {
 // The 36 keys in file order, each with the text Save_ParGen writes for it. Cannot fail.
 std::vector<ParGen_Key_Text> ParGen_Key_Texts(const TParGen_Settings& settings);
 
+// Sets the field of `key` (named as in the file) from `value` as the communication dialog offers
+// it: a text key takes any text (Controllo_Dati judges it), a flag "1" or "0", a list key one of
+// its list's texts exactly as the file stores it; Eth_Conn_DHCP_WiFi, which this model does not
+// offer, only "0". Fails with Msg_Unknown_Setting and the key, or Msg_Setting_Not_Offered,
+// KEY=VALUE, Msg_Setting_Takes and the values; `settings` is unchanged then.
+Status Set_ParGen_Key(TParGen_Settings& settings, std::string_view key, std::string_view value);
+
+// The text Save_ParGen writes for `key`; fails with Msg_Unknown_Setting and the key.
+Result<std::string> ParGen_Key_Value(const TParGen_Settings& settings, std::string_view key);
+
 // Baud-list position of a baud-rate text (integer-text rule, 4800 when it does not convert);
 // every rate not in the list gives 2 ("4800"). Total.
 int Baud_to_Index(std::string_view text);

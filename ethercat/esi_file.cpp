@@ -407,7 +407,7 @@ std::optional<std::string> ESI_Unstorable_Text(std::string_view device_name,
     return std::nullopt;
 }
 
-Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
+Result<std::string> Storable_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
     // The one rule of every XML writer: a value the file would not give back is refused, never
     // changed or left out.
     const auto names = [](const std::vector<TEtherCAT_Rule>& rules) {
@@ -421,7 +421,12 @@ Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_pat
             data.Device_Name, names(data.Master_To_Slave), names(data.Slave_To_Master))) {
         return Unstorable_Value(esi_path, *text);
     }
-    return Write_File_Atomic(esi_path, ESI_Text(data));
+    return ESI_Text(data);
+}
+
+Status Write_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path) {
+    const Result<std::string> text = Storable_ESI_Text(data, esi_path);
+    return text ? Write_File_Atomic(esi_path, text.value()) : Status(text.error());
 }
 
 std::filesystem::path ESI_File_Name(const std::filesystem::path& chosen) {
@@ -432,14 +437,21 @@ std::filesystem::path ESI_File_Name(const std::filesystem::path& chosen) {
     return file;
 }
 
-Status Create_ESI_File(const std::filesystem::path& file_pargen,
-                       const std::filesystem::path& file_ethercat_slave,
-                       const std::filesystem::path& esi_path) {
+Result<std::string> ESI_File_Text(const std::filesystem::path& file_pargen,
+                                  const std::filesystem::path& file_ethercat_slave,
+                                  const std::filesystem::path& esi_path) {
     Result<ESI_Data> data = Load_ESI_Data(file_pargen, file_ethercat_slave);
     if (!data) {
         return data.error();
     }
-    return Write_ESI_Text(data.value(), esi_path);
+    return Storable_ESI_Text(data.value(), esi_path);
+}
+
+Status Create_ESI_File(const std::filesystem::path& file_pargen,
+                       const std::filesystem::path& file_ethercat_slave,
+                       const std::filesystem::path& esi_path) {
+    const Result<std::string> text = ESI_File_Text(file_pargen, file_ethercat_slave, esi_path);
+    return text ? Write_File_Atomic(esi_path, text.value()) : Status(text.error());
 }
 
 } // namespace vellicor

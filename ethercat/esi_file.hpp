@@ -3,6 +3,7 @@
 #include "base/failure.hpp"
 
 #include <filesystem>
+#include <string>
 
 namespace vellicor {
 
@@ -13,6 +14,12 @@ namespace vellicor {
 Status Create_ESI_File(const std::filesystem::path& file_pargen,
                        const std::filesystem::path& file_ethercat_slave,
                        const std::filesystem::path& esi_path);
+
+// The text Create_ESI_File writes to `esi_path` (named in its messages only). Fails as
+// Create_ESI_File does before it writes.
+Result<std::string> ESI_File_Text(const std::filesystem::path& file_pargen,
+                                  const std::filesystem::path& file_ethercat_slave,
+                                  const std::filesystem::path& esi_path);
 
 // The filter of the save dialog for ESI files.
 inline constexpr const char* ESI_File_Filter = "EtherCAT ESI File (*.xml)";

@@ -66,6 +66,10 @@ std::optional<std::string> ESI_Unstorable_Text(std::string_view device_name,
                                                const std::vector<std::string>& output_names,
                                                const std::vector<std::string>& input_names);
 
+// The ESI text, when every name can be held by the file written to `esi_path`. Fails as
+// Write_ESI_Text does before it writes.
+Result<std::string> Storable_ESI_Text(const ESI_Data& data, const std::filesystem::path& esi_path);
+
 // Writes the ESI text to `esi_path`, replacing it atomically. Fails with Msg_File_Not_Writable,
 // writing nothing: naming the device name (EtherCAT_Slave_Name) or the entry whose name holds a
 // character that no XML file can hold (as Save_Xml_File refuses it), or when the file cannot be

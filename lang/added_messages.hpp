@@ -271,6 +271,23 @@ inline constexpr auto Added_Messages = std::to_array<Added_Message>({
      "Warning! The editor cannot show the Sentence, Data Field or Post Ope of these rows of the "
      "file (they differ from the lists in letter case or blanks): OK saves them empty, and "
      "leaves out a row without a Sentence. Rows: "},
+    {Msg_Fleet_No_Folder, "Error! A fleet line names a device address and then its "
+                          "configuration folder, but the folder is missing."},
+    {Msg_Address_Repeated, "Warning! This device address was given before, on line "},
+    {Msg_Address_Repeated_End, ": the device is updated once, as that line says."},
+    {Msg_Unknown_Setting, "Error! ParGen.xml has no setting of this name: "},
+    {Msg_Setting_Not_Offered, "Error! The communication settings do not offer this value: "},
+    {Msg_Setting_Takes, ". The setting takes: "},
+    {Msg_Banks_Not_Built, "Warning! The bank files have not been built, so the updater would "
+                          "find none: build the configuration first. Missing: "},
+    {Msg_Banks_Older, "Warning! The bank files are older than the configuration's files, so the "
+                      "updater would write the configuration as it was: build it again. Newer: "},
+    {Msg_Firmware_Refused, "Error! The firmware image to write into the device is missing, so no "
+                           "firmware is sent: "},
+    {Msg_Firmware_Refused_End,
+     ". Put the image there, or choose the update option 2 to write only the configuration."},
+    {Msg_Checked_Refused, "Error! The consistency check found errors, so the configuration is "
+                          "refused: no bank file is written and nothing is sent. Folder: "},
 });
 
 } // namespace vellicor

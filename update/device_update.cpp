@@ -92,11 +92,15 @@ Update_Outcome Device_Updater::Execute_Update(App_State& state, const Update_Cho
     script.Read_Back = choice.Read_Back;
     script.Master_Dir = state.Master_Dir;
     script.Active_Conf_Dir = state.Active_Conf_Dir;
-    if (Status written =
-            Compile_XML_Parameter_New_Boot(script, Join_Path(state.Exe_Dir, Update_Script_Name));
+    // The program's folder is swept of dead writers' leftovers once per folder, not once per
+    // device: its listing grows with what an updater leaves there.
+    const Leftovers leftovers = swept_dir_ == state.Exe_Dir ? Leftovers::Keep : Leftovers::Remove;
+    if (Status written = Compile_XML_Parameter_New_Boot(
+            script, Join_Path(state.Exe_Dir, Update_Script_Name), leftovers);
         !written) {
         return {Update_Result::Script_Not_Written, written.error(), {}, false, {}};
     }
+    swept_dir_ = state.Exe_Dir;
     Result<Program_Run> run =
         Start_Program(Join_Path(state.Exe_Dir, Updater_Program_Name), {}, 0, state.Exe_Dir,
                       settings.Updater_Limit, settings.Updater_Output, &lock);

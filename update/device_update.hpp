@@ -100,6 +100,7 @@ public:
 
 private:
     Program_Run updater_;
+    std::filesystem::path swept_dir_; // where a script was written, the leftovers removed
 };
 
 } // namespace vellicor

@@ -107,17 +107,24 @@ Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document&
     return {};
 }
 
-Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
-                                      const std::filesystem::path& script_path) {
+Result<std::string> Update_Script_Text(const Update_Script_Input& input,
+                                       const std::filesystem::path& script_path) {
     pugi::xml_document document;
     if (Status built = Build_Update_Script(input, document); !built) {
-        return built;
+        return built.error();
     }
     // The updater reads the bank files the script names: a set save cut off must be finished.
     if (Status completed = Complete_File_Set(Join_Path(input.Active_Conf_Dir, "bin")); !completed) {
-        return completed;
+        return completed.error();
     }
-    return Save_Xml_File(document, script_path);
+    return Storable_Xml_Text(document, script_path);
+}
+
+Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
+                                      const std::filesystem::path& script_path,
+                                      Leftovers leftovers) {
+    const Result<std::string> text = Update_Script_Text(input, script_path);
+    return text ? Write_File_Atomic(script_path, text.value(), leftovers) : Status(text.error());
 }
 
 } // namespace vellicor

@@ -2,6 +2,7 @@
 
 #include "app/app_state.hpp"
 #include "base/failure.hpp"
+#include "base/file_io.hpp"
 
 #include <array>
 #include <filesystem>
@@ -31,12 +32,20 @@ struct Update_Script_Input {
 // Msg_Unknown_Update_Option, leaving the document empty, when the option is not 0, 1 or 2.
 Status Build_Update_Script(const Update_Script_Input& input, pugi::xml_document& document);
 
+// The text Compile_XML_Parameter_New_Boot writes to `script_path` (named in its messages only):
+// the script built, the cut-off save of the bank files completed. Fails as it does before it
+// writes.
+Result<std::string> Update_Script_Text(const Update_Script_Input& input,
+                                       const std::filesystem::path& script_path);
+
 // Builds the script, completes a cut-off save of the configuration's bank files
 // (Complete_File_Set) and replaces `script_path` with the script atomically. Fails as
 // Build_Update_Script does, or as Save_Xml_File does when a text or folder would not read back
 // unchanged (a control character, an ill-formed byte) or the file cannot be written; the old file
 // then stays.
+// `leftovers` as Write_File_Atomic takes it.
 Status Compile_XML_Parameter_New_Boot(const Update_Script_Input& input,
-                                      const std::filesystem::path& script_path);
+                                      const std::filesystem::path& script_path,
+                                      Leftovers leftovers = Leftovers::Remove);
 
 } // namespace vellicor

@@ -610,6 +610,40 @@ TEST_F(FileIo, WriterReplacesOnlyRegularFiles) {
     }
 }
 
+// A program's output may be a pipe or a device (/dev/stdout, /dev/null): written into as a
+// stream, where the atomic save refuses it and never follows the link to a file beside it.
+TEST_F(FileIo, OutputGoesIntoPipesAndDevicesAsAStream) {
+    if (!fs::exists("/proc/self/fd")) {
+        GTEST_SKIP() << "no /proc/self/fd";
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const fs::path pipe_end = "/proc/self/fd/" + std::to_string(fds[1]); // as /dev/stdout ends
+    const Status atomic = Write_File_Atomic(pipe_end, "x");
+    ASSERT_FALSE(atomic);
+    EXPECT_NE(Reason(atomic).find("FIFO"), std::string::npos) << Reason(atomic);
+    ASSERT_TRUE(Write_Output_File(pipe_end, "through the pipe"))
+        << Reason(Write_Output_File(pipe_end, ""));
+    ::close(fds[1]);
+    char buffer[64] = {};
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(::read(fds[0], buffer, sizeof buffer))),
+              "through the pipe");
+    ::close(fds[0]);
+
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.xml").c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const Status unread = Write_Output_File(dir_ / "fifo.xml", "x");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "never waits";
+    ASSERT_FALSE(unread);
+    EXPECT_NE(Reason(unread).find("no program reads"), std::string::npos) << Reason(unread);
+
+    EXPECT_TRUE(Write_Output_File("/dev/null", "x"));
+    Write_Text(dir_ / "a.xml", "old");
+    ASSERT_TRUE(Write_Output_File(dir_ / "a.xml", "new"));
+    EXPECT_EQ(Text(dir_ / "a.xml"), "new");
+    EXPECT_EQ(Entry_Names(dir_), (std::vector<std::string>{"a.xml", "fifo.xml"}));
+}
+
 TEST_F(FileIo, WriterFollowsLinksKeepsPermissionsAndTakesLongNames) {
     fs::create_directory(dir_ / "real");
     Write_Text(dir_ / "real" / "a.xml", "old");

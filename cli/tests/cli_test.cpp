@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -52,7 +53,8 @@ protected:
     }
 
     void SetUp() override {
-        std::filesystem::create_directories(root_ / "program");
+        std::filesystem::create_directories(root_ / "program" / "MASTER");
+        Write_Text(root_ / "program" / "MASTER" / "Img4512A.sim", "firmware");
         std::filesystem::copy(Fixture, root_ / "line1");
         conf_ = (root_ / "line1").string();
     }
@@ -88,7 +90,7 @@ protected:
     std::string conf_;
 };
 
-TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
+TEST_F(Cli, WrongUsage_ExitsWithTwoAndOneLineOnStandardError) {
     const std::string out = (root_ / "out.xml").string();
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -120,8 +122,20 @@ TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
         {"update", conf_, "--ip", "127.0.0.1", "--verbose", "1"},
         {"update", conf_, "--ip"},
         {"update", "--ip", "127.0.0.1"},
+        {"update", conf_, "--fleet", "x"},
+        {"update", "--fleet", "x", "--ip", "127.0.0.1"},
         {"build", "--", "--", conf_},
         {"build", conf_, "--", "--json"},
+        {"build", conf_, "--checked=1"},
+        {"check", conf_, "--json=yes"},
+        {"script", conf_, out, "--ip=1.2.3.4", "--option=3", "--read-back=0"},
+        {"set", conf_},
+        {"set", conf_, "Ethernet_IP1"},
+        {"set", conf_, "=5"},
+        {"set", "--from", conf_, "Ethernet_IP1=5"},
+        {"get", conf_},
+        {"help", "frobnicate"},
+        {"help", "build", "esi"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -131,7 +145,13 @@ TEST_F(Cli, WrongUsage_ExitsWithTwoAndUsageOnStandardError) {
         SCOPED_TRACE("arguments:" + joined);
         const Run_Output run = Run(args);
         EXPECT_EQ(run.code, Cli_Wrong_Usage);
-        EXPECT_NE(run.err.find(Cli_Usage()), std::string::npos);
+        // One line that says what is wrong and where to read how it is right.
+        EXPECT_TRUE(run.err.starts_with("vellicor-cli: ")) << run.err;
+        const std::string help = args.empty() || args[0] == "frobnicate" || args[0] == "help"
+                                     ? "(see 'vellicor-cli --help')\n"
+                                     : "(see 'vellicor-cli help " + args[0] + "')\n";
+        EXPECT_TRUE(run.err.ends_with(help)) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.out.empty());
         EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
         EXPECT_FALSE(std::filesystem::exists(root_ / "line1" / "bin"));
@@ -155,22 +175,45 @@ TEST_F(Cli, WrongUsage_QuotesTheArgumentVisibly) {
         SCOPED_TRACE(c.problem);
         const Run_Output run = Run(c.args);
         EXPECT_EQ(run.code, Cli_Wrong_Usage);
-        EXPECT_TRUE(run.err.starts_with("vellicor-cli: " + c.problem + "\n")) << run.err;
+        EXPECT_TRUE(run.err.starts_with("vellicor-cli: " + c.problem + " (see '")) << run.err;
     }
 }
 
-TEST_F(Cli, Help_PrintsUsageOnStandardOutput) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"-h"}, {"build", "--help"}, {"update", conf_, "-h", "--ips"}}) {
-        const Run_Output run = Run(args);
+TEST_F(Cli, Help_PrintsTheUsageOrThatOfOneSubcommand) {
+    const Run_Output build_help = Run({"help", "build"});
+    EXPECT_TRUE(
+        build_help.out.starts_with("Usage:\n  vellicor-cli build CONFIG_DIR [--checked]\n\n"))
+        << build_help.out;
+    EXPECT_NE(build_help.out.find("--checked "), std::string::npos);
+    EXPECT_EQ(build_help.out.find("vellicor-cli esi"), std::string::npos);
+    const Run_Output update_help = Run({"help", "update"});
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--help"}, Cli_Usage()},
+        {{"-h"}, Cli_Usage()},
+        {{"help"}, Cli_Usage()},
+        {{"build", "--help"}, build_help.out},
+        {{"build", "-h", "--frobnicate"}, build_help.out},
+        {{"update", conf_, "-h", "--ips"}, update_help.out},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Run_Output run = Run(c.args);
         EXPECT_EQ(run.code, Cli_Success);
-        EXPECT_EQ(run.out, Cli_Usage());
+        EXPECT_EQ(run.out, c.out);
         EXPECT_TRUE(run.err.empty());
+    }
+    // Every line of the usage fits a terminal of 100 columns.
+    std::istringstream usage(Cli_Usage());
+    for (std::string line; std::getline(usage, line);) {
+        EXPECT_LE(line.size(), 100u) << line;
     }
     // After "--" it is a name like any other.
     const Run_Output named = Run({"build", "--", "-h"});
     EXPECT_EQ(named.code, Cli_Bad_Input);
-    EXPECT_EQ(named.err, "Error! The configuration folder does not exist: -h\n");
+    EXPECT_EQ(named.err, "vellicor-cli: Error! The configuration folder does not exist: -h\n");
     EXPECT_NE(
         Cli_Usage().find("vellicor-cli script CONFIG_DIR OUT_FILE --ip A.B.C.D --option 0|1|2 "
                          "--read-back 0|1"),
@@ -265,11 +308,13 @@ TEST_F(Cli, MissingConfigFolder_SaysSoAndCreatesNothing) {
                  {"check", conf}}) {
             SCOPED_TRACE(args[0] + " " + args[1]);
             const Run_Output run = Run(args);
-            EXPECT_EQ(run.code, args[0] == "check" ? Cli_Trouble : Cli_Bad_Input);
-            EXPECT_EQ(run.err,
-                      conf == missing
-                          ? "Error! The configuration folder does not exist: " + conf + "\n"
-                          : "Error! Project not Valid: " + conf + "\n");
+            EXPECT_EQ(run.code,
+                      args[0] == "check" || args[0] == "update" ? Cli_Trouble : Cli_Bad_Input);
+            EXPECT_EQ(run.err, conf == missing
+                                   ? "vellicor-cli: Error! The configuration folder does not "
+                                     "exist: " +
+                                         conf + "\n"
+                                   : "vellicor-cli: Error! Project not Valid: " + conf + "\n");
             EXPECT_FALSE(std::filesystem::exists(root_ / "nowhere"));
             EXPECT_FALSE(std::filesystem::exists(root_ / "out.xml"));
         }
@@ -353,9 +398,9 @@ TEST_F(Cli, OutFileOfTheConfigurationItself_IsRefused) {
                 args = {"update", conf_, "--ip", "127.0.0.1"};
             }
             const Run_Output run = Run(args);
-            EXPECT_EQ(run.code, Cli_Bad_Input);
-            EXPECT_EQ(run.err, "Error! This file belongs to the configuration or to the device "
-                               "update and cannot be replaced: " +
+            EXPECT_EQ(run.code, subcommand == "update" ? Cli_Nothing_Sent : Cli_Bad_Input);
+            EXPECT_EQ(run.err, "vellicor-cli: Error! This file belongs to the configuration or to "
+                               "the device update and cannot be replaced: " +
                                    (subcommand == "update" ? script : out).string() + "\n");
         }
     }
@@ -399,8 +444,8 @@ TEST_F(Cli, OutFileThatTheBuildOrTheUpdateHoldsOrReads_IsRefused) {
             SCOPED_TRACE(subcommand + " to " + out.string());
             const Run_Output run = Run(Writing_To(subcommand, out));
             EXPECT_EQ(run.code, Cli_Bad_Input);
-            EXPECT_EQ(run.err, "Error! This file belongs to the configuration or to the device "
-                               "update and cannot be replaced: " +
+            EXPECT_EQ(run.err, "vellicor-cli: Error! This file belongs to the configuration or to "
+                               "the device update and cannot be replaced: " +
                                    out.string() + "\n");
         }
     }
@@ -734,7 +779,8 @@ TEST_F(Cli, ExportImport_RoundTripAndRefusal) {
                     .ok());
     run = Run({"import", conf_, "ethercat", csv.string()});
     EXPECT_EQ(run.code, Cli_Bad_Input);
-    EXPECT_TRUE(run.err.starts_with("Error in CSV row 2, column 5 (InitValue): ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("vellicor-cli: Error in CSV row 2, column 5 (InitValue): "))
+        << run.err;
     EXPECT_EQ(Read_File(file).value(), before);
 
     EXPECT_EQ(Run({"export", conf_, "profinet", csv.string()}).code, Cli_Wrong_Usage);
@@ -766,12 +812,13 @@ TEST_F(Cli, MessagesFollowTheConfiguratorsLanguage) {
         std::vector<std::string> args;
         int code;
     } cases[] = {{{"check", missing}, Cli_Trouble},
-                 {{"update", missing, "--ip", "127.0.0.1"}, Cli_Bad_Input}};
+                 {{"update", missing, "--ip", "127.0.0.1"}, Cli_Nothing_Sent}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
         const Run_Output run = Run(c.args);
         EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.err, "Fehler! Den Konfigurationsordner gibt es nicht:" + missing + "\n");
+        EXPECT_EQ(run.err,
+                  "vellicor-cli: Fehler! Den Konfigurationsordner gibt es nicht:" + missing + "\n");
     }
 }
 
@@ -920,6 +967,22 @@ TEST_F(Cli, RealProgram_ASetFolderThatCannotBeListedIsNeverTakenAsComplete) {
     EXPECT_FALSE(std::filesystem::exists(bin / ".vlc-set.journal"));
 }
 #endif
+
+// "esi CONFIG /dev/stdout | head": the file written into the pipe, as "esi CONFIG -" writes it.
+TEST_F(Cli, RealProgram_WritesIntoAPipeNamedAsDevStdout) {
+    const std::string command =
+        std::string(VELLICOR_CLI) + " esi '" + conf_ + "' /dev/stdout 2>&1 | head -c 2000000";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(out, Run({"esi", conf_, "-"}).out);
+    EXPECT_TRUE(out.starts_with("<?xml")) << out.substr(0, 200);
+}
 
 TEST_F(Cli, RealProgram_AFullStandardOutputIsAFailure) {
     for (const auto& [args, code] : Unwritable_Output_Cases()) {

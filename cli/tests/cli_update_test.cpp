@@ -29,7 +29,8 @@ struct Run_Output {
 class Cli_Update : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(program_);
+        std::filesystem::create_directories(program_ / "MASTER");
+        testing::Write_Text(program_ / "MASTER" / "Img4512A.sim", "firmware");
         std::filesystem::copy(std::filesystem::path(VELLICOR_TEST_DATA_DIR) / "line1", conf_);
         // The stand-in notes the address of each script it finds, keeps a copy of it, and fails
         // with 5 for an address that has a "fail-<address>" file beside it.
@@ -71,8 +72,8 @@ protected:
         for (const std::vector<std::string>& args : writers) {
             SCOPED_TRACE(args[0]);
             const Run_Output run = Run_Command(args);
-            EXPECT_EQ(run.code, Cli_Bad_Input);
-            EXPECT_EQ(run.err, message);
+            EXPECT_EQ(run.code, args[0] == "update" ? Cli_Nothing_Sent : Cli_Bad_Input);
+            EXPECT_EQ(run.err, "vellicor-cli: " + message);
         }
         EXPECT_FALSE(std::filesystem::exists(root_ / "script.xml"));
     }
@@ -169,25 +170,27 @@ TEST_F(Cli_Update, ABadAddressIsRefusedBeforeAnythingIsBuiltOrSent) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--ips", file}, file + ":3: Error!!! Check the Ip Address: '127.0.0.2 # spare'\n"},
-        {{"--ips", zeros}, zeros + ":2: Error!!! Check the Ip Address: '127.000.0.1'\n"},
-        {{"--ip", "127.000.0.1"}, "Error!!! Check the Ip Address: '127.000.0.1'\n"},
-        {{"--ip", "127.0.0.010"}, "Error!!! Check the Ip Address: '127.0.0.010'\n"},
-        {{"--ip", "localhost"}, "Error!!! Check the Ip Address: 'localhost'\n"},
-        {{"--ip", "127.1"}, "Error!!! Check the Ip Address: '127.1'\n"},
+        {{"--ips", file}, file + ":3:1: Error!!! Check the Ip Address: '127.0.0.2 # spare'\n"},
+        {{"--ips", zeros}, zeros + ":2:1: Error!!! Check the Ip Address: '127.000.0.1'\n"},
+        {{"--ip", "127.000.0.1"}, "vellicor-cli: Error!!! Check the Ip Address: '127.000.0.1'\n"},
+        {{"--ip", "127.0.0.010"}, "vellicor-cli: Error!!! Check the Ip Address: '127.0.0.010'\n"},
+        {{"--ip", "localhost"}, "vellicor-cli: Error!!! Check the Ip Address: 'localhost'\n"},
+        {{"--ip", "127.1"}, "vellicor-cli: Error!!! Check the Ip Address: '127.1'\n"},
         {{"--ips", huge},
-         huge + ":2: Error!!! Check the Ip Address: '" + std::string(80, '1') + "...'\n"},
+         huge + ":2:1: Error!!! Check the Ip Address: '" + std::string(80, '1') + "...'\n"},
         {{"--ips", escape},
-         escape + ":1: Error!!! Check the Ip Address: '127.0.0.1\uFFFD[2J\uFFFD]0;owned'\n"},
-        {{"--ip", "1.2.3.4\x1B[2J"}, "Error!!! Check the Ip Address: '1.2.3.4\uFFFD[2J'\n"},
-        {{"--ips", none}, "Error! The address file holds no device address: " + none + "\n"},
+         escape + ":1:1: Error!!! Check the Ip Address: '127.0.0.1\uFFFD[2J\uFFFD]0;owned'\n"},
+        {{"--ip", "1.2.3.4\x1B[2J"},
+         "vellicor-cli: Error!!! Check the Ip Address: '1.2.3.4\uFFFD[2J'\n"},
+        {{"--ips", none},
+         "vellicor-cli: Error! The address file holds no device address: " + none + "\n"},
         // The reason is the system's own words ("No such file or directory", "File not found").
-        {{"--ips", missing}, "Error! The file cannot be read: " + missing + ": "},
+        {{"--ips", missing}, "vellicor-cli: Error! The file cannot be read: " + missing + ": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
         const Run_Output run = Run(c.args);
-        EXPECT_EQ(run.code, Cli_Bad_Input);
+        EXPECT_EQ(run.code, Cli_Nothing_Sent);
         if (c.message.ends_with("\n")) {
             EXPECT_EQ(run.err, c.message);
         } else {
@@ -230,7 +233,8 @@ TEST_F(Cli_Update, AddressesFromStandardInputAndFromNotepadFiles) {
               Cli_Success);
     EXPECT_EQ(testing::Read_Text(program_ / "ran.txt"), "127.0.0.1\n127.0.0.2\n127.0.0.1\n");
     const Run_Output empty = Run({"--ips", "-"});
-    EXPECT_EQ(empty.err, "Error! The address file holds no device address: standard input\n");
+    EXPECT_EQ(empty.err,
+              "vellicor-cli: Error! The address file holds no device address: standard input\n");
 }
 
 // build and update say what the consistency check finds wrong before they build anyway.
@@ -246,7 +250,7 @@ TEST_F(Cli_Update, BuildAndUpdateWarnOfTheChecksErrors) {
         const Run_Output run = Run_Command(args);
         EXPECT_EQ(run.code, Cli_Success) << run.err;
         EXPECT_TRUE(run.err.starts_with(
-            "Warning: The consistency check found errors in the configuration:\n"
+            "vellicor-cli: Warning: The consistency check found errors in the configuration:\n"
             "Error: NMEA 0183 listener row 1 "))
             << run.err;
         EXPECT_NE(run.err.find("runs past byte 1999"), std::string::npos) << run.err;
@@ -279,9 +283,9 @@ TEST_F(Cli_Update, AnUpdaterOfAnotherRunStopsTheUpdateBeforeItBuilds) {
               File_Lock::Outcome::Taken)
         << reason;
     const Run_Output run = Run({"--ip", "127.0.0.1"});
-    EXPECT_EQ(run.code, Cli_Bad_Input);
-    EXPECT_EQ(run.err, "Error! The updater started before is still running: wait until it ends "
-                       "before a new update or a new build of the banks.\n");
+    EXPECT_EQ(run.code, Cli_Nothing_Sent);
+    EXPECT_EQ(run.err, "vellicor-cli: Error! The updater started before is still running: wait "
+                       "until it ends before a new update or a new build of the banks.\n");
     EXPECT_FALSE(std::filesystem::exists(conf_ / "bin"));
     EXPECT_EQ(testing::Read_Text(program_ / "Ethernet_Update.xml"), "the running updater's script");
     EXPECT_FALSE(std::filesystem::exists(program_ / "ran.txt"));
