@@ -335,10 +335,12 @@ std::variant<Parsed, Usage_Problem> Parse(std::span<const std::string> args) {
 std::vector<std::filesystem::path> Bank_Sets_Of(const Parsed& run) {
     std::vector<std::filesystem::path> sets;
     const std::vector<std::string>& given = run.invocation.positionals;
-    if (run.subcommand->reads_bank_file) {
+    if (run.subcommand->reads_bank_file && !given.empty() && given[0] != Standard_Stream_Name) {
         sets.push_back(Full_Path(Utf8_Path(given[0])).parent_path());
     }
-    for (std::size_t i = 0; i < run.subcommand->positionals.size(); ++i) {
+    // Positionals that may be left out (update with --fleet) are not always there.
+    const std::size_t named = std::min(run.subcommand->positionals.size(), given.size());
+    for (std::size_t i = 0; i < named; ++i) {
         if (run.subcommand->positionals[i].starts_with("CONFIG")) {
             if (const Result<std::filesystem::path> folder = Config_Folder(given[i])) {
                 sets.push_back(Join_Path(folder.value(), Bin_Folder_Name));
