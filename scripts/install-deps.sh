@@ -3,10 +3,11 @@
 set -euo pipefail
 
 # zlib1g-dev and chromium: the report's picture test. iproute2 and procps: the install test brings up a network namespace's loopback and applies
-# the package's ICMP range there.
+# the package's ICMP range there. locales: a test compiles a German locale for the machine output
+# that never follows it.
 packages=(g++ make cmake pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev
           libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils
-          fonts-dejavu-core clang-format dpkg-dev zlib1g-dev chromium iproute2 procps)
+          fonts-dejavu-core clang-format dpkg-dev zlib1g-dev chromium iproute2 procps locales)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -241,11 +242,26 @@ TEST_F(Cli_Pipeline, ADryRunEchoesEachDeviceAndWritesNothing) {
 // Machine output never follows the locale: the SECONDS column keeps its "." under de_DE.
 TEST_F(Cli_Pipeline, SecondsAreWrittenWithAPointInEveryLocale) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+#if !defined(_WIN32)
+    // Where the system has no German locale installed, one compiled for the test (glibc reads
+    // LOCPATH at each setlocale).
+    const Temp_Folder locales;
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        const std::string made = "localedef -i de_DE -f UTF-8 '" +
+                                 (locales.path() / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(made.c_str()) == 0) {
+            ::setenv("LOCPATH", locales.path().c_str(), 1);
+        }
+    }
+#endif
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
         GTEST_SKIP() << "no de_DE locale on this machine";
     }
     const Run_Output run = Run({"update", ship1_.string(), "--ip", "127.0.0.1"});
     std::setlocale(LC_NUMERIC, previous.c_str());
+#if !defined(_WIN32)
+    ::unsetenv("LOCPATH");
+#endif
     EXPECT_EQ(run.code, Cli_Success) << run.err;
     EXPECT_TRUE(
         std::regex_search(run.out, std::regex(R"(\n127\.0\.0\.1 +updated +[0-9]+\.[0-9]\n)")))
