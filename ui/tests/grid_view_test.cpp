@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -263,6 +264,21 @@ private slots:
         QVERIFY(Table().Checked(1, 3));
         QVERIFY(view->Undo());
         QVERIFY(!view->Undo()); // two toggles, two steps
+    }
+
+    // Every box shows its own cell's state, also in a style that animates a control's changes
+    // (the Windows one), which must not take all the boxes for one control.
+    void CheckBoxes_EachShowsItsOwnState() {
+        Change([](Grid& g) { g.Set_Checked(1, 2, false); });
+        view->selectionModel()->setCurrentIndex(At(3, 1), QItemSelectionModel::NoUpdate);
+        view->clearSelection();
+        QTest::qWait(500); // past any transition of the style
+        view->viewport()->repaint();
+        const QImage shot = view->viewport()->grab().toImage();
+        const auto box = [&](int row) { return shot.copy(view->visualRect(At(1, row))); };
+        QCOMPARE(box(3), box(1));
+        QCOMPARE(box(4), box(1));
+        QVERIFY(box(2) != box(1));
     }
 
     void EnterKey_JumpsOnlyWithTheOption() {
