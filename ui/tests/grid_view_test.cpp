@@ -362,11 +362,12 @@ private slots:
         QVERIFY(view->User_Set_Text(3, 4, last, false));
         QVERIFY(view->User_Set_Text(3, 1, "short", false));
         view->Set_Current_Cell({1, 1});
-        view->setColumnWidth(3, 30);
+        view->setColumnWidth(3, 30); // or the style's least width of a section
+        const int narrow = view->columnWidth(3);
         QHeaderView& bar = *view->horizontalHeader();
-        const QPoint on_header(bar.sectionViewportPosition(3) + 15, bar.height() / 2);
+        const QPoint on_header(bar.sectionViewportPosition(3) + narrow / 2, bar.height() / 2);
         QTest::mouseDClick(bar.viewport(), Qt::LeftButton, {}, on_header);
-        QCOMPARE(view->columnWidth(3), 30);
+        QCOMPARE(view->columnWidth(3), narrow);
 
         state->Double_Click_Auto_Size = true;
         QTest::mouseDClick(bar.viewport(), Qt::LeftButton, {}, on_header);

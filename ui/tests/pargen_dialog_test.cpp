@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,7 +120,18 @@ private slots:
                 QVERIFY(panel.isVisible());
                 QVERIFY2(panel.y() > top, name);
                 top = panel.y();
-                QCOMPARE(Child<QToolButton>(panel, "Header").text(), caption);
+                QToolButton& header = Child<QToolButton>(panel, "Header");
+                QCOMPARE(header.text(), caption);
+                // A caption, not a pressed button: no part of it in the highlight colour.
+                const QImage look = header.grab().toImage();
+                const QRgb highlight = header.palette().color(QPalette::Highlight).rgb();
+                int lit = 0;
+                for (int y = 0; y < look.height(); ++y) {
+                    for (int x = 0; x < look.width(); ++x) {
+                        lit += look.pixel(x, y) == highlight ? 1 : 0;
+                    }
+                }
+                QVERIFY2(lit == 0, name);
             }
 
             struct Texts {
