@@ -105,10 +105,16 @@ posix_only=(
 )
 export GTEST_FILTER="-$(IFS=:; echo "${posix_only[*]}")"
 
-# The windows' Qt tests that do not run on Windows (cmake/RunEmulatedQtTest.cmake).
-qt_posix_only=(
+# The windows' Qt tests not run under Wine (cmake/RunEmulatedQtTest.cmake).
+qt_not_under_wine=(
+  # The one-at-a-time silent test server never takes the second query: under Wine the first
+  # query's connection stays open after its deadline.
+  Main_Window_Test::Options_CancelledCheckLeavesTheButtonToTheNextOpening
+  # Under Wine the main window's Build Banks, clicked while a run's updater still runs, leaves a
+  # modal dialog open until the test's watch rejects the hidden update dialog.
+  Boot_Dialog_Test::RunningUpdater_RefusesASecondUpdateAndARebuild
 )
-export VELLICOR_QT_TEST_SKIP="$(IFS=:; echo "${qt_posix_only[*]}")"
+export VELLICOR_QT_TEST_SKIP="$(IFS=:; echo "${qt_not_under_wine[*]}")"
 start_display() { # a private X display for the windows, as DISPLAY
   local fd_file="$build/xvfb.display"
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fd_file" >/dev/null 2>&1 &
@@ -120,13 +126,20 @@ start_display() { # a private X display for the windows, as DISPLAY
   export DISPLAY=":$(head -n 1 "$fd_file")"
 }
 start_display
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+# The server and Wine's own programs (its desktop on the display) start here, not under a test:
+# CTest would wait for them, as they keep the test's output open.
+"$wineserver" -p
+"$wine" wineboot >/dev/null 2>&1 || true
 
-(cd "$build" && ctest --output-on-failure -j "$jobs")
+# Not yet on Windows: the listener editor's test program ends in an access violation in the
+# first QTemporaryDir of its fixture (Qt's random generator writes through a wild pointer) under
+# Wine, though the same fixture works in the other programs and the editor itself opens there.
+not_on_windows=vellicor_ui_nmea_tests
+(cd "$build" && ctest --output-on-failure -j "$jobs" -E "^($not_on_windows)\$")
 
 if $pictures; then
   mkdir -p "$root/docs/windows"
   (cd "$build/bin" && "$wine" vellicor-window-pictures.exe "Z:$root/docs/windows")
 fi
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-"$wineserver" -k 2>/dev/null || true  # no server left running in the prefix

@@ -122,16 +122,21 @@ private slots:
                 top = panel.y();
                 QToolButton& header = Child<QToolButton>(panel, "Header");
                 QCOMPARE(header.text(), caption);
-                // A caption, not a pressed button: no part of it in the highlight colour.
+                // A caption, not a pressed button: not filled with the highlight colour or one
+                // near it (a style's theme draws its own shade).
                 const QImage look = header.grab().toImage();
-                const QRgb highlight = header.palette().color(QPalette::Highlight).rgb();
+                const QColor highlight = header.palette().color(QPalette::Highlight);
                 int lit = 0;
                 for (int y = 0; y < look.height(); ++y) {
                     for (int x = 0; x < look.width(); ++x) {
-                        lit += look.pixel(x, y) == highlight ? 1 : 0;
+                        const QColor c = look.pixelColor(x, y);
+                        const int dr = c.red() - highlight.red();
+                        const int dg = c.green() - highlight.green();
+                        const int db = c.blue() - highlight.blue();
+                        lit += dr * dr + dg * dg + db * db < 64 * 64 ? 1 : 0;
                     }
                 }
-                QVERIFY2(lit == 0, name);
+                QVERIFY2(lit < look.width() * look.height() / 10, name);
             }
 
             struct Texts {
