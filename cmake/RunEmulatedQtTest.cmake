@@ -1,11 +1,11 @@
 # Runs a Qt Test program built for another platform through EMULATOR (Wine) and prints its log.
 # Under Wine a Qt program's own standard output is lost, so the log goes to a file beside it.
 # The environment variable VELLICOR_QT_TEST_SKIP lists test functions not to run there, as
-# Class::Function separated by ":" (the Windows stage's list of what needs a POSIX system).
+# Class::Function separated by blanks (the Windows stage's list of what does not run there).
 #   cmake -DEMULATOR=... -DPROGRAM=... -DLOG=... -P RunEmulatedQtTest.cmake
 set(args)
 if(DEFINED ENV{VELLICOR_QT_TEST_SKIP} AND NOT "$ENV{VELLICOR_QT_TEST_SKIP}" STREQUAL "")
-  string(REPLACE ":" ";" skip "$ENV{VELLICOR_QT_TEST_SKIP}")
+  separate_arguments(skip UNIX_COMMAND "$ENV{VELLICOR_QT_TEST_SKIP}")
   execute_process(COMMAND ${EMULATOR} ${PROGRAM} -functions OUTPUT_VARIABLE listed ERROR_QUIET)
   string(REPLACE "\n" ";" functions "${listed}")
   get_filename_component(program_name "${PROGRAM}" NAME_WE)

@@ -79,6 +79,12 @@ qt_prefix=$("$root/scripts/build-windows-qt.sh" "$jobs" | tail -n 1)
 qt_options=(-DQT_HOST_PATH=/usr
             -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
 
+# A build folder configured with another Qt (built with other options or another toolchain)
+# is configured anew, so that no cached setting of the old one remains.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$qt_prefix/" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+
 # The Linux build's vellicor-cli, when there is one, to compare the update scripts with.
 host_cli="$root/build/bin/vellicor-cli"
 [ -x "$host_cli" ] || host_cli=
@@ -114,7 +120,7 @@ qt_not_under_wine=(
   # modal dialog open until the test's watch rejects the hidden update dialog.
   Boot_Dialog_Test::RunningUpdater_RefusesASecondUpdateAndARebuild
 )
-export VELLICOR_QT_TEST_SKIP="$(IFS=:; echo "${qt_not_under_wine[*]}")"
+export VELLICOR_QT_TEST_SKIP="${qt_not_under_wine[*]}"
 start_display() { # a private X display for the windows, as DISPLAY
   local fd_file="$build/xvfb.display"
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fd_file" >/dev/null 2>&1 &
@@ -133,11 +139,7 @@ trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EX
 "$wineserver" -p
 "$wine" wineboot >/dev/null 2>&1 || true
 
-# Not yet on Windows: the listener editor's test program ends in an access violation in the
-# first QTemporaryDir of its fixture (Qt's random generator writes through a wild pointer) under
-# Wine, though the same fixture works in the other programs and the editor itself opens there.
-not_on_windows=vellicor_ui_nmea_tests
-(cd "$build" && ctest --output-on-failure -j "$jobs" -E "^($not_on_windows)\$")
+(cd "$build" && ctest --output-on-failure -j "$jobs")
 
 if $pictures; then
   mkdir -p "$root/docs/windows"
