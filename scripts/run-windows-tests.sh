@@ -116,9 +116,6 @@ qt_not_under_wine=(
   # The one-at-a-time silent test server never takes the second query: under Wine the first
   # query's connection stays open after its deadline.
   Main_Window_Test::Options_CancelledCheckLeavesTheButtonToTheNextOpening
-  # Under Wine the main window's Build Banks, clicked while a run's updater still runs, leaves a
-  # modal dialog open until the test's watch rejects the hidden update dialog.
-  Boot_Dialog_Test::RunningUpdater_RefusesASecondUpdateAndARebuild
 )
 export VELLICOR_QT_TEST_SKIP="${qt_not_under_wine[*]}"
 start_display() { # a private X display for the windows, as DISPLAY

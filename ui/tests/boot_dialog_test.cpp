@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -427,7 +428,10 @@ private slots:
 
     void RunningUpdater_RefusesASecondUpdateAndARebuild() {
         Start();
-        Install_Updater(2s);
+        Install_Updater();
+        // The updater runs until the test lets it end, however slowly the system starts it.
+        const fs::path hold = Exe_Dir() / "stand_in_hold";
+        std::ofstream{hold};
         Boot().Set_Updater_Limit(100ms);
         Show_Boot();
         Type_Address("127.0.0.1");
@@ -445,6 +449,7 @@ private slots:
         QCOMPARE(Messages().lastShown()->text, T(vellicor::Msg_Updater_Still_Running));
         QCOMPARE(Messages().shownCount(), 2);
         QVERIFY(!fs::exists(state->Bin_Dir / "bank1.bin"));
+        fs::remove(hold);
         QTRY_VERIFY_WITH_TIMEOUT(!Boot().Updater_Running(), 5000);
     }
 };
