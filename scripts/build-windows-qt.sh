@@ -4,7 +4,8 @@
 # install prefix as its last line. Debian has no Qt for mingw-w64; the host's moc, rcc and uic
 # (qt6-base-dev-tools) do the code generation, so the source is the same Debian version as they.
 # The result is cached outside the checkout, keyed by that version, the options and the
-# compiler, so that only the first run on a machine builds it.
+# compiler, so that only the first run on a machine builds it. The Windows stage installs what it
+# needs (scripts/run-windows-tests.sh).
 # Usage: scripts/build-windows-qt.sh JOBS
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,22 +37,6 @@ prefix="$cache/qt-${version%%+*}-mingw-w64-$key"
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
-fi
-
-packages=(qt6-base-dev-tools dpkg-dev xz-utils ninja-build cmake g++-mingw-w64-x86-64-posix)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing: ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >&2
 fi
 
 work="$prefix.work"

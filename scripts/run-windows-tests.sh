@@ -26,7 +26,8 @@ for source in pugixml-1.13 expat-2.5.0; do
   fi
 done
 
-packages=(g++-mingw-w64-x86-64 wine64 googletest cmake make libxml2-utils xvfb xauth)
+packages=(g++-mingw-w64-x86-64 wine64 googletest cmake make libxml2-utils xvfb xauth
+          qt6-base-dev-tools dpkg-dev xz-utils ninja-build)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
