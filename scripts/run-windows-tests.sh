@@ -4,9 +4,14 @@
 # files the Windows build wrote and vellicor-cli.exe on the golden configurations. pugixml and
 # expat have no mingw-w64 package: they are built from the unmodified upstream sources in
 # ../shared/third_party/ (static, with their own CMake files), GoogleTest from Debian's sources.
+# The configurator and its Qt tests too, with a Qt for Windows built once per machine from
+# Debian's source (scripts/build-windows-qt.sh); they run on a private Xvfb display.
 # Installs the Debian packages it needs when any is missing. Non-interactive: its own Wine
-# prefix inside the build folder, no display, no Wine messages.
+# prefix inside the build folder, no Wine messages.
+# With --pictures, it also renders every window as the Windows build draws it into docs/windows/.
 set -euo pipefail
+pictures=false
+[ "${1:-}" = --pictures ] && pictures=true
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-windows"
 jobs=$(nproc) # the Linux stages are done when this runs
@@ -21,7 +26,8 @@ for source in pugixml-1.13 expat-2.5.0; do
   fi
 done
 
-packages=(g++-mingw-w64-x86-64 wine64 googletest cmake make libxml2-utils)
+packages=(g++-mingw-w64-x86-64 wine64 googletest cmake make libxml2-utils xvfb xauth
+          qt6-base-dev-tools dpkg-dev xz-utils ninja-build)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -69,12 +75,24 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
 
+# Qt for the configurator: built on the first run, then taken from the cache.
+qt_prefix=$("$root/scripts/build-windows-qt.sh" "$jobs" | tail -n 1)
+qt_options=(-DQT_HOST_PATH=/usr
+            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
+
+# A build folder configured with another Qt (built with other options or another toolchain)
+# is configured anew, so that no cached setting of the old one remains.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$qt_prefix/" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+
 # The Linux build's vellicor-cli, when there is one, to compare the update scripts with.
 host_cli="$root/build/bin/vellicor-cli"
 [ -x "$host_cli" ] || host_cli=
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVELLICOR_WINDOWS_PREFIX="$prefix" \
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVELLICOR_WINDOWS_PREFIX="$prefix;$qt_prefix" \
       -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DVELLICOR_GTEST_SOURCE_DIR=/usr/src/googletest \
-      -DVELLICOR_BUILD_UI=OFF -DVELLICOR_BUILD_BENCHMARKS=OFF -DVELLICOR_HOST_CLI="$host_cli" \
+      -DVELLICOR_BUILD_UI=ON "${qt_options[@]}" -DVELLICOR_BUILD_BENCHMARKS=OFF \
+      -DVELLICOR_HOST_CLI="$host_cli" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLICOR_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
@@ -93,6 +111,32 @@ posix_only=(
   Configurations.Listing_SkipsHiddenFoldersAndFilesSortsFolded
 )
 export GTEST_FILTER="-$(IFS=:; echo "${posix_only[*]}")"
+
+# The windows' Qt tests not run under Wine (cmake/RunEmulatedQtTest.cmake).
+qt_not_under_wine=(
+  # The one-at-a-time silent test server never takes the second query: under Wine the first
+  # query's connection stays open after its deadline.
+  Main_Window_Test::Options_CancelledCheckLeavesTheButtonToTheNextOpening
+)
+export VELLICOR_QT_TEST_SKIP="${qt_not_under_wine[*]}"
+start_display() { # a private X display for the windows, as DISPLAY
+  local fd_file="$build/xvfb.display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fd_file" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n 1 "$fd_file")"
+}
+start_display
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+# The server and Wine's own programs (its desktop on the display) start here, not under a test:
+# CTest would wait for them, as they keep the test's output open.
+"$wineserver" -p
+"$wine" wineboot >/dev/null 2>&1 || true
+
 (cd "$build" && ctest --output-on-failure -j "$jobs")
 
 # Language files without a byte-order mark on a Polish system: read in its ANSI code page,
@@ -125,5 +169,8 @@ for shown in "$on_console" "$through_pipe"; do
     exit 1
   fi
 done
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-"$wineserver" -k 2>/dev/null || true  # no server left running in the prefix
+
+if $pictures; then
+  mkdir -p "$root/docs/windows"
+  (cd "$build/bin" && "$wine" vellicor-window-pictures.exe "Z:$root/docs/windows")
+fi

@@ -213,6 +213,10 @@ void TFBoot::Btn_UpdateClick() {
             state_, choice, *echo_, [] { QCoreApplication::processEvents(); }, settings_);
     }
     Set_Busy(false);
+    // The disabled button lost the focus, and on Windows the updater the shell started took the
+    // foreground: the dialog takes both back, so that keys reach it without a click.
+    activateWindow();
+    Btn_Update->setFocus(Qt::OtherFocusReason);
 
     if (const std::optional<Update_Message> message =
             Update_Outcome_Message(outcome, Update_Audience::Configurator)) {

@@ -99,7 +99,10 @@ void Grid_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QStyle* style = cell.widget != nullptr ? cell.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 
+    // Its own option for each box: the view's style object would make a style that animates
+    // state changes (the Windows one) take every box for one control and draw another's state.
     QStyleOptionViewItem box = option;
+    box.styleObject = nullptr;
     const int size = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
     box.rect = QRect(option.rect.center() - QPoint(size / 2, size / 2), QSize(size, size));
     box.state &= ~QStyle::State_HasFocus;

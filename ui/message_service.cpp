@@ -1,6 +1,7 @@
 #include "ui/message_service.hpp"
 
 #include "ui/qt_text.hpp"
+#include "ui/window_look.hpp"
 
 #include <QMessageBox>
 #include <utility>
@@ -59,11 +60,14 @@ Message_Service::Answer Message_Service::Ask(QWidget* parent, Kind kind, const Q
                         parent);
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::No);
+        Apply_Window_Look(box);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning, title_,
                     text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText); // paths and parser descriptions are never markup
+    // A box is a window of its own, which takes neither the font nor the colours of its parent.
+    Apply_Window_Look(box);
     box.exec();
     return Answer::Ok;
 }

@@ -48,10 +48,10 @@ Built_Panel Make_Panel(QWidget& parent, const char* name) {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Not a checkable button: a style may fill a checked one with the highlight colour (the
+    // Windows one does); the arrow tells whether the panel is open. Panels start expanded.
     auto* header = new QToolButton(panel);
     header->setObjectName("Header");
-    header->setCheckable(true);
-    header->setChecked(true); // panels start expanded
     header->setArrowType(Qt::DownArrow);
     header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -66,7 +66,8 @@ Built_Panel Make_Panel(QWidget& parent, const char* name) {
     rows->setColumnStretch(1, 1);
     column->addWidget(header);
     column->addWidget(body);
-    QObject::connect(header, &QToolButton::toggled, body, [header, body](bool expanded) {
+    QObject::connect(header, &QToolButton::clicked, body, [header, body] {
+        const bool expanded = body->isHidden();
         header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
         body->setVisible(expanded);
     });

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -85,14 +86,14 @@ private:
     }
     // The runs of the stand-in updater, one line each.
     int Runs() { return static_cast<int>(Read(Exe_Dir() / "ran.txt").count("ran\n")); }
-    // The stand-in updater: notes each run and keeps the script it finds in its folder.
-    void Install_Updater(const QByteArray& tail = "exit 0\n") {
-        const QString path = vellicor::Path_To_Q(Exe_Dir() / "Ethernet_Update.exe");
-        QFile file(path);
+    // The stand-in updater (stand_in_updater.cpp): notes each run and keeps the script it finds
+    // in its folder; it runs `wait` before it ends.
+    void Install_Updater(std::chrono::milliseconds wait = 0ms) {
+        const fs::path updater = Exe_Dir() / "Ethernet_Update.exe";
+        fs::copy_file(VELLICOR_STAND_IN_UPDATER, updater, fs::copy_options::overwrite_existing);
+        QFile file(vellicor::Path_To_Q(Exe_Dir() / "stand_in_wait.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\necho ran >> ran.txt\ncp Ethernet_Update.xml seen.xml\n" + tail);
-        file.close();
-        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        file.write(QByteArray::number(static_cast<qlonglong>(wait.count())));
     }
     void Show_Boot() {
         Boot().show();
@@ -198,6 +199,9 @@ private slots:
         QTest::keyClick(&update, Qt::Key_Return); // Enter on the focused button starts it
         QCOMPARE(Messages().shownCount(), 0);
         QCOMPARE(Read(Exe_Dir() / "ran.txt"), QString("ran\n"));
+        // Keys reach the dialog again without a click: it is active, the button has the focus.
+        QTRY_VERIFY(Boot().isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), &update);
         const QString seen = Read(Exe_Dir() / "seen.xml");
         QVERIFY2(seen.contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"), qPrintable(seen));
         QVERIFY(seen.contains("Img4512A.sim"));
@@ -308,7 +312,7 @@ private slots:
     // third during the updater's run (while the window is blocked); neither starts another.
     void Clicks_WhileBusyAreDroppedNotReplayed() {
         Start();
-        Install_Updater("sleep 0.4\n");
+        Install_Updater(400ms);
         Show_Boot();
         Type_Address("127.0.0.1");
         QPushButton& update = Child<QPushButton>(Boot(), "Btn_Update");
@@ -430,7 +434,10 @@ private slots:
 
     void RunningUpdater_RefusesASecondUpdateAndARebuild() {
         Start();
-        Install_Updater("sleep 2\n");
+        Install_Updater();
+        // The updater runs until the test lets it end, however slowly the system starts it.
+        const fs::path hold = Exe_Dir() / "stand_in_hold";
+        std::ofstream{hold};
         Boot().Set_Updater_Limit(100ms);
         Show_Boot();
         Type_Address("127.0.0.1");
@@ -448,6 +455,7 @@ private slots:
         QCOMPARE(Messages().lastShown()->text, T(vellicor::Msg_Updater_Still_Running));
         QCOMPARE(Messages().shownCount(), 2);
         QVERIFY(!fs::exists(state->Bin_Dir / "bank1.bin"));
+        fs::remove(hold);
         QTRY_VERIFY_WITH_TIMEOUT(Boot().Updater().Updater_Free(state->Exe_Dir).ok(), 5000);
     }
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -265,6 +266,21 @@ private slots:
         QVERIFY(!view->Undo()); // two toggles, two steps
     }
 
+    // Every box shows its own cell's state, also in a style that animates a control's changes
+    // (the Windows one), which must not take all the boxes for one control.
+    void CheckBoxes_EachShowsItsOwnState() {
+        Change([](Grid& g) { g.Set_Checked(1, 2, false); });
+        view->selectionModel()->setCurrentIndex(At(3, 1), QItemSelectionModel::NoUpdate);
+        view->clearSelection();
+        QTest::qWait(500); // past any transition of the style
+        view->viewport()->repaint();
+        const QImage shot = view->viewport()->grab().toImage();
+        const auto box = [&](int row) { return shot.copy(view->visualRect(At(1, row))); };
+        QCOMPARE(box(3), box(1));
+        QCOMPARE(box(4), box(1));
+        QVERIFY(box(2) != box(1));
+    }
+
     void EnterKey_JumpsOnlyWithTheOption() {
         view->Set_Current_Cell({3, 4});
         QTest::keyClick(view.get(), Qt::Key_Return);
@@ -346,11 +362,12 @@ private slots:
         QVERIFY(view->User_Set_Text(3, 4, last, false));
         QVERIFY(view->User_Set_Text(3, 1, "short", false));
         view->Set_Current_Cell({1, 1});
-        view->setColumnWidth(3, 30);
+        view->setColumnWidth(3, 30); // or the style's least width of a section
+        const int narrow = view->columnWidth(3);
         QHeaderView& bar = *view->horizontalHeader();
-        const QPoint on_header(bar.sectionViewportPosition(3) + 15, bar.height() / 2);
+        const QPoint on_header(bar.sectionViewportPosition(3) + narrow / 2, bar.height() / 2);
         QTest::mouseDClick(bar.viewport(), Qt::LeftButton, {}, on_header);
-        QCOMPARE(view->columnWidth(3), 30);
+        QCOMPARE(view->columnWidth(3), narrow);
 
         state->Double_Click_Auto_Size = true;
         QTest::mouseDClick(bar.viewport(), Qt::LeftButton, {}, on_header);

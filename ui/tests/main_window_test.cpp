@@ -600,13 +600,37 @@ private slots:
     }
 
     void Labels_ShowNamesAsTheyStand() {
-        fs::create_directories(Projects() / "<i>Line");
+        fs::create_directories(Projects() / "&lt;i&gt;Line"); // markup, and a name Windows allows
         Start();
-        QVERIFY(vellicor::Open_Project(*state, "<i>Line").ok());
+        QVERIFY(vellicor::Open_Project(*state, "&lt;i&gt;Line").ok());
         window->Set_Lang();
         QLabel& name = Child<QLabel>(*window, "L_Name_Conf_L2");
-        QCOMPARE(name.text(), QString("<i>Line"));
+        QCOMPARE(name.text(), QString("&lt;i&gt;Line"));
         QCOMPARE(name.textFormat(), Qt::PlainText);
+    }
+
+    // A message box is a window of its own: it takes the program's font and colours itself,
+    // not the system's.
+    void MessageBoxes_HaveTheWindowsLook() {
+        QWidget look;
+        vellicor::Apply_Window_Look(look);
+        vellicor::Message_Service messages("SW");
+        for (const bool question : {false, true}) {
+            QFont font;
+            QColor background;
+            When_Modal([&](QDialog& box) {
+                font = box.font();
+                background = box.palette().color(QPalette::Window);
+                box.reject();
+            });
+            if (question) {
+                QVERIFY(!messages.Confirm(nullptr, "sure?"));
+            } else {
+                messages.Error(nullptr, "failed");
+            }
+            QCOMPARE(font, look.font());
+            QCOMPARE(background, look.palette().color(QPalette::Window));
+        }
     }
 
     void Info_ShowsTheAboutBox() {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,7 +120,23 @@ private slots:
                 QVERIFY(panel.isVisible());
                 QVERIFY2(panel.y() > top, name);
                 top = panel.y();
-                QCOMPARE(Child<QToolButton>(panel, "Header").text(), caption);
+                QToolButton& header = Child<QToolButton>(panel, "Header");
+                QCOMPARE(header.text(), caption);
+                // A caption, not a pressed button: not filled with the highlight colour or one
+                // near it (a style's theme draws its own shade).
+                const QImage look = header.grab().toImage();
+                const QColor highlight = header.palette().color(QPalette::Highlight);
+                int lit = 0;
+                for (int y = 0; y < look.height(); ++y) {
+                    for (int x = 0; x < look.width(); ++x) {
+                        const QColor c = look.pixelColor(x, y);
+                        const int dr = c.red() - highlight.red();
+                        const int dg = c.green() - highlight.green();
+                        const int db = c.blue() - highlight.blue();
+                        lit += dr * dr + dg * dg + db * db < 64 * 64 ? 1 : 0;
+                    }
+                }
+                QVERIFY2(lit < look.width() * look.height() / 10, name);
             }
 
             struct Texts {
