@@ -117,6 +117,10 @@ qt_not_under_wine=(
   # The one-at-a-time silent test server never takes the second query: under Wine the first
   # query's connection stays open after its deadline.
   Main_Window_Test::Options_CancelledCheckLeavesTheButtonToTheNextOpening
+  # The map opened from the main window overlaps it under Wine (map frame 105,643 1175x381,
+  # the main window's 294,259 692x505 on 1280x1024), though it does not offscreen; beside an
+  # editor it is placed right. Not yet understood.
+  Data_Array_Map_Test::Placement_BesideItsOwnerWithinTheScreen
 )
 export VELLICOR_QT_TEST_SKIP="${qt_not_under_wine[*]}"
 start_display() { # a private X display for the windows, as DISPLAY

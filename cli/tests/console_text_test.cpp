@@ -65,16 +65,19 @@ TEST(ConsoleText, AConsoleShowsTheCharacters) {
         std::cout << "Z\xC3\xA4hlerstand-\xE6\x97\xA5" << std::flush << "\xE6\x9C\xAC";
     }
     ::SetStdHandle(STD_OUTPUT_HANDLE, before);
-    std::wstring shown(15, L' ');
+    const std::wstring expected = L"Z\u00E4hlerstand-\u65E5\u672C";
+    std::wstring shown(expected.size() + 1, L' ');
     DWORD read = 0;
     const bool readable =
-        ::ReadConsoleOutputCharacterW(screen, shown.data(), 15, COORD{0, 0}, &read) != 0;
+        ::ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()),
+                                      COORD{0, 0}, &read) != 0;
     ::CloseHandle(screen);
     ::FreeConsole();
     if (!readable) { // Wine's console without a window: the Windows stage reads it from a terminal
         GTEST_SKIP() << "this console cannot be read back";
     }
-    EXPECT_EQ(shown.substr(0, read), L"Z\u00E4hlerstand-\u65E5\u672C");
+    // The row goes on with blanks after the text: the one after it shows that nothing follows.
+    EXPECT_EQ(shown.substr(0, read), expected + L" ");
 }
 #endif
 
