@@ -118,9 +118,8 @@ Read_Devices(const std::string& file_name, std::vector<std::filesystem::path> fo
                 }
                 // The same folder under another name (a link, "..") is built once too.
                 std::size_t index = 0;
-                std::error_code error;
                 while (index < fleet.Folders.size() &&
-                       !std::filesystem::equivalent(fleet.Folders[index], folder.value(), error)) {
+                       !Names_One_Entry(fleet.Folders[index], folder.value())) {
                     ++index;
                 }
                 if (index == fleet.Folders.size()) {
